@@ -1,0 +1,26 @@
+// The level catalogue: 54 buildings and 400 stages, built in full on first use and never changed.
+#pragma once
+
+#include <array>
+
+#include "catalogue/StageModel.h"
+
+namespace topple {
+
+class HandleStages {
+public:
+    static constexpr int buildingCount = 54;
+    static constexpr int stageCount = 400;
+
+    // The 400 stages by 0-based index; indices 21 and 44 share one record. The caller keeps
+    // the index in range.
+    static const std::array<const StageModel*, stageCount>& listStages();
+    // The 54 buildings by number.
+    static const std::array<BatimentModel, buildingCount>& buildings();
+    // True when index names a stage (0 to 399).
+    static bool isStage(int index) { return index >= 0 && index < stageCount; }
+
+    HandleStages() = delete;
+};
+
+}  // namespace topple
