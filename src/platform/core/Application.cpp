@@ -1,0 +1,189 @@
+// The frame loop. Order: input, physics steps, delayed calls, routines, starts and updates,
+// interface, drawing, destruction, scene loads.
+#include "platform/core/Application.h"
+
+#include <algorithm>
+#include <cassert>
+#include <map>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/SceneManager.h"
+
+namespace platform {
+namespace {
+Application* currentApp = nullptr;
+
+std::map<std::string, SceneManager::Builder, std::less<>>& registry() {
+    static std::map<std::string, SceneManager::Builder, std::less<>> builders;
+    return builders;
+}
+}  // namespace
+
+Application::Application(ApplicationConfig config) : config_(config) {
+    assert(!currentApp && "one application at a time");
+    currentApp = this;
+    Random::seed(config_.seed);
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", true);
+    persistent_->beginRunning();
+    active_ = std::make_unique<Scene>("", true);
+    active_->beginRunning();
+}
+
+Application::~Application() {
+    // Scenes go before the systems, whose worlds their components still reference.
+    active_.reset();
+    persistent_.reset();
+    Resources::clearCache();
+    systems_.clear();
+    currentApp = nullptr;
+}
+
+Application& Application::current() {
+    assert(currentApp && "no application is running");
+    return *currentApp;
+}
+
+bool Application::exists() { return currentApp != nullptr; }
+
+bool Application::isDevelopmentBuild() { return currentApp && currentApp->config_.development; }
+
+void Application::forEachSystem(const std::function<void(EngineSystem&)>& f) {
+    for (const auto& s : systems_) f(*s);
+}
+
+bool Application::start(std::string_view sceneName) {
+    if (!SceneManager::hasScene(sceneName)) {
+        Log::error("start: no scene named '" + std::string(sceneName) + "'");
+        return false;
+    }
+    loadNow(std::string(sceneName));
+    return true;
+}
+
+void Application::loadNow(const std::string& name) {
+    auto it = registry().find(name);
+    if (it == registry().end()) return;  // checked when requested
+    forEachSystem([&](EngineSystem& s) { s.sceneUnloading(*active_); });
+    active_.reset();
+    active_ = std::make_unique<Scene>(name, true);
+    it->second(*active_);
+    loadedScenes_.push_back(name);
+    active_->beginRunning();
+    forEachSystem([&](EngineSystem& s) { s.sceneLoaded(*active_); });
+}
+
+void Application::runFrame(std::optional<float> realSeconds) {
+    const float real = std::clamp(realSeconds.value_or(config_.headlessFrameSeconds), 0.0f, 0.25f);
+    time_.frameCount += 1;
+    time_.unscaledDeltaTime = real;
+    time_.unscaledTime += real;
+    time_.deltaTime = real * time_.timeScale;
+    time_.gameTime += time_.deltaTime;
+
+    forEachSystem([](EngineSystem& s) { s.beginFrame(); });
+
+    time_.fixedAccumulator += time_.deltaTime;
+    int steps = 0;
+    // A small tolerance so that 0.02 s of accumulated float time still counts as one step.
+    while (time_.fixedAccumulator >= Time::fixedDeltaTime - 1e-7 && steps < config_.maxPhysicsStepsPerFrame) {
+        forEachSystem([](EngineSystem& s) { s.fixedStep(Time::fixedDeltaTime); });
+        time_.fixedAccumulator -= Time::fixedDeltaTime;
+        ++steps;
+    }
+    if (steps == config_.maxPhysicsStepsPerFrame)
+        time_.fixedAccumulator = std::min(time_.fixedAccumulator, static_cast<double>(Time::fixedDeltaTime));
+
+    scheduler_.runDueCalls(time_.gameTime);
+    scheduler_.runDueRoutines(time_.gameTime, time_.frameCount);
+
+    persistent_->startAndUpdate();
+    active_->startAndUpdate();
+
+    persistent_->interfacePass();
+    active_->interfacePass();
+    forEachSystem([](EngineSystem& s) { s.interfacePass(); });
+
+    forEachSystem([](EngineSystem& s) { s.render(); });
+
+    persistent_->removeDestroyed();
+    active_->removeDestroyed();
+
+    // Loads requested during the frame, in order; the last one is the scene that remains.
+    std::vector<std::string> loads;
+    loads.swap(pendingLoads_);
+    for (const auto& name : loads) loadNow(name);
+
+    forEachSystem([](EngineSystem& s) { s.endFrame(); });
+}
+
+void Application::runFrames(int frames) {
+    for (int i = 0; i < frames && !quitRequested_; ++i) runFrame();
+}
+
+void Application::runRealSeconds(double seconds) {
+    const double end = time_.unscaledTime + seconds - 1e-9;
+    while (time_.unscaledTime < end && !quitRequested_) runFrame();
+}
+
+void Application::runGameSeconds(double seconds) {
+    const double end = time_.gameTime + seconds - 1e-9;
+    while (time_.gameTime < end && !quitRequested_) runFrame();
+}
+
+void Application::addReportSection(std::string key, std::function<nlohmann::json()> section) {
+    reportSections_.emplace_back(std::move(key), std::move(section));
+}
+
+nlohmann::json Application::report() const {
+    nlohmann::json r = nlohmann::json::object();
+    r["scenes"] = loadedScenes_;
+    nlohmann::json log = nlohmann::json::array();
+    for (const auto& line : Log::lines()) log.push_back({{"level", toString(line.level)}, {"text", line.text}});
+    r["log"] = std::move(log);
+    for (const auto& s : systems_) s->report(r);
+    for (const auto& [key, section] : reportSections_) r[key] = section();
+    return r;
+}
+
+// SceneManager: thin statics over the running application.
+
+void SceneManager::registerScene(std::string name, Builder builder) { registry()[std::move(name)] = std::move(builder); }
+
+bool SceneManager::hasScene(std::string_view name) { return registry().find(name) != registry().end(); }
+
+std::vector<std::string> SceneManager::sceneNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : registry()) names.push_back(name);
+    return names;
+}
+
+void SceneManager::loadScene(std::string_view name) {
+    if (!hasScene(name)) {
+        Log::error("loadScene: no scene named '" + std::string(name) + "'");
+        return;
+    }
+    Application::current().requestLoad(std::string(name));
+}
+
+Scene& SceneManager::activeScene() { return Application::current().activeScene(); }
+Scene& SceneManager::persistentScene() { return Application::current().persistentScene(); }
+
+GameObject* SceneManager::find(std::string_view nameOrPath) {
+    if (GameObject* o = persistentScene().find(nameOrPath)) return o;
+    return activeScene().find(nameOrPath);
+}
+
+GameObject& SceneManager::createObject(std::string name, Transform* parent) {
+    return activeScene().createObject(std::move(name), parent);
+}
+
+GameObject& SceneManager::instantiate(const GameObject& original, Transform* parent) {
+    Scene& target = parent ? parent->gameObject().scene() : activeScene();
+    return target.instantiate(original, parent);
+}
+
+void SceneManager::destroy(GameObject& object) { object.scene().destroy(object); }
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+// The running engine: configuration, systems, clock, scheduler and scenes, and the frame loop.
+// One application exists at a time; the static accessors of the engine reach it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+struct ApplicationConfig {
+    bool headless = true;
+    bool development = false;   // the development-build flag
+    int width = 600;            // screen size in pixels, also in headless runs
+    int height = 1000;
+    std::uint64_t seed = 0;
+    // Real seconds per frame in headless runs: fixed, so runs repeat exactly.
+    float headlessFrameSeconds = 1.0f / 60.0f;
+    int maxPhysicsStepsPerFrame = 8;  // a stall must not spiral
+};
+
+class Application {
+public:
+    explicit Application(ApplicationConfig config = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application& current();
+    static bool exists();
+
+    const ApplicationConfig& config() const { return config_; }
+    static bool isDevelopmentBuild();
+
+    // Systems run in the order added.
+    template <class T>
+    T& addSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    T* system() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Loads the first scene at once (false, with one error line, if it is not registered).
+    bool start(std::string_view sceneName);
+    // One frame; realSeconds overrides the frame's real duration (window runs measure it).
+    void runFrame(std::optional<float> realSeconds = std::nullopt);
+    void runFrames(int frames);
+    // Frames until this much real time has passed (headless: fixed frame length).
+    void runRealSeconds(double seconds);
+    // Frames until this much game time has passed.
+    void runGameSeconds(double seconds);
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    TimeState& timeState() { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    void requestLoad(std::string name) { pendingLoads_.push_back(std::move(name)); }
+    const std::vector<std::string>& loadedScenes() const { return loadedScenes_; }
+
+    // The run report: scenes, log and what each system and section adds.
+    nlohmann::json report() const;
+    void addReportSection(std::string key, std::function<nlohmann::json()> section);
+
+private:
+    void loadNow(const std::string& name);
+    void forEachSystem(const std::function<void(EngineSystem&)>& f);
+
+    ApplicationConfig config_;
+    TimeState time_;
+    Scheduler scheduler_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    std::vector<std::string> pendingLoads_;
+    std::vector<std::string> loadedScenes_;
+    std::vector<std::pair<std::string, std::function<nlohmann::json()>>> reportSections_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// Scene registry of the game. Scenes are built in code, the way an editor would lay them out.
+#include "scenes/GameScenes.h"
+
+#include "platform/core/SceneManager.h"
+
+namespace topple {
+
+void registerGameScenes() {
+    using platform::Scene;
+    using platform::SceneManager;
+    // Scenes not built yet stand empty under their final names, so loads between them work.
+    for (const char* name : {bootSceneName, "HomeSene", "LevelsScene", "MainScene", "PolicyScene"})
+        if (!SceneManager::hasScene(name)) SceneManager::registerScene(name, [](Scene&) {});
+}
+
+}  // namespace topple
