@@ -4,12 +4,9 @@
 #include "catalogue/Catalogue.h"
 
 namespace topple {
-namespace {
 
 static_assert(HandleStages::buildingCount == Catalogue::buildingCount);
 static_assert(HandleStages::stageCount == Catalogue::stageCount);
-
-}  // namespace
 
 const Catalogue& HandleStages::catalogue() {
     static const Catalogue built;
