@@ -7,6 +7,8 @@
 
 namespace topple {
 
+class Catalogue;
+
 class HandleStages {
 public:
     static constexpr int buildingCount = 54;
@@ -17,6 +19,8 @@ public:
     static const std::array<const StageModel*, stageCount>& listStages();
     // The 54 buildings by number.
     static const std::array<BatimentModel, buildingCount>& buildings();
+    // The same catalogue as owned storage, with record identity (which indices share a record).
+    static const Catalogue& catalogue();
     // True when index names a stage (0 to 399).
     static bool isStage(int index) { return index >= 0 && index < stageCount; }
 
