@@ -16,7 +16,7 @@ namespace {
 
 // A store with the keys a well-played game has: 400 star ratings and the counters.
 class StoreOnDisk {
-public:
+  public:
     StoreOnDisk() {
         std::string pattern = (fs::temp_directory_path() / "topple-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) dir_ = pattern;
@@ -32,7 +32,7 @@ public:
     }
     ProgressStore& store() { return *store_; }
 
-private:
+  private:
     fs::path dir_;
     std::unique_ptr<ProgressStore> store_;
 };

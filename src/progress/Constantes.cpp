@@ -40,11 +40,15 @@ std::string Constantes::id_stars_1000_android = "progress_stars_1000";
 namespace {
 
 // Progress is computed in single precision and widened only when handed to the service.
-float percentOf(int counter, int tier) { return static_cast<float>(counter) * 100.0f / static_cast<float>(tier); }
+float percentOf(int counter, int tier) {
+    return static_cast<float>(counter) * 100.0f / static_cast<float>(tier);
+}
 
 }  // namespace
 
-std::string Constantes::starsLevelKey(int stage) { return std::string(STARS_LEVEL) + std::to_string(stage); }
+std::string Constantes::starsLevelKey(int stage) {
+    return std::string(STARS_LEVEL) + std::to_string(stage);
+}
 
 int Constantes::getTotalStars() {
     const auto& store = platform::ProgressStore::current();
@@ -53,17 +57,22 @@ int Constantes::getTotalStars() {
     return sum;
 }
 
-bool Constantes::getSoundOn() { return platform::ProgressStore::current().getString(SOUND_ON, "true") == "true"; }
+bool Constantes::getSoundOn() {
+    return platform::ProgressStore::current().getString(SOUND_ON, "true") == "true";
+}
 
 void Constantes::sendAnalyticsLog(int levelInt) {
-    if (std::find(analyticsMilestones.begin(), analyticsMilestones.end(), levelInt) == analyticsMilestones.end())
+    if (std::find(analyticsMilestones.begin(), analyticsMilestones.end(), levelInt) ==
+        analyticsMilestones.end())
         return;
-    const auto result = platform::AnalyticsLog::current().logEvent("arrivee_level_" + std::to_string(levelInt));
+    const auto result =
+        platform::AnalyticsLog::current().logEvent("arrivee_level_" + std::to_string(levelInt));
     if (!result) platform::Log::error("error" + result.error);
 }
 
 void Constantes::reportAchievementAndroid(std::string_view idAchievement, float progress) {
-    platform::GamesService::current().reportProgress(idAchievement, static_cast<double>(progress), [](bool) {});
+    platform::GamesService::current().reportProgress(idAchievement, static_cast<double>(progress),
+                                                     [](bool) {});
 }
 
 void Constantes::reportAchievement(std::string_view idAchievement) {
@@ -87,7 +96,8 @@ void Constantes::checkThreeTiers(int n, const std::array<int, 3>& tiers,
     // The first tier the counter has not passed, and every tier above it, gets progress.
     for (std::size_t first = 0; first < tiers.size(); ++first) {
         if (n > tiers[first]) continue;
-        for (std::size_t t = first; t < tiers.size(); ++t) reportAchievementAndroid(*progressIds[t], percentOf(n, tiers[t]));
+        for (std::size_t t = first; t < tiers.size(); ++t)
+            reportAchievementAndroid(*progressIds[t], percentOf(n, tiers[t]));
         break;
     }
     for (std::size_t t = 0; t < tiers.size(); ++t)

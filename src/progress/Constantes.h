@@ -9,7 +9,7 @@
 namespace topple {
 
 class Constantes {
-public:
+  public:
     // Signed in to the games service in this run; the score report sends nothing while false.
     static bool isConnectedToGamesService;
 
@@ -78,7 +78,7 @@ public:
 
     Constantes() = delete;
 
-private:
+  private:
     static void checkThreeTiers(int n, const std::array<int, 3>& tiers,
                                 const std::array<const std::string*, 3>& progressIds,
                                 const std::array<const std::string*, 3>& unlockIds);

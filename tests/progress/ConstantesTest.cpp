@@ -26,7 +26,7 @@ using topple::testing::ScratchDir;
 namespace {
 
 class ConstantesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::clear();
         ProgressStore::setCurrent(ProgressStore::open(dir / "progress.sqlite3"));
@@ -82,8 +82,9 @@ TEST_F(ConstantesTest, TotalStarsAddsTheBestRatingOfEveryCatalogueStage) {
 
 TEST_F(ConstantesTest, SoundIsOnUnlessTheSettingHoldsOtherTextThanTrue) {
     EXPECT_TRUE(Constantes::getSoundOn());
-    const std::vector<std::pair<std::string, bool>> cases{
-        {"true", true}, {"false", false}, {"True", false}, {"TRUE", false}, {"1", false}, {"", false}, {"true ", false}};
+    const std::vector<std::pair<std::string, bool>> cases{{"true", true},  {"false", false}, {"True", false},
+                                                          {"TRUE", false}, {"1", false},     {"", false},
+                                                          {"true ", false}};
     for (const auto& [text, on] : cases) {
         store().setString("SOUND_ON", text);
         EXPECT_EQ(Constantes::getSoundOn(), on) << '"' << text << '"';
@@ -130,7 +131,9 @@ TEST_F(ConstantesTest, AchievementTiersReportTheirProgressThenTheirUnlock) {
     const std::vector<Case> cases{
         {Check::LastBullets, 0, {{Constantes::id_last_bullet_5_androi, 0.0f}}},
         {Check::LastBullets, 3, {{Constantes::id_last_bullet_5_androi, 60.0f}}},
-        {Check::LastBullets, 5, {{Constantes::id_last_bullet_5_androi, 100.0f}, {Constantes::id_last_bullet_5, 100.0f}}},
+        {Check::LastBullets,
+         5,
+         {{Constantes::id_last_bullet_5_androi, 100.0f}, {Constantes::id_last_bullet_5, 100.0f}}},
         {Check::LastBullets, 6, {{Constantes::id_last_bullet_20_android, 30.0f}}},
         {Check::LastBullets,
          20,
@@ -149,7 +152,8 @@ TEST_F(ConstantesTest, AchievementTiersReportTheirProgressThenTheirUnlock) {
           {Constantes::id_destruction_100, 100.0f}}},
         {Check::Destruction,
          101,
-         {{Constantes::id_destruction_1000_android, 10.1f}, {Constantes::id_destruction_2000_android, 5.05f}}},
+         {{Constantes::id_destruction_1000_android, 10.1f},
+          {Constantes::id_destruction_2000_android, 5.05f}}},
         {Check::Destruction,
          1000,
          {{Constantes::id_destruction_1000_android, 100.0f},
@@ -165,19 +169,20 @@ TEST_F(ConstantesTest, AchievementTiersReportTheirProgressThenTheirUnlock) {
           {Constantes::id_stars_stage_50_android, 10.0f},
           {Constantes::id_stars_stage_300_android, 500.0f / 300.0f},
           {Constantes::id_stars_stage_5, 100.0f}}},
-        {Check::Stars,
-         51,
-         {{Constantes::id_stars_stage_300_android, 17.0f}}},
+        {Check::Stars, 51, {{Constantes::id_stars_stage_300_android, 17.0f}}},
         {Check::Stars,
          300,
          {{Constantes::id_stars_stage_300_android, 100.0f}, {Constantes::id_stars_stage_300, 100.0f}}},
         {Check::Stars, 301, {}},
         {Check::Stars1000, 1, {{Constantes::id_stars_1000_android, 0.1f}}},
-        {Check::Stars1000, 1000, {{Constantes::id_stars_1000_android, 100.0f}, {Constantes::id_stars_1000, 100.0f}}},
+        {Check::Stars1000,
+         1000,
+         {{Constantes::id_stars_1000_android, 100.0f}, {Constantes::id_stars_1000, 100.0f}}},
         {Check::Stars1000, 1001, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("check " + std::to_string(static_cast<int>(c.check)) + " at " + std::to_string(c.counter));
+        SCOPED_TRACE("check " + std::to_string(static_cast<int>(c.check)) + " at " +
+                     std::to_string(c.counter));
         auto games = GamesService::openInMemory();
         games->authenticate(nullptr);
         GamesService::setCurrent(std::move(games));

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -34,7 +34,9 @@ AnalyticsLog& AnalyticsLog::current() {
     return *log;
 }
 
-void AnalyticsLog::setCurrent(std::unique_ptr<AnalyticsLog> log) { currentLog() = std::move(log); }
+void AnalyticsLog::setCurrent(std::unique_ptr<AnalyticsLog> log) {
+    currentLog() = std::move(log);
+}
 
 AnalyticsLog::Result AnalyticsLog::logEvent(std::string_view name) {
     if (!file_.empty()) {
@@ -55,7 +57,8 @@ AnalyticsLog::Result AnalyticsLog::logEvent(std::string_view name) {
             }
             written += static_cast<std::size_t>(n);
         }
-        if (::close(fd) != 0) return {false, "cannot write to " + file_.string() + ": " + std::strerror(errno)};
+        if (::close(fd) != 0)
+            return {false, "cannot write to " + file_.string() + ": " + std::strerror(errno)};
     }
     events_.emplace_back(name);
     return {};

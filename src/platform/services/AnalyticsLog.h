@@ -11,7 +11,7 @@
 namespace platform {
 
 class AnalyticsLog {
-public:
+  public:
     // The outcome of one event: on failure `error` describes it (for the caller to log).
     struct Result {
         bool ok = true;
@@ -33,7 +33,7 @@ public:
     const std::vector<std::string>& events() const { return events_; }
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     std::filesystem::path file_;
     std::vector<std::string> events_;
 };

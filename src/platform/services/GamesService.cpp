@@ -37,24 +37,14 @@ std::unique_ptr<GamesService>& currentService() {
     return service;
 }
 
-std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
-void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+std::int64_t now() {
+    return static_cast<std::int64_t>(std::time(nullptr));
 }
 
 std::string columnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : "";
 }
-
-struct Use {
-    sqlite3_stmt* statement;
-    ~Use() {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
-};
 
 // A player id that only has to tell local profiles apart; the engine's seeded random source is
 // left alone so that a run stays reproducible.
@@ -70,31 +60,37 @@ std::string newPlayerId() {
 
 struct GamesService::Impl {
     SqliteDb db;
-    SqliteStatement readProfile, writeProfile, raiseProgress, raiseScore, listAchievements, readScore, listScores;
+    SqliteStatement readProfile, writeProfile, raiseProgress, raiseScore, listAchievements, readScore,
+        listScores;
 
     bool prepare() {
         sqlite3* d = db.get();
-        readProfile = SqliteFile::prepare(d, "SELECT player_id, display_name, created_at FROM profile", kLabel);
-        writeProfile = SqliteFile::prepare(
-            d, "INSERT OR IGNORE INTO profile (slot, player_id, display_name, created_at) VALUES (1, ?1, ?2, ?3)",
-            kLabel);
+        readProfile =
+            SqliteFile::prepare(d, "SELECT player_id, display_name, created_at FROM profile", kLabel);
+        writeProfile = SqliteFile::prepare(d,
+                                           "INSERT OR IGNORE INTO profile (slot, player_id, display_name, "
+                                           "created_at) VALUES (1, ?1, ?2, ?3)",
+                                           kLabel);
         // Progress only rises; the unlock time is that of the first report of 100.
         raiseProgress = SqliteFile::prepare(
             d,
-            "INSERT INTO achievements (id, percent, unlocked_at) VALUES (?1, ?2, CASE WHEN ?2 >= 100 THEN ?3 ELSE 0 END) "
+            "INSERT INTO achievements (id, percent, unlocked_at) VALUES (?1, ?2, CASE WHEN ?2 >= 100 THEN ?3 "
+            "ELSE 0 END) "
             "ON CONFLICT (id) DO UPDATE SET percent = max(percent, excluded.percent), "
             "unlocked_at = CASE WHEN unlocked_at = 0 THEN excluded.unlocked_at ELSE unlocked_at END",
             kLabel);
-        raiseScore = SqliteFile::prepare(d,
-                                         "INSERT INTO scores (leaderboard, score, achieved_at) VALUES (?1, ?2, ?3) "
-                                         "ON CONFLICT (leaderboard) DO UPDATE SET score = excluded.score, "
-                                         "achieved_at = excluded.achieved_at WHERE excluded.score > score",
-                                         kLabel);
-        listAchievements = SqliteFile::prepare(d, "SELECT id, percent, unlocked_at FROM achievements ORDER BY id", kLabel);
-        readScore =
-            SqliteFile::prepare(d, "SELECT leaderboard, score, achieved_at FROM scores WHERE leaderboard = ?1", kLabel);
-        listScores = SqliteFile::prepare(d, "SELECT leaderboard, score, achieved_at FROM scores ORDER BY leaderboard",
-                                         kLabel);
+        raiseScore =
+            SqliteFile::prepare(d,
+                                "INSERT INTO scores (leaderboard, score, achieved_at) VALUES (?1, ?2, ?3) "
+                                "ON CONFLICT (leaderboard) DO UPDATE SET score = excluded.score, "
+                                "achieved_at = excluded.achieved_at WHERE excluded.score > score",
+                                kLabel);
+        listAchievements =
+            SqliteFile::prepare(d, "SELECT id, percent, unlocked_at FROM achievements ORDER BY id", kLabel);
+        readScore = SqliteFile::prepare(
+            d, "SELECT leaderboard, score, achieved_at FROM scores WHERE leaderboard = ?1", kLabel);
+        listScores = SqliteFile::prepare(
+            d, "SELECT leaderboard, score, achieved_at FROM scores ORDER BY leaderboard", kLabel);
         return readProfile && writeProfile && raiseProgress && raiseScore && listAchievements && readScore &&
                listScores;
     }
@@ -102,7 +98,8 @@ struct GamesService::Impl {
     bool done(sqlite3_stmt* statement, std::string_view what) const {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
-        Log::error(std::string(kLabel) + ": cannot " + std::string(what) + " (" + sqlite3_errmsg(db.get()) + ")");
+        Log::error(std::string(kLabel) + ": cannot " + std::string(what) + " (" + sqlite3_errmsg(db.get()) +
+                   ")");
         return false;
     }
 };
@@ -136,11 +133,13 @@ GamesService& GamesService::current() {
     return *service;
 }
 
-void GamesService::setCurrent(std::unique_ptr<GamesService> service) { currentService() = std::move(service); }
+void GamesService::setCurrent(std::unique_ptr<GamesService> service) {
+    currentService() = std::move(service);
+}
 
 std::optional<GamesService::Profile> GamesService::profile() const {
     sqlite3_stmt* s = impl_->readProfile.get();
-    Use use{s};
+    SqliteReset use{s};
     if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
     return Profile{columnText(s, 0), columnText(s, 1), sqlite3_column_int64(s, 2)};
 }
@@ -148,15 +147,16 @@ std::optional<GamesService::Profile> GamesService::profile() const {
 void GamesService::authenticate(std::function<void(bool success)> callback) {
     if (!authenticated_) {
         sqlite3_stmt* s = impl_->writeProfile.get();
-        Use use{s};
+        SqliteReset use{s};
         const char* user = std::getenv("USER");
         const std::string id = newPlayerId();
         const std::string name = user && *user ? user : "Player";
-        bindText(s, 1, id);
-        bindText(s, 2, name);
+        sqliteBindText(s, 1, id);
+        sqliteBindText(s, 2, name);
         sqlite3_bind_int64(s, 3, now());
         authenticated_ = impl_->done(s, "save the player profile");
-        if (authenticated_) Log::info("games service: signed in locally as " + profile().value_or(Profile{}).displayName);
+        if (authenticated_)
+            Log::info("games service: signed in locally as " + profile().value_or(Profile{}).displayName);
     }
     if (callback) callback(authenticated_);
 }
@@ -171,8 +171,8 @@ void GamesService::reportProgress(std::string_view id, double percent, std::func
     bool accepted = authenticated_ && !std::isnan(percent);
     if (accepted) {
         sqlite3_stmt* s = impl_->raiseProgress.get();
-        Use use{s};
-        bindText(s, 1, id);
+        SqliteReset use{s};
+        sqliteBindText(s, 1, id);
         sqlite3_bind_double(s, 2, std::clamp(percent, 0.0, 100.0));
         sqlite3_bind_int64(s, 3, now());
         accepted = impl_->done(s, "save achievement progress");
@@ -180,12 +180,13 @@ void GamesService::reportProgress(std::string_view id, double percent, std::func
     record(Report::Kind::Achievement, id, percent, accepted, done);
 }
 
-void GamesService::reportScore(std::int64_t score, std::string_view leaderboardId, std::function<void(bool)> done) {
+void GamesService::reportScore(std::int64_t score, std::string_view leaderboardId,
+                               std::function<void(bool)> done) {
     bool accepted = authenticated_;
     if (accepted) {
         sqlite3_stmt* s = impl_->raiseScore.get();
-        Use use{s};
-        bindText(s, 1, leaderboardId);
+        SqliteReset use{s};
+        sqliteBindText(s, 1, leaderboardId);
         sqlite3_bind_int64(s, 2, score);
         sqlite3_bind_int64(s, 3, now());
         accepted = impl_->done(s, "save a score");
@@ -196,7 +197,7 @@ void GamesService::reportScore(std::int64_t score, std::string_view leaderboardI
 std::vector<GamesService::Achievement> GamesService::achievements() const {
     std::vector<Achievement> out;
     sqlite3_stmt* s = impl_->listAchievements.get();
-    Use use{s};
+    SqliteReset use{s};
     while (sqlite3_step(s) == SQLITE_ROW)
         out.push_back({columnText(s, 0), sqlite3_column_double(s, 1), sqlite3_column_int64(s, 2)});
     return out;
@@ -204,8 +205,8 @@ std::vector<GamesService::Achievement> GamesService::achievements() const {
 
 std::optional<GamesService::Score> GamesService::bestScore(std::string_view leaderboardId) const {
     sqlite3_stmt* s = impl_->readScore.get();
-    Use use{s};
-    bindText(s, 1, leaderboardId);
+    SqliteReset use{s};
+    sqliteBindText(s, 1, leaderboardId);
     if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
     return Score{columnText(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)};
 }
@@ -213,7 +214,7 @@ std::optional<GamesService::Score> GamesService::bestScore(std::string_view lead
 std::vector<GamesService::Score> GamesService::scores() const {
     std::vector<Score> out;
     sqlite3_stmt* s = impl_->listScores.get();
-    Use use{s};
+    SqliteReset use{s};
     while (sqlite3_step(s) == SQLITE_ROW)
         out.push_back({columnText(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)});
     return out;

@@ -15,7 +15,7 @@
 namespace platform {
 
 class GamesService {
-public:
+  public:
     struct Profile {
         std::string playerId;
         std::string displayName;
@@ -23,14 +23,14 @@ public:
     };
     struct Achievement {
         std::string id;
-        double percent = 0;            // the highest progress reported, 0 to 100
-        std::int64_t unlockedAt = 0;   // unix seconds of the first report of 100, 0 while locked
+        double percent = 0;           // the highest progress reported, 0 to 100
+        std::int64_t unlockedAt = 0;  // unix seconds of the first report of 100, 0 while locked
         bool unlocked() const { return unlockedAt != 0; }
     };
     struct Score {
         std::string leaderboardId;
-        std::int64_t score = 0;        // the best score reported
-        std::int64_t achievedAt = 0;   // unix seconds
+        std::int64_t score = 0;       // the best score reported
+        std::int64_t achievedAt = 0;  // unix seconds
     };
     // One call received in this run, accepted or not, in the order received.
     struct Report {
@@ -74,7 +74,7 @@ public:
 
     const std::vector<Report>& reports() const { return reports_; }
 
-private:
+  private:
     struct Impl;
     explicit GamesService(std::unique_ptr<Impl> impl);
     static std::unique_ptr<GamesService> make(std::unique_ptr<Impl> impl);

@@ -50,6 +50,8 @@ fs::path DataDirectory::get() {
     return directory;
 }
 
-void DataDirectory::setOverride(const fs::path& directory) { overridePath() = directory; }
+void DataDirectory::setOverride(const fs::path& directory) {
+    overridePath() = directory;
+}
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 namespace platform {
 
 class DataDirectory {
-public:
+  public:
     // The directory chosen by --data-dir, else $XDG_DATA_HOME/topple (when absolute), else
     // ~/.local/share/topple. Created with mode 0700 when missing; a directory that cannot be
     // created gives one error line, and the path is still returned so that opening files in it fails.

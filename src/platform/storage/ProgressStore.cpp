@@ -19,26 +19,14 @@ constexpr int kStringType = 1;
 const std::array<SqliteTable, 1> kTables{{
     {"prefs",
      {"key", "type", "value"},
-     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID"},
+     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT "
+     "ROWID"},
 }};
 
 std::unique_ptr<ProgressStore>& currentStore() {
     static std::unique_ptr<ProgressStore> store;
     return store;
 }
-
-void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-}
-
-// Resets a statement on every path out of a read or write, so no lock or binding outlives it.
-struct Use {
-    sqlite3_stmt* statement;
-    ~Use() {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
-};
 
 }  // namespace
 
@@ -52,23 +40,24 @@ struct ProgressStore::Impl {
 
     bool prepare() {
         get = SqliteFile::prepare(db.get(), "SELECT type, value FROM prefs WHERE key = ?1", kLabel);
-        set = SqliteFile::prepare(db.get(),
-                                  "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-                                  "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                                  kLabel);
+        set = SqliteFile::prepare(
+            db.get(),
+            "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+            kLabel);
         has = SqliteFile::prepare(db.get(), "SELECT 1 FROM prefs WHERE key = ?1", kLabel);
         list = SqliteFile::prepare(db.get(), "SELECT key, type, value FROM prefs ORDER BY key", kLabel);
         return get && set && has && list;
     }
 
     void readFailed(std::string_view key) const {
-        Log::error(std::string(kLabel) + ": cannot read \"" + std::string(key) + "\" (" + sqlite3_errmsg(db.get()) +
-                   ")");
+        Log::error(std::string(kLabel) + ": cannot read \"" + std::string(key) + "\" (" +
+                   sqlite3_errmsg(db.get()) + ")");
     }
 
     // Steps the lookup of `key`; true with the row ready when the key holds a value of `type`.
     bool lookup(std::string_view key, int type) const {
-        bindText(get.get(), 1, key);
+        sqliteBindText(get.get(), 1, key);
         const int rc = sqlite3_step(get.get());
         if (rc == SQLITE_ROW) return sqlite3_column_int(get.get(), 0) == type;
         if (rc != SQLITE_DONE) readFailed(key);
@@ -76,13 +65,13 @@ struct ProgressStore::Impl {
     }
 
     bool write(std::string_view key, int type, auto bindValue) {
-        Use use{set.get()};
-        bindText(set.get(), 1, key);
+        SqliteReset use{set.get()};
+        sqliteBindText(set.get(), 1, key);
         sqlite3_bind_int(set.get(), 2, type);
         bindValue(set.get());
         if (sqlite3_step(set.get()) == SQLITE_DONE) return true;
-        Log::error(std::string(kLabel) + ": cannot write \"" + std::string(key) + "\" (" + sqlite3_errmsg(db.get()) +
-                   ")");
+        Log::error(std::string(kLabel) + ": cannot write \"" + std::string(key) + "\" (" +
+                   sqlite3_errmsg(db.get()) + ")");
         return false;
     }
 };
@@ -117,15 +106,17 @@ ProgressStore& ProgressStore::current() {
     return *store;
 }
 
-void ProgressStore::setCurrent(std::unique_ptr<ProgressStore> store) { currentStore() = std::move(store); }
+void ProgressStore::setCurrent(std::unique_ptr<ProgressStore> store) {
+    currentStore() = std::move(store);
+}
 
 int ProgressStore::getInt(std::string_view key, int def) const {
-    Use use{impl_->get.get()};
+    SqliteReset use{impl_->get.get()};
     return impl_->lookup(key, kIntType) ? sqlite3_column_int(impl_->get.get(), 1) : def;
 }
 
 std::string ProgressStore::getString(std::string_view key, std::string_view def) const {
-    Use use{impl_->get.get()};
+    SqliteReset use{impl_->get.get()};
     if (!impl_->lookup(key, kStringType)) return std::string(def);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(impl_->get.get(), 1));
     const int size = sqlite3_column_bytes(impl_->get.get(), 1);
@@ -137,12 +128,12 @@ bool ProgressStore::setInt(std::string_view key, int value) {
 }
 
 bool ProgressStore::setString(std::string_view key, std::string_view value) {
-    return impl_->write(key, kStringType, [value](sqlite3_stmt* s) { bindText(s, 3, value); });
+    return impl_->write(key, kStringType, [value](sqlite3_stmt* s) { sqliteBindText(s, 3, value); });
 }
 
 bool ProgressStore::hasKey(std::string_view key) const {
-    Use use{impl_->has.get()};
-    bindText(impl_->has.get(), 1, key);
+    SqliteReset use{impl_->has.get()};
+    sqliteBindText(impl_->has.get(), 1, key);
     const int rc = sqlite3_step(impl_->has.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) impl_->readFailed(key);
     return rc == SQLITE_ROW;
@@ -151,7 +142,7 @@ bool ProgressStore::hasKey(std::string_view key) const {
 std::vector<ProgressStore::Entry> ProgressStore::entries() const {
     std::vector<Entry> out;
     sqlite3_stmt* list = impl_->list.get();
-    Use use{list};
+    SqliteReset use{list};
     int rc;
     while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
         Entry entry;
@@ -160,7 +151,8 @@ std::vector<ProgressStore::Entry> ProgressStore::entries() const {
         if (sqlite3_column_int(list, 1) == kStringType) {
             entry.type = ValueType::String;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(list, 2));
-            entry.stringValue.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(list, 2)));
+            entry.stringValue.assign(text ? text : "",
+                                     static_cast<std::size_t>(sqlite3_column_bytes(list, 2)));
         } else {
             entry.intValue = sqlite3_column_int(list, 2);
         }
@@ -170,6 +162,8 @@ std::vector<ProgressStore::Entry> ProgressStore::entries() const {
     return out;
 }
 
-const std::filesystem::path& ProgressStore::file() const { return impl_->file; }
+const std::filesystem::path& ProgressStore::file() const {
+    return impl_->file;
+}
 
 }  // namespace platform

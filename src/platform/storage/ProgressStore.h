@@ -11,7 +11,7 @@
 namespace platform {
 
 class ProgressStore {
-public:
+  public:
     enum class ValueType { Int, String };
 
     // One stored key for listings; `intValue` is meaningful for Int, `stringValue` for String.
@@ -53,7 +53,7 @@ public:
     // Where the store lives; empty for an in-memory store.
     const std::filesystem::path& file() const;
 
-private:
+  private:
     struct Impl;
     explicit ProgressStore(std::unique_ptr<Impl> impl);
     static std::unique_ptr<ProgressStore> make(std::unique_ptr<Impl> impl);

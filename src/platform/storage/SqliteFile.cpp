@@ -66,14 +66,15 @@ std::optional<Refusal> prepareDatabase(sqlite3* db, std::span<const SqliteTable>
     std::vector<std::string> check;
     if (auto failed = rows(db, "PRAGMA integrity_check", check)) return failed;
     if (check.size() != 1 || check.front() != "ok")
-        return Refusal{"integrity check failed: " + (check.empty() ? std::string("no answer") : check.front())};
+        return Refusal{"integrity check failed: " +
+                       (check.empty() ? std::string("no answer") : check.front())};
 
     if (onDisk) {
         std::vector<std::string> mode;
         if (auto failed = rows(db, "PRAGMA journal_mode=WAL", mode)) return failed;
         if (mode.size() != 1 || mode.front() != "wal")
-            return Refusal{"cannot use a WAL journal (got " + (mode.empty() ? std::string("nothing") : mode.front()) +
-                           ")"};
+            return Refusal{"cannot use a WAL journal (got " +
+                           (mode.empty() ? std::string("nothing") : mode.front()) + ")"};
         // Full sync: a committed value survives a power cut too, not only a crash of the game.
         if (auto failed = exec(db, "PRAGMA synchronous=FULL")) return failed;
     }
@@ -81,7 +82,8 @@ std::optional<Refusal> prepareDatabase(sqlite3* db, std::span<const SqliteTable>
     for (const auto& table : tables) {
         std::vector<std::string> columns;
         // Table names are our own constants, never outside input.
-        if (auto failed = rows(db, "SELECT name FROM pragma_table_info('" + std::string(table.name) + "')", columns))
+        if (auto failed =
+                rows(db, "SELECT name FROM pragma_table_info('" + std::string(table.name) + "')", columns))
             return failed;
         if (columns.empty()) {
             if (auto failed = exec(db, std::string(table.createSql))) return failed;
@@ -114,7 +116,8 @@ std::optional<Refusal> ensureOwnerOnlyFile(const fs::path& file) {
         ::close(fd);
         return std::nullopt;
     }
-    if (errno != EEXIST) return Refusal{"cannot create " + file.string() + ": " + std::strerror(errno), false};
+    if (errno != EEXIST)
+        return Refusal{"cannot create " + file.string() + ": " + std::strerror(errno), false};
     struct stat info {};
     if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
         ::chmod(file.c_str(), info.st_mode & 0700);
@@ -125,7 +128,8 @@ std::optional<Refusal> tryOpen(const fs::path& file, std::span<const SqliteTable
     if (auto failed = ensureParent(file)) return failed;
     if (auto failed = ensureOwnerOnlyFile(file)) return failed;
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     SqliteDb db(raw);
     if (rc != SQLITE_OK) return refusal(raw, rc, "cannot open");
     if (auto failed = prepareDatabase(raw, tables, true)) return failed;
@@ -211,8 +215,8 @@ SqliteDb SqliteFile::openInMemory(std::span<const SqliteTable> tables, std::stri
 
 SqliteStatement SqliteFile::prepare(sqlite3* db, std::string_view sql, std::string_view label) {
     sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw,
-                                      nullptr);
+    const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &raw, nullptr);
     if (rc != SQLITE_OK) {
         Log::error(std::string(label) + ": cannot prepare a statement (" + sqlite3_errmsg(db) + ")");
         return nullptr;

@@ -21,6 +21,20 @@ struct SqliteCloser {
 using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteCloser>;
 
+// Resets a statement on every way out of a read or write, so no lock or binding outlives it.
+struct SqliteReset {
+    sqlite3_stmt* statement;
+    ~SqliteReset() {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
+// Binds text by pointer and length: the text must outlive the step, which every caller here ensures.
+inline void sqliteBindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
 // A table a file must hold: its column names in order and the statement that creates it.
 struct SqliteTable {
     std::string_view name;
@@ -29,7 +43,7 @@ struct SqliteTable {
 };
 
 class SqliteFile {
-public:
+  public:
     // Opens `file` with every table in place, WAL journal and full sync. A missing file is
     // created with mode 0600 (a missing parent with 0700). A file that cannot be opened, is not a
     // database, fails its integrity check or holds a table of another shape is kept aside as

@@ -36,7 +36,8 @@ TEST(AnalyticsLog, EachEventIsOneJsonLineWithItsTimeAndIsKeptForTheReport) {
         AnalyticsLog log(file);
         ASSERT_TRUE(log.logEvent("arrivee_level_30"));
         ASSERT_TRUE(log.logEvent("quote\" and \\ and \n newline"));
-        EXPECT_EQ(log.events(), (std::vector<std::string>{"arrivee_level_30", "quote\" and \\ and \n newline"}));
+        EXPECT_EQ(log.events(),
+                  (std::vector<std::string>{"arrivee_level_30", "quote\" and \\ and \n newline"}));
     }
     AnalyticsLog again(file);  // a later run appends
     ASSERT_TRUE(again.logEvent("arrivee_level_40"));

@@ -119,7 +119,8 @@ TEST(GamesService, ReportsAreListedInOrderAndRefusedWhileSignedOutOrNotANumber) 
     service->reportScore(5, "leaderboard_total_stars", nullptr);
     service->authenticate(nullptr);
     Reply nan;
-    service->reportProgress("progress_last_bullet_5", std::numeric_limits<double>::quiet_NaN(), nan.handler());
+    service->reportProgress("progress_last_bullet_5", std::numeric_limits<double>::quiet_NaN(),
+                            nan.handler());
     EXPECT_EQ(nan.value, 0);
     service->reportScore(7, "leaderboard_total_stars", nullptr);
 

@@ -60,7 +60,7 @@ unsigned modeOf(const fs::path& file) {
 }
 
 class ProgressStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Log::clear(); }
     fs::path file() const { return dir / "progress.sqlite3"; }
     ScratchDir dir;
@@ -160,7 +160,8 @@ TEST_F(ProgressStoreTest, EntriesListEveryKeySortedByKey) {
 }
 
 TEST_F(ProgressStoreTest, GarbageFileIsKeptAsideAndAFreshStoreStartsWithOneErrorLine) {
-    const std::string garbage = "this is not a database, just bytes \x01\x02\x03 and more bytes to fill a header";
+    const std::string garbage =
+        "this is not a database, just bytes \x01\x02\x03 and more bytes to fill a header";
     writeAll(file(), garbage);
 
     auto store = ProgressStore::open(file());
@@ -186,8 +187,8 @@ TEST_F(ProgressStoreTest, TableOfAnotherShapeOrDamagedPagesAreKeptAside) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(otherShape.c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, v INTEGER); INSERT INTO prefs VALUES ('x', 1);", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, v INTEGER); INSERT INTO prefs VALUES ('x', 1);",
+                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
     const fs::path damaged = dir / "damaged.sqlite3";
