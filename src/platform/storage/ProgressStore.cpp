@@ -3,6 +3,7 @@
 #include "platform/storage/ProgressStore.h"
 
 #include <array>
+#include <climits>
 
 #include "platform/core/Log.h"
 #include "platform/storage/SqliteFile.h"
@@ -111,8 +112,12 @@ void ProgressStore::setCurrent(std::unique_ptr<ProgressStore> store) {
 }
 
 int ProgressStore::getInt(std::string_view key, int def) const {
-    SqliteReset use{impl_->get.get()};
-    return impl_->lookup(key, kIntType) ? sqlite3_column_int(impl_->get.get(), 1) : def;
+    sqlite3_stmt* get = impl_->get.get();
+    SqliteReset use{get};
+    if (!impl_->lookup(key, kIntType) || sqlite3_column_type(get, 1) != SQLITE_INTEGER) return def;
+    // A file edited by hand may hold more than 32 bits; that is no value of ours, so it reads as absent.
+    const sqlite3_int64 value = sqlite3_column_int64(get, 1);
+    return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : def;
 }
 
 std::string ProgressStore::getString(std::string_view key, std::string_view def) const {

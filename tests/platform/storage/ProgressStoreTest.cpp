@@ -143,6 +143,25 @@ TEST_F(ProgressStoreTest, HostileKeysAndValuesAreStoredAsPlainText) {
     EXPECT_TRUE(errorLines().empty());
 }
 
+TEST_F(ProgressStoreTest, HandEditedIntegersBeyond32BitsOrOfTheWrongKindReadAsTheDefault) {
+    ASSERT_TRUE(ProgressStore::open(file()));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "INSERT INTO prefs VALUES ('big', 0, 4294967298), ('text', 0, 'abc'), "
+                               "('fine', 0, -5)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto store = ProgressStore::open(file());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("big", 7), 7);
+    EXPECT_EQ(store->getInt("text", 7), 7);
+    EXPECT_EQ(store->getInt("fine", 7), -5);
+}
+
 TEST_F(ProgressStoreTest, EntriesListEveryKeySortedByKey) {
     auto store = ProgressStore::open(file());
     ASSERT_TRUE(store);
