@@ -1,6 +1,7 @@
 // What each command does. Bad arguments end in one clear message and exit code 2.
 #include "app/Commands.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/ProgressStore.h"
 #include "scenes/GameRuntime.h"
 
 namespace topple::app {
@@ -59,6 +62,9 @@ void CommandLine::addCommands(CLI::App& app) {
     prefsSet->add_option("key", prefsKey, "Key")->required();
     prefsSet->add_option("value", prefsValue, "Value")->required();
     prefsSet->add_flag("--int", prefsInt, "Store as a 32-bit integer instead of a string");
+
+    // Run options such as --data-dir may follow the command's own words.
+    for (CLI::App* command : {catalogueCommand, prefsCommand, prefsList, prefsGet, prefsSet}) command->fallthrough();
 }
 
 int CommandLine::execute() {
@@ -72,7 +78,51 @@ int CommandLine::catalogue() {
     return 0;
 }
 
-int CommandLine::prefs() { return fail("prefs: not available yet"); }
+int CommandLine::prefs() {
+    platform::Log::setEcho(false);  // the output is the answer; problems come back as messages
+    platform::DataDirectory::setOverride(dataDir);
+    const auto file = platform::DataDirectory::get() / "progress.sqlite3";
+    auto store = platform::ProgressStore::open(file);
+    if (!store) return fail("prefs: cannot open " + file.string());
+    for (const auto& line : platform::Log::lines())
+        if (line.level == platform::LogLevel::Error) std::cerr << "topple: " << line.text << "\n";
+
+    if (prefsList->parsed()) {
+        if (prefsJson) {
+            std::cout << topple::prefsJson(*store).dump(2) << "\n";
+        } else {
+            for (const auto& e : store->entries())
+                std::cout << e.key << "\t"
+                          << (e.type == platform::ProgressStore::ValueType::Int ? std::to_string(e.intValue)
+                                                                               : e.stringValue)
+                          << "\n";
+        }
+        return 0;
+    }
+    if (prefsGet->parsed()) {
+        const nlohmann::json all = topple::prefsJson(*store);
+        const auto it = all.find(prefsKey);
+        if (it == all.end()) {
+            std::cerr << "topple: prefs: no key '" << prefsKey << "'\n";
+            return 1;
+        }
+        std::cout << (it->is_string() ? it->get<std::string>() : it->dump()) << "\n";
+        return 0;
+    }
+    // set
+    bool stored;
+    if (prefsInt) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(prefsValue.data(), prefsValue.data() + prefsValue.size(), value);
+        if (error != std::errc() || end != prefsValue.data() + prefsValue.size())
+            return fail("prefs set --int: '" + prefsValue + "' is not a 32-bit integer");
+        stored = store->setInt(prefsKey, value);
+    } else {
+        stored = store->setString(prefsKey, prefsValue);
+    }
+    if (!stored) return fail("prefs set: could not store '" + prefsKey + "'");
+    return 0;
+}
 
 int CommandLine::runGame() {
     RunOptions options;

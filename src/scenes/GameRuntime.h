@@ -12,7 +12,14 @@
 
 #include "platform/core/Application.h"
 
+namespace platform {
+class ProgressStore;
+}
+
 namespace topple {
+
+// The store as one JSON object, key to value (integers as numbers, strings as strings).
+nlohmann::json prefsJson(const platform::ProgressStore& store);
 
 struct RunOptions {
     std::filesystem::path dataDir;  // empty: the player's data directory
