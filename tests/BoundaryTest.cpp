@@ -13,6 +13,12 @@ namespace fs = std::filesystem;
 namespace {
 const std::regex forbidden(R"(#\s*include\s*[<"](SDL|GL/|GLES|btBullet|Bullet|BulletCollision|BulletDynamics|LinearMath|box2d/|sqlite3|imgui|stb_)[^>"]*[>"])");
 
+std::string joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    return all;
+}
+
 std::vector<std::string> offendersIn(const fs::path& folder, bool headersOnly) {
     std::vector<std::string> offenders;
     if (!fs::exists(folder)) return offenders;
@@ -35,11 +41,11 @@ TEST(BoundaryTest, GameFoldersIncludeNoThirdPartyEngineHeaders) {
     const fs::path src = fs::path(TOPPLE_SOURCE_DIR) / "src";
     for (const char* folder : {"catalogue", "progress", "level", "shooting", "destruction", "menus", "ads", "scenes"}) {
         const auto offenders = offendersIn(src / folder, false);
-        EXPECT_TRUE(offenders.empty()) << offenders.front();
+        EXPECT_TRUE(offenders.empty()) << joined(offenders);
     }
 }
 
 TEST(BoundaryTest, PublicPlatformHeadersIncludeNoThirdPartyEngineHeaders) {
     const auto offenders = offendersIn(fs::path(TOPPLE_SOURCE_DIR) / "src/platform", true);
-    EXPECT_TRUE(offenders.empty()) << offenders.front();
+    EXPECT_TRUE(offenders.empty()) << joined(offenders);
 }

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "platform/core/Log.h"
-#include "platform/storage/SqliteFile.h"
+#include "platform/storage/detail/SqliteFile.h"
 
 namespace platform {
 namespace {

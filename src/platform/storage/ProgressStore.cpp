@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "platform/core/Log.h"
-#include "platform/storage/SqliteFile.h"
+#include "platform/storage/detail/SqliteFile.h"
 
 namespace platform {
 namespace {

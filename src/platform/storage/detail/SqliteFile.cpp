@@ -1,7 +1,7 @@
 // Opening, checking and setting aside the local services' SQLite files. Nothing here trusts the
 // file on disk: whatever fails the checks is kept for inspection and replaced by a fresh file,
 // because a player would rather lose a broken file than be unable to start the game.
-#include "platform/storage/SqliteFile.h"
+#include "platform/storage/detail/SqliteFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
