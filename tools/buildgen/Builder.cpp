@@ -105,17 +105,32 @@ void Builder::wall(const std::string& part, bool alongX, double a, double b, dou
         }
         const double bottom = isDoor ? y0 : y0 + o.sill;
         double top = isDoor ? std::min(y0 + 2.4, y1 - minSide) : bottom + o.height;
-        top = std::min(top, y1 - minSide);
+        top = o.toTop && !isDoor ? y1 : std::min(top, y1 - minSide);
         if (!isDoor) put(part, pos, pos + o.width, y0, bottom, m);
         if (o.glass && !isDoor && top - bottom >= minSide) put(part + " glass", pos, pos + o.width, bottom, top, Mat::Glass);
-        put(part, pos, pos + o.width, top, y1, m);
+        if (top < y1) put(part, pos, pos + o.width, top, y1, m);
         pos += o.width;
     }
 }
 
 void Builder::roof(const std::string& part, double x0, double x1, double z0, double z1, double y0, double height,
                    const RoofShape& s, Mat m) {
+    // A roof taller than a piece is stacked from frusta: each layer's flat top is the next one's base.
     const double cx = (x0 + x1) / 2, cz = (z0 + z1) / 2, ax = (x1 - x0) / 2, az = (z1 - z0) / 2;
+    const int layers = cuts(height, maxSide);
+    for (int l = 0; l < layers; ++l) {
+        const double t0 = double(l) / layers, t1 = double(l + 1) / layers;
+        auto at = [](double a, double top, double t) { return a - (a - top) * t; };
+        RoofShape layer = s;
+        const double lx = s.slopeX ? at(ax, s.topX, t0) : ax, lz = s.slopeZ ? at(az, s.topZ, t0) : az;
+        layer.topX = s.slopeX ? at(ax, s.topX, t1) : 0;
+        layer.topZ = s.slopeZ ? at(az, s.topZ, t1) : 0;
+        roofLayer(part, cx, cz, lx, lz, y0 + height * t0, height / layers, layer, m);
+    }
+}
+
+void Builder::roofLayer(const std::string& part, double cx, double cz, double ax, double az, double y0, double height,
+                        const RoofShape& s, Mat m) {
     auto h = [&](double u, double w) {
         double f = 1;
         if (s.slopeX) f = std::min(f, (ax - u) / (ax - s.topX));

@@ -50,6 +50,7 @@ public:
         bool door = false;
         bool glass = false;
         bool fullHeight = false;  // glass bays from floor to ceiling (curtain walls)
+        bool toTop = false;       // openings run up to the slab above: ribbon windows, no lintel
     };
     void wall(const std::string& part, bool alongX, double a, double b, double t0, double t1, double y0, double y1,
               Mat m, const Openings& o);
@@ -67,6 +68,8 @@ public:
     platform::BuildingTemplate finish(std::uint64_t seed, float strength);
 
 private:
+    void roofLayer(const std::string& part, double cx, double cz, double ax, double az, double y0, double height,
+                   const RoofShape& shape, Mat m);
     struct Raw {
         std::string name;
         bool isBox;

@@ -45,13 +45,16 @@ Openings curtain(int n, double width) {
 }
 
 struct Floors {
-    double x0, x1, z0, z1, y0 = 0;
+    Floors(double left, double right, double frontZ, double backZ, double base = 0)
+        : x0(left), x1(right), z0(frontZ), z1(backZ), y0(base) {}
+    double x0, x1, z0, z1, y0;
     int count = 1;
     double wallH = 2.8;
     Mat wall = Mat::Brick, slab = Mat::Concrete;
     Openings front, side, back;
     bool door = true;
     int slabEvery = 1;
+    bool glassSides = false;  // side walls are single glass panes
 };
 
 // Storeys of perimeter walls with a slab on top of each (or every slabEvery-th); returns the top.
@@ -62,8 +65,9 @@ double floors(Builder& b, const Floors& f) {
         fr.door = f.door && s == 0 && f.y0 == 0;
         b.wall("front wall", true, f.x0, f.x1, f.z0, f.z0 + T, y, y + f.wallH, f.wall, fr);
         b.wall("back wall", true, f.x0, f.x1, f.z1 - T, f.z1, y, y + f.wallH, f.wall, f.back);
-        b.wall("side wall", false, f.z0 + T, f.z1 - T, f.x0, f.x0 + T, y, y + f.wallH, f.wall, f.side);
-        b.wall("side wall", false, f.z0 + T, f.z1 - T, f.x1 - T, f.x1, y, y + f.wallH, f.wall, f.side);
+        const Mat side = f.glassSides ? Mat::Glass : f.wall;
+        b.wall("side wall", false, f.z0 + T, f.z1 - T, f.x0, f.x0 + T, y, y + f.wallH, side, f.side);
+        b.wall("side wall", false, f.z0 + T, f.z1 - T, f.x1 - T, f.x1, y, y + f.wallH, side, f.side);
         y += f.wallH;
         if ((s + 1) % f.slabEvery == 0 || s == f.count - 1) {
             b.block("floor slab", {f.x0, y, f.z0}, {f.x1, y + T, f.z1}, f.slab);
@@ -93,13 +97,6 @@ void parapet(Builder& b, double x0, double x1, double z0, double z1, double y, M
     b.block("parapet", {x1 - T, y, z0 + T}, {x1, y + h, z1 - T}, m);
 }
 
-void battlements(Builder& b, double x0, double x1, double z0, double z1, double y, Mat m) {
-    b.merlons("merlon", true, x0, x1, z0, z0 + T, y, 0.9, m);
-    b.merlons("merlon", true, x0, x1, z1 - T, z1, y, 0.9, m);
-    b.merlons("merlon", false, z0 + T + 0.6, z1 - T - 0.6, x0, x0 + T, y, 0.9, m);
-    b.merlons("merlon", false, z0 + T + 0.6, z1 - T - 0.6, x1 - T, x1, y, 0.9, m);
-}
-
 // A narrow solid column from y0 to y1, cut every few metres.
 void column(Builder& b, double cx, double cz, double side, double y0, double y1, Mat m) {
     b.block("column", {cx - side / 2, y0, cz - side / 2}, {cx + side / 2, y1, cz + side / 2}, m);
@@ -107,18 +104,19 @@ void column(Builder& b, double cx, double cz, double side, double y0, double y1,
 
 // ---- building kinds ----
 
-void house(Builder& b, double w, double d, int storeys, Mat wall, Mat roof, bool hipped, bool chimney) {
+void house(Builder& b, double w, double d, int storeys, Mat wall, Mat roof, bool hipped, bool chimney,
+           double wallH = 0, double pitch = 0) {
     tintAll(b, {wall, roof});
     Floors f{-w / 2, w / 2, -d / 2, d / 2};
     f.count = storeys;
-    f.wallH = pick(2.6, 3.0);
+    f.wallH = wallH > 0 ? wallH : pick(2.6, 3.0);
     f.wall = wall;
     f.front = win(w > 8 ? 3 : 2, pick(1.0, 1.4));
     f.side = win(d > 6 ? 1 : 0);
     f.back = win(w > 10 ? 2 : 0);
     if (chimney) f.x1 -= 1;
     const double top = floors(b, f);
-    const double h = pick(0.45, 0.6) * d;
+    const double h = (pitch > 0 ? pitch : pick(0.45, 0.6)) * d;
     if (hipped) hip(b, f.x0, f.x1, f.z0, f.z1, top, h, roof);
     else gable(b, f.x0, f.x1, f.z0, f.z1, top, h, roof);
     if (chimney) b.block("chimney", {f.x1, 0, -0.5}, {f.x1 + 1, top + h * 0.7, 0.5}, Mat::Brick);
@@ -131,42 +129,46 @@ void office(Builder& b, double w, double d, int storeys, Mat wall, int frontWind
     f.wallH = 3.0;
     f.wall = wall;
     f.front = win(frontWindows, pick(1.3, 1.7), 1.3, true);
-    f.side = win(1, 1.4, 1.3, true);
-    f.back = win(std::max(0, frontWindows - 2), 1.4);
-    f.slabEvery = storeys > 5 ? 2 : 1;
+    f.front.toTop = true;
+    f.side = win(0);
+    f.back = win(0);
+    f.slabEvery = 2;
     const double top = floors(b, f);
     parapet(b, f.x0, f.x1, f.z0, f.z1, top, wall);
     if (plantRoom) b.block("plant room", {-2, top, -1.2}, {2, top + 2.4, 1.6}, Mat::Steel);
 }
 
+// Curtain-walled tower: steel piers and floor-high glass in front, plain back, one glass pane per
+// side; slabs every third storey keep tall towers within the piece budget.
 void skyscraper(Builder& b, double w, double d, int storeys, int setbackAt, bool spire) {
     tintAll(b, {Mat::Glass, Mat::Steel});
-    Floors f{-w / 2, w / 2, -d / 2, d / 2};
-    f.wallH = 3.2;
-    f.wall = Mat::Steel;
-    f.slabEvery = 3;
-    const int bays = w > 9 ? 3 : 2;
-    f.front = curtain(bays, (w - (bays + 1) * T) / bays);
-    f.back = win(0);
-    f.side = curtain(1, d - 2 * T - 2 * T);
-    f.count = setbackAt > 0 ? setbackAt : storeys;
-    double top = floors(b, f);
+    auto shell = [&](double width, double y0, int count) {
+        Floors f{-width / 2, width / 2, -d / 2, d / 2, y0};
+        f.count = count;
+        f.wallH = 3.2;
+        f.wall = Mat::Steel;
+        f.slabEvery = 3;
+        const int bays = width > 8.5 ? 3 : (width > 6.5 ? 2 : 1);
+        f.front = curtain(bays, (width - (bays + 1) * T) / bays);
+        f.back = win(0);
+        f.side = win(0);
+        f.glassSides = true;
+        return floors(b, f);
+    };
+    double top = 0, width = w;
     if (setbackAt > 0) {
-        Floors g = f;
-        g.x0 += 1.6, g.x1 -= 1.6, g.z0 += 0.8, g.z1 -= 0.8, g.y0 = top;
-        g.count = storeys - setbackAt;
-        const int n = (g.x1 - g.x0) > 9 ? 3 : 2;
-        g.front = curtain(n, ((g.x1 - g.x0) - (n + 1) * T) / n);
-        g.side = curtain(1, (g.z1 - g.z0) - 4 * T);
-        top = floors(b, g);
-        f = g;
+        top = shell(w, 0, setbackAt);
+        width = w - 3.2;
+        top = shell(width, top, storeys - setbackAt);
+    } else {
+        top = shell(w, 0, storeys);
     }
     if (spire) {
         b.block("crown", {-1.6, top, -1.6}, {1.6, top + 2.4, 1.6}, Mat::Steel);
-        pyramid(b, -1.6, 1.6, -1.6, 1.6, top + 2.4, 3.2, Mat::Steel);
+        b.roof("spire", -1.6, 1.6, -1.6, 1.6, top + 2.4, 3.2, {true, true, 0.4, 0.4}, Mat::Steel);
         column(b, 0, 0, 0.8, top + 5.6, top + 9.6, Mat::Steel);
     } else {
-        parapet(b, f.x0, f.x1, f.z0, f.z1, top, Mat::Steel, 1.2);
+        parapet(b, -width / 2, width / 2, -d / 2, d / 2, top, Mat::Steel, 1.2);
     }
 }
 
@@ -189,6 +191,7 @@ void tower(Builder& b, double w, int storeys, Mat wall, int topKind) {
         // Clock stage, then a steep spire.
         b.block("clock", {f.x0, top, f.z0}, {f.x1, top + 2.4, f.z1}, Mat::Stone);
         b.box("clock face", {-1, top + 0.4, f.z0 - 0.8}, {1, top + 2.0, f.z0}, Mat::Gold);
+        b.box("clock face", {-1, top + 0.4, f.z1}, {1, top + 2.0, f.z1 + 0.8}, Mat::Gold);
         pyramid(b, f.x0, f.x1, f.z0, f.z1, top + 2.4, w * 1.3, Mat::Slate);
     }
 }
@@ -311,8 +314,8 @@ void waterTower(Builder& b, double legH, double tank) {
         for (double z : {-c, c}) column(b, x, z, 0.8, 0, legH, Mat::Steel);
     // Braces between the legs at mid-height.
     const double by = std::round(legH / 2);
-    b.box("brace", {-c + 0.4, by, -c - 0.4}, {c - 0.4, by + 0.8, -c + 0.4}, Mat::Steel);
-    b.box("brace", {-c + 0.4, by, c - 0.4}, {c - 0.4, by + 0.8, c + 0.4}, Mat::Steel);
+    b.block("brace", {-c + 0.4, by, -c - 0.4}, {c - 0.4, by + 0.8, -c + 0.4}, Mat::Steel);
+    b.block("brace", {-c + 0.4, by, c - 0.4}, {c - 0.4, by + 0.8, c + 0.4}, Mat::Steel);
     Floors f{-tank / 2, tank / 2, -tank / 2, tank / 2, legH};
     f.count = 1;
     f.wall = Mat::Wood;
@@ -352,7 +355,7 @@ void factory(Builder& b, double w, double d, double chimneyH, int chimneys) {
     }
 }
 
-void warehouse(Builder& b, double w, double d, double wallH) {
+void warehouse(Builder& b, double w, double d, double wallH, double roofH = 2.4) {
     tintAll(b, {Mat::Brick, Mat::Steel});
     Floors f{-w / 2, w / 2, -d / 2, d / 2};
     f.count = 1;
@@ -363,7 +366,7 @@ void warehouse(Builder& b, double w, double d, double wallH) {
     f.side = win(1, 1.6, 1.2);
     f.back = win(0);
     const double top = floors(b, f);
-    gable(b, f.x0, f.x1, f.z0, f.z1, top, 2.0, Mat::Steel);
+    gable(b, f.x0, f.x1, f.z0, f.z1, top, roofH, Mat::Steel);
 }
 
 void church(Builder& b, double w, double d, double naveH, double towerW, double spireH) {
@@ -413,9 +416,9 @@ void domedHall(Builder& b, double w, double d, int storeys, double domeR, bool m
     }
 }
 
-void townhouses(Builder& b, int count, double d) {
+void townhouses(Builder& b, int count, double d, int lo, int hi) {
     tintAll(b, {Mat::RoofTile, Mat::Slate});
-    const double widths[] = {4.4, 4.8, 5.2, 4.0};
+    const double widths[] = {4.4, 4.8, 4.8, 4.0};
     double total = 0;
     for (int i = 0; i < count; ++i) total += widths[i % 4];
     double x = -total / 2;
@@ -423,12 +426,12 @@ void townhouses(Builder& b, int count, double d) {
     for (int i = 0; i < count; ++i) {
         const double w = widths[i % 4];
         Floors f{x, x + w, -d / 2, d / 2};
-        f.count = pickInt(2, 3);
+        f.count = pickInt(lo, hi);
         f.wallH = 2.8;
         f.wall = walls[(i + pickInt(0, 3)) % 4];
         f.front = win(2, 1.0, 1.4);
         f.side = win(0);
-        f.back = win(1);
+        f.back = win(0);
         const double top = floors(b, f);
         gable(b, f.x0, f.x1, f.z0, f.z1, top, pick(2.4, 3.2), i % 2 ? Mat::Slate : Mat::RoofTile);
         x += w;
@@ -445,8 +448,9 @@ void twinTowers(Builder& b, double w, int storeys, int bridgeAt) {
         f.count = storeys;
         f.wallH = 3.2;
         f.wall = Mat::Steel;
-        f.front = curtain(2, (w - 3 * T) / 2);
-        f.side = curtain(1, w - 4 * T);
+        f.front = curtain(1, w - 2 * T);
+        f.side = win(0);
+        f.glassSides = true;
         f.back = win(0);
         f.slabEvery = 3;
         tops[s] = floors(b, f);
@@ -496,7 +500,7 @@ void lighthouse(Builder& b, double w, int storeys) {
     b.block("gallery", {-w / 2 - 0.8, y, -w / 2 - 0.8}, {w / 2 + 0.8, y + T, w / 2 + 0.8}, Mat::Lacquer);
     y += T;
     b.block("lantern", {-1.6, y, -1.6}, {1.6, y + 2.4, 1.6}, Mat::Glass);
-    b.dome("dome", 0, y + 2.4, 0, 3.0, T, Mat::Lacquer);
+    pyramid(b, -1.6, 1.6, -1.6, 1.6, y + 2.4, 2.0, Mat::Lacquer);
 }
 
 void apartment(Builder& b, double w, double d, int storeys, Mat wall, bool balconies) {
@@ -505,16 +509,17 @@ void apartment(Builder& b, double w, double d, int storeys, Mat wall, bool balco
     f.count = storeys;
     f.wallH = 2.8;
     f.wall = wall;
-    f.front = win(w > 14 ? 5 : 4, pick(1.0, 1.3), 1.3, true);
-    f.side = win(1);
-    f.back = win(2);
-    f.slabEvery = storeys > 6 ? 2 : 1;
+    f.front = win(w > 14 ? 4 : 3, pick(1.0, 1.3), 1.3, false);
+    f.side = win(0);
+    f.back = win(0);
+    f.slabEvery = 2;
     const double top = floors(b, f);
     if (balconies) {
         // Balconies stand out of the front wall at every storey's slab.
         for (int s = 0; s + 1 < storeys; s += 2) {
             const double y = (s + 1) * (f.wallH + T) - T;
             b.block("balcony", {-3.2, y, f.z0 - 1.2}, {3.2, y + T, f.z0}, Mat::Concrete);
+            b.block("balcony", {-3.2, y, f.z1}, {3.2, y + T, f.z1 + 1.2}, Mat::Concrete);
         }
     }
     parapet(b, f.x0, f.x1, f.z0, f.z1, top, wall);
@@ -546,7 +551,6 @@ void townHall(Builder& b, double w, double d, int storeys) {
     t.back = win(0);
     t.slabEvery = 2;
     const double top = floors(b, t);
-    b.box("clock face", {-1, top - 2.4, -d / 2 - 0.8}, {1, top - 0.8, -d / 2}, Mat::Gold);
     pyramid(b, t.x0, t.x1, t.z0, t.z1, top, 4.0, Mat::Slate);
 }
 
@@ -561,11 +565,11 @@ struct Design {
 std::vector<Design> designs() {
     return {
         {"Corner office", "office", 1100, [](Builder& b) { office(b, 12, 8, 4, Mat::Concrete, 3, true); }},
-        {"Garden shed", "house", 700, [](Builder& b) { house(b, 6, 4.8, 1, Mat::Wood, Mat::RoofTile, false, false); }},
+        {"Garden shed", "house", 700, [](Builder& b) { house(b, 6, 4.8, 1, Mat::Wood, Mat::RoofTile, false, false, 3.6, 0.9); }},
         {"Brick house with chimney", "house", 900, [](Builder& b) { house(b, 10, 7, 2, Mat::Brick, Mat::RoofTile, false, true); }},
         {"Cottage", "house", 800, [](Builder& b) { house(b, 7, 5.6, 2, Mat::Plaster, Mat::RoofTile, false, false); }},
         {"Watchtower", "tower", 900, [](Builder& b) { tower(b, 6, 3, Mat::Wood, 0); }},
-        {"Terrace of three", "townhouse", 900, [](Builder& b) { townhouses(b, 3, 6.4); }},
+        {"Terrace of three", "townhouse", 900, [](Builder& b) { townhouses(b, 3, 6.4, 1, 2); }},
         {"Small pagoda", "pagoda", 800, [](Builder& b) { pagoda(b, 3, 7.2); }},
         {"Great castle", "castle", 1300, [](Builder& b) { castle(b, 18, 10, 6.4, true); }},
         {"Mill with chimney", "factory", 1000, [](Builder& b) { factory(b, 16, 8, 32, 1); }},
@@ -574,46 +578,46 @@ std::vector<Design> designs() {
         {"Apartment block", "apartment", 1000, [](Builder& b) { apartment(b, 14, 8, 4, Mat::Brick, false); }},
         {"Harbour light", "lighthouse", 900, [](Builder& b) { lighthouse(b, 4.8, 4); }},
         {"Barn", "barn", 700, [](Builder& b) { barn(b, 10, 8); }},
-        {"Shop row", "townhouse", 900, [](Builder& b) { townhouses(b, 3, 5.6); }},
-        {"Office tower", "office", 1100, [](Builder& b) { office(b, 10, 8, 7, Mat::Concrete, 3, true); }},
-        {"Glass skyscraper", "skyscraper", 1200, [](Builder& b) { skyscraper(b, 10, 8, 12, 0, true); }},
+        {"Shop row", "townhouse", 900, [](Builder& b) { townhouses(b, 3, 5.6, 1, 2); }},
+        {"Office tower", "office", 1100, [](Builder& b) { office(b, 10, 8, 6, Mat::Concrete, 3, true); }},
+        {"Glass skyscraper", "skyscraper", 1200, [](Builder& b) { skyscraper(b, 8, 5.6, 12, 0, true); }},
         {"Domed hall", "dome", 1100, [](Builder& b) { domedHall(b, 14, 9, 2, 3.6, false); }},
-        {"Warehouse", "warehouse", 1000, [](Builder& b) { warehouse(b, 16, 9.6, 4.8); }},
+        {"Warehouse", "warehouse", 1000, [](Builder& b) { warehouse(b, 16, 9.6, 5.2); }},
         {"Tower bridge", "bridge", 1100, [](Builder& b) { bridge(b, 18, 5.6, true); }},
-        {"Tall apartments", "apartment", 1000, [](Builder& b) { apartment(b, 12, 8, 8, Mat::Plaster, false); }},
+        {"Tall apartments", "apartment", 1000, [](Builder& b) { apartment(b, 12, 7.2, 6, Mat::Plaster, true); }},
         {"Five-tier pagoda", "pagoda", 900, [](Builder& b) { pagoda(b, 5, 8); }},
         {"Parish church", "church", 1100, [](Builder& b) { church(b, 16, 8, 4.4, 4, 6.4); }},
         {"Castle keep", "castle", 1200, [](Builder& b) { castle(b, 14, 10, 5.6, true); }},
-        {"Setback skyscraper", "skyscraper", 1200, [](Builder& b) { skyscraper(b, 12, 9, 13, 7, false); }},
+        {"Setback skyscraper", "skyscraper", 1200, [](Builder& b) { skyscraper(b, 10, 5.6, 11, 6, false); }},
         {"Twin-stack factory", "factory", 1100, [](Builder& b) { factory(b, 18, 9.6, 28, 2); }},
         {"Palace", "dome", 1200, [](Builder& b) { domedHall(b, 18, 10, 3, 4.4, false); }},
         {"Clock tower", "tower", 1100, [](Builder& b) { tower(b, 6.4, 8, Mat::Stone, 2); }},
-        {"Row houses", "townhouse", 900, [](Builder& b) { townhouses(b, 4, 7.2); }},
+        {"Row houses", "townhouse", 900, [](Builder& b) { townhouses(b, 4, 7.2, 1, 2); }},
         {"Step temple", "ziggurat", 1100, [](Builder& b) { ziggurat(b, 16, 10, 4, 1.6); }},
         {"Glass office", "office", 1100, [](Builder& b) { office(b, 14, 9, 6, Mat::Steel, 4, false); }},
-        {"Skyscraper", "skyscraper", 1300, [](Builder& b) { skyscraper(b, 12, 9, 16, 10, true); }},
+        {"Skyscraper", "skyscraper", 1300, [](Builder& b) { skyscraper(b, 10, 5.6, 14, 8, true); }},
         {"Fortress", "castle", 1300, [](Builder& b) { castle(b, 18, 10, 8, true); }},
-        {"Depot", "warehouse", 1000, [](Builder& b) { warehouse(b, 12, 8, 4.0); }},
+        {"Depot", "warehouse", 1000, [](Builder& b) { warehouse(b, 12, 8, 4.0, 3.2); }},
         {"Mosque", "dome", 1100, [](Builder& b) { domedHall(b, 16, 9, 2, 3.6, true); }},
         {"Large brick house", "house", 1000, [](Builder& b) { house(b, 12, 8, 3, Mat::Brick, Mat::Slate, true, true); }},
-        {"Hotel", "apartment", 1100, [](Builder& b) { apartment(b, 16, 9, 7, Mat::Concrete, false); }},
+        {"Hotel", "apartment", 1100, [](Builder& b) { apartment(b, 16, 9, 5, Mat::Concrete, false); }},
         {"Villa", "house", 900, [](Builder& b) { house(b, 12, 8.8, 2, Mat::Plaster, Mat::RoofTile, true, false); }},
         {"Cathedral", "church", 1300, [](Builder& b) { church(b, 18, 10, 6.0, 4.8, 8.0); }},
         {"Railway water tower", "water tower", 1000, [](Builder& b) { waterTower(b, 12, 7.2); }},
-        {"Flats", "apartment", 1000, [](Builder& b) { apartment(b, 14, 8.8, 6, Mat::Brick, false); }},
+        {"Flats", "apartment", 1000, [](Builder& b) { apartment(b, 14, 7.6, 5, Mat::Brick, true); }},
         {"River bridge", "bridge", 1100, [](Builder& b) { bridge(b, 17.6, 4.8, false); }},
-        {"Tower block", "skyscraper", 1200, [](Builder& b) { skyscraper(b, 8.8, 8, 14, 0, false); }},
+        {"Tower block", "skyscraper", 1200, [](Builder& b) { skyscraper(b, 8.8, 5.6, 14, 0, false); }},
         {"Temple pagoda", "pagoda", 900, [](Builder& b) { pagoda(b, 4, 8.8); }},
         {"Border fort", "castle", 1200, [](Builder& b) { castle(b, 18, 9.6, 7.2, false); }},
         {"Farmhouse", "house", 900, [](Builder& b) { house(b, 14, 8, 2, Mat::Stone, Mat::Slate, false, true); }},
         {"School", "town hall", 1100, [](Builder& b) { townHall(b, 18, 8, 2); }},
         {"Mid-rise office", "office", 1100, [](Builder& b) { office(b, 12, 9, 5, Mat::Plaster, 3, true); }},
-        {"Hut", "house", 700, [](Builder& b) { house(b, 6.4, 5.2, 1, Mat::Wood, Mat::Slate, true, false); }},
-        {"Twin towers", "skyscraper", 1200, [](Builder& b) { twinTowers(b, 7.2, 12, 6); }},
+        {"Hut", "house", 700, [](Builder& b) { house(b, 6.4, 5.2, 1, Mat::Wood, Mat::Slate, true, false, 3.6, 0.9); }},
+        {"Twin towers", "skyscraper", 1200, [](Builder& b) { twinTowers(b, 5.6, 10, 6); }},
         {"Lighthouse", "lighthouse", 1000, [](Builder& b) { lighthouse(b, 6, 8); }},
-        {"Spire skyscraper", "skyscraper", 1200, [](Builder& b) { skyscraper(b, 9.6, 8, 13, 0, true); }},
+        {"Spire skyscraper", "skyscraper", 1200, [](Builder& b) { skyscraper(b, 8, 5.6, 12, 0, true); }},
         {"Market hall", "warehouse", 1000, [](Builder& b) { warehouse(b, 18, 10, 5.6); }},
-        {"Town hall", "town hall", 1100, [](Builder& b) { townHall(b, 18, 9, 3); }},
+        {"Town hall", "town hall", 1100, [](Builder& b) { townHall(b, 18, 9, 2); }},
     };
 }
 }  // namespace
