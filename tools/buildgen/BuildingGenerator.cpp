@@ -81,6 +81,11 @@ void gable(Builder& b, double x0, double x1, double z0, double z1, double y, dou
     b.roof("roof", x0, x1, z0, z1, y, h, {false, true, 0, 0}, m);
 }
 
+// Ridge running front to back: the gable end faces the street.
+void frontGable(Builder& b, double x0, double x1, double z0, double z1, double y, double h, Mat m) {
+    b.roof("roof", x0, x1, z0, z1, y, h, {true, false, 0, 0}, m);
+}
+
 void hip(Builder& b, double x0, double x1, double z0, double z1, double y, double h, Mat m) {
     const double ax = (x1 - x0) / 2, az = (z1 - z0) / 2;
     b.roof("roof", x0, x1, z0, z1, y, h, {true, true, std::max(0.0, ax - az), std::max(0.0, az - ax)}, m);
@@ -104,7 +109,9 @@ void column(Builder& b, double cx, double cz, double side, double y0, double y1,
 
 // ---- building kinds ----
 
-void house(Builder& b, double w, double d, int storeys, Mat wall, Mat roof, bool hipped, bool chimney,
+enum class Roof { Gable, FrontGable, Hip };
+
+void house(Builder& b, double w, double d, int storeys, Mat wall, Mat roof, Roof kind, bool chimney,
            double wallH = 0, double pitch = 0) {
     tintAll(b, {wall, roof});
     Floors f{-w / 2, w / 2, -d / 2, d / 2};
@@ -116,8 +123,9 @@ void house(Builder& b, double w, double d, int storeys, Mat wall, Mat roof, bool
     f.back = win(w > 10 ? 2 : 0);
     if (chimney) f.x1 -= 1;
     const double top = floors(b, f);
-    const double h = (pitch > 0 ? pitch : pick(0.45, 0.6)) * d;
-    if (hipped) hip(b, f.x0, f.x1, f.z0, f.z1, top, h, roof);
+    const double h = (pitch > 0 ? pitch : pick(0.45, 0.6)) * (kind == Roof::FrontGable ? (f.x1 - f.x0) * 0.8 : d);
+    if (kind == Roof::Hip) hip(b, f.x0, f.x1, f.z0, f.z1, top, h, roof);
+    else if (kind == Roof::FrontGable) frontGable(b, f.x0, f.x1, f.z0, f.z1, top, h, roof);
     else gable(b, f.x0, f.x1, f.z0, f.z1, top, h, roof);
     if (chimney) b.block("chimney", {f.x1, 0, -0.5}, {f.x1 + 1, top + h * 0.7, 0.5}, Mat::Brick);
 }
@@ -366,7 +374,7 @@ void warehouse(Builder& b, double w, double d, double wallH, double roofH = 2.4)
     f.side = win(1, 1.6, 1.2);
     f.back = win(0);
     const double top = floors(b, f);
-    gable(b, f.x0, f.x1, f.z0, f.z1, top, roofH, Mat::Steel);
+    frontGable(b, f.x0, f.x1, f.z0, f.z1, top, roofH, Mat::Steel);
 }
 
 void church(Builder& b, double w, double d, double naveH, double towerW, double spireH) {
@@ -562,62 +570,63 @@ struct Design {
 };
 
 // One entry per building number; sizes follow the shots the catalogue gives each building.
+// Strengths stay well below the 1500 N·s of a 50 kg ball at 30 m/s, so a direct hit always breaks.
 std::vector<Design> designs() {
     return {
-        {"Corner office", "office", 1100, [](Builder& b) { office(b, 12, 8, 4, Mat::Concrete, 3, true); }},
-        {"Garden shed", "house", 700, [](Builder& b) { house(b, 6, 4.8, 1, Mat::Wood, Mat::RoofTile, false, false, 3.6, 0.9); }},
-        {"Brick house with chimney", "house", 900, [](Builder& b) { house(b, 10, 7, 2, Mat::Brick, Mat::RoofTile, false, true); }},
-        {"Cottage", "house", 800, [](Builder& b) { house(b, 7, 5.6, 2, Mat::Plaster, Mat::RoofTile, false, false); }},
-        {"Watchtower", "tower", 900, [](Builder& b) { tower(b, 6, 3, Mat::Wood, 0); }},
-        {"Terrace of three", "townhouse", 900, [](Builder& b) { townhouses(b, 3, 6.4, 1, 2); }},
-        {"Small pagoda", "pagoda", 800, [](Builder& b) { pagoda(b, 3, 7.2); }},
-        {"Great castle", "castle", 1300, [](Builder& b) { castle(b, 18, 10, 6.4, true); }},
-        {"Mill with chimney", "factory", 1000, [](Builder& b) { factory(b, 16, 8, 32, 1); }},
-        {"Water tower", "water tower", 1000, [](Builder& b) { waterTower(b, 8, 6); }},
-        {"Chapel", "church", 1000, [](Builder& b) { church(b, 12, 6.4, 3.6, 3.2, 3.2); }},
-        {"Apartment block", "apartment", 1000, [](Builder& b) { apartment(b, 14, 8, 4, Mat::Brick, false); }},
-        {"Harbour light", "lighthouse", 900, [](Builder& b) { lighthouse(b, 4.8, 4); }},
-        {"Barn", "barn", 700, [](Builder& b) { barn(b, 10, 8); }},
-        {"Shop row", "townhouse", 900, [](Builder& b) { townhouses(b, 3, 5.6, 1, 2); }},
-        {"Office tower", "office", 1100, [](Builder& b) { office(b, 10, 8, 6, Mat::Concrete, 3, true); }},
-        {"Glass skyscraper", "skyscraper", 1200, [](Builder& b) { skyscraper(b, 8, 5.6, 12, 0, true); }},
-        {"Domed hall", "dome", 1100, [](Builder& b) { domedHall(b, 14, 9, 2, 3.6, false); }},
-        {"Warehouse", "warehouse", 1000, [](Builder& b) { warehouse(b, 16, 9.6, 5.2); }},
-        {"Tower bridge", "bridge", 1100, [](Builder& b) { bridge(b, 18, 5.6, true); }},
-        {"Tall apartments", "apartment", 1000, [](Builder& b) { apartment(b, 12, 7.2, 6, Mat::Plaster, true); }},
-        {"Five-tier pagoda", "pagoda", 900, [](Builder& b) { pagoda(b, 5, 8); }},
-        {"Parish church", "church", 1100, [](Builder& b) { church(b, 16, 8, 4.4, 4, 6.4); }},
-        {"Castle keep", "castle", 1200, [](Builder& b) { castle(b, 14, 10, 5.6, true); }},
-        {"Setback skyscraper", "skyscraper", 1200, [](Builder& b) { skyscraper(b, 10, 5.6, 11, 6, false); }},
-        {"Twin-stack factory", "factory", 1100, [](Builder& b) { factory(b, 18, 9.6, 28, 2); }},
-        {"Palace", "dome", 1200, [](Builder& b) { domedHall(b, 18, 10, 3, 4.4, false); }},
-        {"Clock tower", "tower", 1100, [](Builder& b) { tower(b, 6.4, 8, Mat::Stone, 2); }},
-        {"Row houses", "townhouse", 900, [](Builder& b) { townhouses(b, 4, 7.2, 1, 2); }},
-        {"Step temple", "ziggurat", 1100, [](Builder& b) { ziggurat(b, 16, 10, 4, 1.6); }},
-        {"Glass office", "office", 1100, [](Builder& b) { office(b, 14, 9, 6, Mat::Steel, 4, false); }},
-        {"Skyscraper", "skyscraper", 1300, [](Builder& b) { skyscraper(b, 10, 5.6, 14, 8, true); }},
-        {"Fortress", "castle", 1300, [](Builder& b) { castle(b, 18, 10, 8, true); }},
-        {"Depot", "warehouse", 1000, [](Builder& b) { warehouse(b, 12, 8, 4.0, 3.2); }},
-        {"Mosque", "dome", 1100, [](Builder& b) { domedHall(b, 16, 9, 2, 3.6, true); }},
-        {"Large brick house", "house", 1000, [](Builder& b) { house(b, 12, 8, 3, Mat::Brick, Mat::Slate, true, true); }},
-        {"Hotel", "apartment", 1100, [](Builder& b) { apartment(b, 16, 9, 5, Mat::Concrete, false); }},
-        {"Villa", "house", 900, [](Builder& b) { house(b, 12, 8.8, 2, Mat::Plaster, Mat::RoofTile, true, false); }},
-        {"Cathedral", "church", 1300, [](Builder& b) { church(b, 18, 10, 6.0, 4.8, 8.0); }},
-        {"Railway water tower", "water tower", 1000, [](Builder& b) { waterTower(b, 12, 7.2); }},
-        {"Flats", "apartment", 1000, [](Builder& b) { apartment(b, 14, 7.6, 5, Mat::Brick, true); }},
-        {"River bridge", "bridge", 1100, [](Builder& b) { bridge(b, 17.6, 4.8, false); }},
-        {"Tower block", "skyscraper", 1200, [](Builder& b) { skyscraper(b, 8.8, 5.6, 14, 0, false); }},
-        {"Temple pagoda", "pagoda", 900, [](Builder& b) { pagoda(b, 4, 8.8); }},
-        {"Border fort", "castle", 1200, [](Builder& b) { castle(b, 18, 9.6, 7.2, false); }},
-        {"Farmhouse", "house", 900, [](Builder& b) { house(b, 14, 8, 2, Mat::Stone, Mat::Slate, false, true); }},
-        {"School", "town hall", 1100, [](Builder& b) { townHall(b, 18, 8, 2); }},
-        {"Mid-rise office", "office", 1100, [](Builder& b) { office(b, 12, 9, 5, Mat::Plaster, 3, true); }},
-        {"Hut", "house", 700, [](Builder& b) { house(b, 6.4, 5.2, 1, Mat::Wood, Mat::Slate, true, false, 3.6, 0.9); }},
-        {"Twin towers", "skyscraper", 1200, [](Builder& b) { twinTowers(b, 5.6, 10, 6); }},
-        {"Lighthouse", "lighthouse", 1000, [](Builder& b) { lighthouse(b, 6, 8); }},
-        {"Spire skyscraper", "skyscraper", 1200, [](Builder& b) { skyscraper(b, 8, 5.6, 12, 0, true); }},
-        {"Market hall", "warehouse", 1000, [](Builder& b) { warehouse(b, 18, 10, 5.6); }},
-        {"Town hall", "town hall", 1100, [](Builder& b) { townHall(b, 18, 9, 2); }},
+        {"Corner office", "office", 880, [](Builder& b) { office(b, 12, 8, 4, Mat::Concrete, 3, true); }},
+        {"Garden shed", "house", 560, [](Builder& b) { house(b, 6, 4.8, 1, Mat::Wood, Mat::RoofTile, Roof::FrontGable, false, 3.6, 0.9); }},
+        {"Brick house with chimney", "house", 720, [](Builder& b) { house(b, 10, 7, 2, Mat::Brick, Mat::RoofTile, Roof::FrontGable, true); }},
+        {"Cottage", "house", 640, [](Builder& b) { house(b, 7, 5.6, 2, Mat::Plaster, Mat::RoofTile, Roof::FrontGable, false); }},
+        {"Watchtower", "tower", 720, [](Builder& b) { tower(b, 6, 3, Mat::Wood, 0); }},
+        {"Terrace of three", "townhouse", 720, [](Builder& b) { townhouses(b, 3, 6.4, 1, 2); }},
+        {"Small pagoda", "pagoda", 640, [](Builder& b) { pagoda(b, 3, 7.2); }},
+        {"Great castle", "castle", 1040, [](Builder& b) { castle(b, 18, 10, 6.4, true); }},
+        {"Mill with chimney", "factory", 800, [](Builder& b) { factory(b, 16, 8, 32, 1); }},
+        {"Water tower", "water tower", 800, [](Builder& b) { waterTower(b, 8, 6); }},
+        {"Chapel", "church", 800, [](Builder& b) { church(b, 12, 6.4, 3.6, 3.2, 3.2); }},
+        {"Apartment block", "apartment", 800, [](Builder& b) { apartment(b, 14, 8, 4, Mat::Brick, false); }},
+        {"Harbour light", "lighthouse", 720, [](Builder& b) { lighthouse(b, 4.8, 4); }},
+        {"Barn", "barn", 560, [](Builder& b) { barn(b, 10, 8); }},
+        {"Shop row", "townhouse", 720, [](Builder& b) { townhouses(b, 3, 5.6, 1, 2); }},
+        {"Office tower", "office", 880, [](Builder& b) { office(b, 10, 8, 6, Mat::Concrete, 3, true); }},
+        {"Glass skyscraper", "skyscraper", 960, [](Builder& b) { skyscraper(b, 8, 5.6, 12, 0, true); }},
+        {"Domed hall", "dome", 880, [](Builder& b) { domedHall(b, 14, 9, 2, 3.6, false); }},
+        {"Warehouse", "warehouse", 800, [](Builder& b) { warehouse(b, 16, 9.6, 5.2); }},
+        {"Tower bridge", "bridge", 880, [](Builder& b) { bridge(b, 18, 5.6, true); }},
+        {"Tall apartments", "apartment", 800, [](Builder& b) { apartment(b, 12, 7.2, 6, Mat::Plaster, true); }},
+        {"Five-tier pagoda", "pagoda", 720, [](Builder& b) { pagoda(b, 5, 8); }},
+        {"Parish church", "church", 880, [](Builder& b) { church(b, 16, 8, 4.4, 4, 6.4); }},
+        {"Castle keep", "castle", 960, [](Builder& b) { castle(b, 14, 10, 5.6, true); }},
+        {"Setback skyscraper", "skyscraper", 960, [](Builder& b) { skyscraper(b, 10, 5.6, 11, 6, false); }},
+        {"Twin-stack factory", "factory", 880, [](Builder& b) { factory(b, 18, 9.6, 28, 2); }},
+        {"Palace", "dome", 960, [](Builder& b) { domedHall(b, 18, 10, 3, 4.4, false); }},
+        {"Clock tower", "tower", 880, [](Builder& b) { tower(b, 6.4, 8, Mat::Stone, 2); }},
+        {"Row houses", "townhouse", 720, [](Builder& b) { townhouses(b, 4, 7.2, 1, 2); }},
+        {"Step temple", "ziggurat", 880, [](Builder& b) { ziggurat(b, 16, 10, 4, 1.6); }},
+        {"Glass office", "office", 880, [](Builder& b) { office(b, 14, 9, 6, Mat::Steel, 4, false); }},
+        {"Skyscraper", "skyscraper", 1040, [](Builder& b) { skyscraper(b, 10, 5.6, 14, 8, true); }},
+        {"Fortress", "castle", 1040, [](Builder& b) { castle(b, 18, 10, 8, true); }},
+        {"Depot", "warehouse", 800, [](Builder& b) { warehouse(b, 12, 8, 4.0, 3.2); }},
+        {"Mosque", "dome", 880, [](Builder& b) { domedHall(b, 16, 9, 2, 3.6, true); }},
+        {"Large brick house", "house", 800, [](Builder& b) { house(b, 12, 8, 3, Mat::Brick, Mat::Slate, Roof::Hip, true); }},
+        {"Hotel", "apartment", 880, [](Builder& b) { apartment(b, 16, 9, 5, Mat::Concrete, false); }},
+        {"Villa", "house", 720, [](Builder& b) { house(b, 12, 8.8, 2, Mat::Plaster, Mat::RoofTile, Roof::Hip, false); }},
+        {"Cathedral", "church", 1040, [](Builder& b) { church(b, 18, 10, 6.0, 4.8, 8.0); }},
+        {"Railway water tower", "water tower", 800, [](Builder& b) { waterTower(b, 12, 7.2); }},
+        {"Flats", "apartment", 800, [](Builder& b) { apartment(b, 14, 7.6, 5, Mat::Brick, true); }},
+        {"River bridge", "bridge", 880, [](Builder& b) { bridge(b, 17.6, 4.8, false); }},
+        {"Tower block", "skyscraper", 960, [](Builder& b) { skyscraper(b, 8.8, 5.6, 14, 0, false); }},
+        {"Temple pagoda", "pagoda", 720, [](Builder& b) { pagoda(b, 4, 8.8); }},
+        {"Border fort", "castle", 960, [](Builder& b) { castle(b, 18, 9.6, 7.2, false); }},
+        {"Farmhouse", "house", 720, [](Builder& b) { house(b, 14, 8, 2, Mat::Stone, Mat::Slate, Roof::Gable, true); }},
+        {"School", "town hall", 880, [](Builder& b) { townHall(b, 18, 8, 2); }},
+        {"Mid-rise office", "office", 880, [](Builder& b) { office(b, 12, 9, 5, Mat::Plaster, 3, true); }},
+        {"Hut", "house", 560, [](Builder& b) { house(b, 6.4, 5.2, 1, Mat::Wood, Mat::Slate, Roof::Hip, false, 3.6, 0.9); }},
+        {"Twin towers", "skyscraper", 960, [](Builder& b) { twinTowers(b, 5.6, 10, 6); }},
+        {"Lighthouse", "lighthouse", 800, [](Builder& b) { lighthouse(b, 6, 8); }},
+        {"Spire skyscraper", "skyscraper", 960, [](Builder& b) { skyscraper(b, 8, 5.6, 12, 0, true); }},
+        {"Market hall", "warehouse", 800, [](Builder& b) { warehouse(b, 18, 10, 5.6); }},
+        {"Town hall", "town hall", 880, [](Builder& b) { townHall(b, 18, 9, 2); }},
     };
 }
 }  // namespace
