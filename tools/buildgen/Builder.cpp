@@ -12,22 +12,31 @@ namespace {
 struct PaletteEntry {
     const char* name;
     glm::dvec3 color;
-    double density;  // game density: a piece stands for a stretch of hollow wall, so about a tenth of the real one
+    double density;  // game density: a piece stands for a stretch of hollow wall, so about a tenth of the
+                     // real one
 };
 const PaletteEntry palette[] = {
-    {"concrete", {0.62, 0.62, 0.6}, 240},   {"brick", {0.66, 0.3, 0.22}, 190},   {"glass", {0.55, 0.74, 0.86}, 120},
-    {"wood", {0.56, 0.39, 0.22}, 70},       {"roof tile", {0.58, 0.2, 0.14}, 170}, {"steel", {0.46, 0.5, 0.56}, 400},
-    {"stone", {0.72, 0.68, 0.6}, 260},      {"plaster", {0.9, 0.87, 0.8}, 160},  {"copper", {0.36, 0.62, 0.52}, 300},
-    {"lacquer", {0.72, 0.14, 0.1}, 90},     {"gold", {0.86, 0.68, 0.24}, 500},   {"slate", {0.3, 0.33, 0.38}, 200},
+    {"concrete", {0.62, 0.62, 0.6}, 240},  {"brick", {0.66, 0.3, 0.22}, 190},
+    {"glass", {0.55, 0.74, 0.86}, 120},    {"wood", {0.56, 0.39, 0.22}, 70},
+    {"roof tile", {0.58, 0.2, 0.14}, 170}, {"steel", {0.46, 0.5, 0.56}, 400},
+    {"stone", {0.72, 0.68, 0.6}, 260},     {"plaster", {0.9, 0.87, 0.8}, 160},
+    {"copper", {0.36, 0.62, 0.52}, 300},   {"lacquer", {0.72, 0.14, 0.1}, 90},
+    {"gold", {0.86, 0.68, 0.24}, 500},     {"slate", {0.3, 0.33, 0.38}, 200},
 };
 
 double round4(double v) {
     const double r = std::round(v * 10000.0) / 10000.0;
     return r == 0 ? 0 : r;
 }
-float f4(double v) { return static_cast<float>(round4(v)); }
-std::array<float, 3> a3(glm::dvec3 v) { return {f4(v.x), f4(v.y), f4(v.z)}; }
-int cuts(double length, double side) { return std::max(1, static_cast<int>(std::ceil(length / side - 1e-9))); }
+float f4(double v) {
+    return static_cast<float>(round4(v));
+}
+std::array<float, 3> a3(glm::dvec3 v) {
+    return {f4(v.x), f4(v.y), f4(v.z)};
+}
+int cuts(double length, double side) {
+    return std::max(1, static_cast<int>(std::ceil(length / side - 1e-9)));
+}
 }  // namespace
 
 Builder::Builder(std::string name, std::string style) {
@@ -35,9 +44,13 @@ Builder::Builder(std::string name, std::string style) {
     t_.style = std::move(style);
 }
 
-glm::dvec3 Builder::paletteColor(Mat m) { return palette[static_cast<int>(m)].color; }
+glm::dvec3 Builder::paletteColor(Mat m) {
+    return palette[static_cast<int>(m)].color;
+}
 
-void Builder::tint(Mat m, glm::dvec3 color) { tints_.push_back({m, color}); }
+void Builder::tint(Mat m, glm::dvec3 color) {
+    tints_.push_back({m, color});
+}
 
 int Builder::material(Mat m) {
     const auto it = std::find(used_.begin(), used_.end(), m);
@@ -69,7 +82,8 @@ void Builder::block(const std::string& part, glm::dvec3 lo, glm::dvec3 hi, Mat m
         for (int i = 0; i < nx; ++i)
             for (int k = 0; k < nz; ++k) {
                 const glm::dvec3 p0 = a + d * glm::dvec3(double(i) / nx, double(j) / ny, double(k) / nz);
-                const glm::dvec3 p1 = a + d * glm::dvec3(double(i + 1) / nx, double(j + 1) / ny, double(k + 1) / nz);
+                const glm::dvec3 p1 =
+                    a + d * glm::dvec3(double(i + 1) / nx, double(j + 1) / ny, double(k + 1) / nz);
                 box(part, p0, p1, m);
             }
 }
@@ -81,8 +95,10 @@ void Builder::convex(const std::string& part, const std::vector<glm::dvec3>& poi
 void Builder::wall(const std::string& part, bool alongX, double a, double b, double t0, double t1, double y0,
                    double y1, Mat m, const Openings& o) {
     auto put = [&](const std::string& p, double s0, double s1, double h0, double h1, Mat mm) {
-        if (alongX) block(p, {s0, h0, t0}, {s1, h1, t1}, mm);
-        else block(p, {t0, h0, s0}, {t1, h1, s1}, mm);
+        if (alongX)
+            block(p, {s0, h0, t0}, {s1, h1, t1}, mm);
+        else
+            block(p, {t0, h0, s0}, {t1, h1, s1}, mm);
     };
     const double length = b - a;
     int n = o.windows;
@@ -107,14 +123,15 @@ void Builder::wall(const std::string& part, bool alongX, double a, double b, dou
         double top = isDoor ? std::min(y0 + 2.4, y1 - minSide) : bottom + o.height;
         top = o.toTop && !isDoor ? y1 : std::min(top, y1 - minSide);
         if (!isDoor) put(part, pos, pos + o.width, y0, bottom, m);
-        if (o.glass && !isDoor && top - bottom >= minSide) put(part + " glass", pos, pos + o.width, bottom, top, Mat::Glass);
+        if (o.glass && !isDoor && top - bottom >= minSide)
+            put(part + " glass", pos, pos + o.width, bottom, top, Mat::Glass);
         if (top < y1) put(part, pos, pos + o.width, top, y1, m);
         pos += o.width;
     }
 }
 
-void Builder::roof(const std::string& part, double x0, double x1, double z0, double z1, double y0, double height,
-                   const RoofShape& s, Mat m) {
+void Builder::roof(const std::string& part, double x0, double x1, double z0, double z1, double y0,
+                   double height, const RoofShape& s, Mat m) {
     // A roof taller than a piece is stacked from frusta: each layer's flat top is the next one's base.
     const double cx = (x0 + x1) / 2, cz = (z0 + z1) / 2, ax = (x1 - x0) / 2, az = (z1 - z0) / 2;
     const int layers = cuts(height, maxSide);
@@ -129,8 +146,8 @@ void Builder::roof(const std::string& part, double x0, double x1, double z0, dou
     }
 }
 
-void Builder::roofLayer(const std::string& part, double cx, double cz, double ax, double az, double y0, double height,
-                        const RoofShape& s, Mat m) {
+void Builder::roofLayer(const std::string& part, double cx, double cz, double ax, double az, double y0,
+                        double height, const RoofShape& s, Mat m) {
     auto h = [&](double u, double w) {
         double f = 1;
         if (s.slopeX) f = std::min(f, (ax - u) / (ax - s.topX));
@@ -154,7 +171,8 @@ void Builder::roofLayer(const std::string& part, double cx, double cz, double ax
         for (int sz = -1; sz <= 1; sz += 2)
             for (int i = 0; i < nu; ++i)
                 for (int k = 0; k < nw; ++k) {
-                    const double u0 = ax * i / nu, u1 = ax * (i + 1) / nu, w0 = az * k / nw, w1 = az * (k + 1) / nw;
+                    const double u0 = ax * i / nu, u1 = ax * (i + 1) / nu, w0 = az * k / nw,
+                                 w1 = az * (k + 1) / nw;
                     std::vector<glm::dvec2> top = {{u0, w0}, {u1, w0}, {u1, w1}, {u0, w1}};
                     auto inside = [&](glm::dvec2 p) {
                         return p.x >= u0 - 1e-9 && p.x <= u1 + 1e-9 && p.y >= w0 - 1e-9 && p.y <= w1 + 1e-9;
@@ -220,15 +238,17 @@ void Builder::dome(const std::string& part, double cx, double y0, double cz, dou
     }
 }
 
-void Builder::merlons(const std::string& part, bool alongX, double a, double b, double t0, double t1, double y0,
-                      double h, Mat m) {
+void Builder::merlons(const std::string& part, bool alongX, double a, double b, double t0, double t1,
+                      double y0, double h, Mat m) {
     const double w = 1.0, length = b - a;
     const int n = std::max(2, static_cast<int>(std::round((length + w) / (2 * w))));
     const double step = (length - w) / (n - 1);
     for (int i = 0; i < n; ++i) {
         const double s0 = a + i * step;
-        if (alongX) box(part, {s0, y0, t0}, {s0 + w, y0 + h, t1}, m);
-        else box(part, {t0, y0, s0}, {t1, y0 + h, s0 + w}, m);
+        if (alongX)
+            box(part, {s0, y0, t0}, {s0 + w, y0 + h, t1}, m);
+        else
+            box(part, {t0, y0, s0}, {t1, y0 + h, s0 + w}, m);
     }
 }
 
@@ -255,7 +275,8 @@ platform::BuildingTemplate Builder::finish(std::uint64_t seed, float strength) {
             const glm::dvec3 origin(p.position[0], p.position[1], p.position[2]);
             for (const auto& q : r.points) {
                 const auto local = a3(q - origin);
-                if (std::find(p.points.begin(), p.points.end(), local) == p.points.end()) p.points.push_back(local);
+                if (std::find(p.points.begin(), p.points.end(), local) == p.points.end())
+                    p.points.push_back(local);
             }
         }
         const auto shape = platform::PieceShape::of(p);

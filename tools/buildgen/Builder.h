@@ -12,7 +12,20 @@
 namespace buildgen {
 
 // Material names of the shared palette; a building lists only the ones it uses.
-enum class Mat { Concrete, Brick, Glass, Wood, RoofTile, Steel, Stone, Plaster, Copper, Lacquer, Gold, Slate };
+enum class Mat {
+    Concrete,
+    Brick,
+    Glass,
+    Wood,
+    RoofTile,
+    Steel,
+    Stone,
+    Plaster,
+    Copper,
+    Lacquer,
+    Gold,
+    Slate
+};
 
 // Roof profile over a rectangle: slopes along x and/or z rise from the eaves to a top of
 // half-size (topX, topZ); no slope on an axis gives a gable along it.
@@ -22,7 +35,7 @@ struct RoofShape {
 };
 
 class Builder {
-public:
+  public:
     static constexpr double maxSide = 4.0;
     static constexpr double minSide = 0.8;
 
@@ -52,8 +65,8 @@ public:
         bool fullHeight = false;  // glass bays from floor to ceiling (curtain walls)
         bool toTop = false;       // openings run up to the slab above: ribbon windows, no lintel
     };
-    void wall(const std::string& part, bool alongX, double a, double b, double t0, double t1, double y0, double y1,
-              Mat m, const Openings& o);
+    void wall(const std::string& part, bool alongX, double a, double b, double t0, double t1, double y0,
+              double y1, Mat m, const Openings& o);
 
     // Roof solid over [x0,x1]×[z0,z1] from y0 up by height, cut into cells of at most maxSide.
     void roof(const std::string& part, double x0, double x1, double z0, double z1, double y0, double height,
@@ -67,9 +80,9 @@ public:
     // Rounds every number, computes masses and ground flags and finds the bonds.
     platform::BuildingTemplate finish(std::uint64_t seed, float strength);
 
-private:
-    void roofLayer(const std::string& part, double cx, double cz, double ax, double az, double y0, double height,
-                   const RoofShape& shape, Mat m);
+  private:
+    void roofLayer(const std::string& part, double cx, double cz, double ax, double az, double y0,
+                   double height, const RoofShape& shape, Mat m);
     struct Raw {
         std::string name;
         bool isBox;

@@ -19,8 +19,12 @@ using V = glm::dvec3;
 constexpr double T = 0.8;  // wall and slab thickness
 
 // Quantised draws keep the files readable: a tenth of a metre is plenty of variety.
-double pick(double lo, double hi) { return lo + 0.1 * Random::range(0, static_cast<int>(std::round((hi - lo) * 10)) + 1); }
-int pickInt(int lo, int hi) { return Random::range(lo, hi + 1); }
+double pick(double lo, double hi) {
+    return lo + 0.1 * Random::range(0, static_cast<int>(std::round((hi - lo) * 10)) + 1);
+}
+int pickInt(int lo, int hi) {
+    return Random::range(lo, hi + 1);
+}
 
 void tintAll(Builder& b, std::initializer_list<Mat> mats) {
     for (Mat m : mats) {
@@ -123,10 +127,14 @@ void house(Builder& b, double w, double d, int storeys, Mat wall, Mat roof, Roof
     f.back = win(w > 10 ? 2 : 0);
     if (chimney) f.x1 -= 1;
     const double top = floors(b, f);
-    const double h = (pitch > 0 ? pitch : pick(0.45, 0.6)) * (kind == Roof::FrontGable ? (f.x1 - f.x0) * 0.8 : d);
-    if (kind == Roof::Hip) hip(b, f.x0, f.x1, f.z0, f.z1, top, h, roof);
-    else if (kind == Roof::FrontGable) frontGable(b, f.x0, f.x1, f.z0, f.z1, top, h, roof);
-    else gable(b, f.x0, f.x1, f.z0, f.z1, top, h, roof);
+    const double h =
+        (pitch > 0 ? pitch : pick(0.45, 0.6)) * (kind == Roof::FrontGable ? (f.x1 - f.x0) * 0.8 : d);
+    if (kind == Roof::Hip)
+        hip(b, f.x0, f.x1, f.z0, f.z1, top, h, roof);
+    else if (kind == Roof::FrontGable)
+        frontGable(b, f.x0, f.x1, f.z0, f.z1, top, h, roof);
+    else
+        gable(b, f.x0, f.x1, f.z0, f.z1, top, h, roof);
     if (chimney) b.block("chimney", {f.x1, 0, -0.5}, {f.x1 + 1, top + h * 0.7, 0.5}, Mat::Brick);
 }
 
@@ -254,8 +262,10 @@ void castle(Builder& b, double w, double d, double wallH, bool keep) {
     for (double cx : {x0 + ts / 2, x1 - ts / 2})
         for (double cz : {z0 + ts / 2, z1 - ts / 2}) {
             column(b, cx, cz, ts, 0, towerH, Mat::Stone);
-            b.merlons("merlon", true, cx - ts / 2, cx + ts / 2, cz - ts / 2, cz - ts / 2 + T, towerH, 0.9, Mat::Stone);
-            b.merlons("merlon", true, cx - ts / 2, cx + ts / 2, cz + ts / 2 - T, cz + ts / 2, towerH, 0.9, Mat::Stone);
+            b.merlons("merlon", true, cx - ts / 2, cx + ts / 2, cz - ts / 2, cz - ts / 2 + T, towerH, 0.9,
+                      Mat::Stone);
+            b.merlons("merlon", true, cx - ts / 2, cx + ts / 2, cz + ts / 2 - T, cz + ts / 2, towerH, 0.9,
+                      Mat::Stone);
         }
     if (keep) {
         const double kx = std::min(6.4, w - 2 * ts - 1.6) / 2, kz = std::min(4.0, d - 2 * T - 1.6) / 2;
@@ -282,7 +292,8 @@ void bridge(Builder& b, double span, double deckY, bool highWalk) {
     }
     // Abutments at both ends, deck spans resting between abutment, towers and across the middle.
     for (double s : {-1.0, 1.0}) {
-        b.block("abutment", {s > 0 ? half - 1.6 : -half, 0, -2.4}, {s > 0 ? half : -half + 1.6, deckY, 2.4}, Mat::Stone);
+        b.block("abutment", {s > 0 ? half - 1.6 : -half, 0, -2.4}, {s > 0 ? half : -half + 1.6, deckY, 2.4},
+                Mat::Stone);
     }
     auto deck = [&](double a, double c) {
         b.block("deck", {a, deckY - T, -2.4}, {c, deckY, 2.4}, Mat::Concrete);
@@ -292,7 +303,8 @@ void bridge(Builder& b, double span, double deckY, bool highWalk) {
     deck(-half + 1.6, -tx - tw / 2);
     deck(-tx + tw / 2, tx - tw / 2);
     deck(tx + tw / 2, half - 1.6);
-    if (highWalk) b.block("walkway", {-tx + tw / 2, towerH - 1.6, -1.2}, {tx - tw / 2, towerH - 0.8, 1.2}, Mat::Steel);
+    if (highWalk)
+        b.block("walkway", {-tx + tw / 2, towerH - 1.6, -1.2}, {tx - tw / 2, towerH - 0.8, 1.2}, Mat::Steel);
 }
 
 void ziggurat(Builder& b, double w, double d, int steps, double stepH) {
@@ -574,9 +586,14 @@ struct Design {
 std::vector<Design> designs() {
     return {
         {"Corner office", "office", 880, [](Builder& b) { office(b, 12, 8, 4, Mat::Concrete, 3, true); }},
-        {"Garden shed", "house", 560, [](Builder& b) { house(b, 6, 4.8, 1, Mat::Wood, Mat::RoofTile, Roof::FrontGable, false, 3.6, 0.9); }},
-        {"Brick house with chimney", "house", 720, [](Builder& b) { house(b, 10, 7, 2, Mat::Brick, Mat::RoofTile, Roof::FrontGable, true); }},
-        {"Cottage", "house", 640, [](Builder& b) { house(b, 7, 5.6, 2, Mat::Plaster, Mat::RoofTile, Roof::FrontGable, false); }},
+        {"Garden shed", "house", 560,
+         [](Builder& b) {
+             house(b, 6, 4.8, 1, Mat::Wood, Mat::RoofTile, Roof::FrontGable, false, 3.6, 0.9);
+         }},
+        {"Brick house with chimney", "house", 720,
+         [](Builder& b) { house(b, 10, 7, 2, Mat::Brick, Mat::RoofTile, Roof::FrontGable, true); }},
+        {"Cottage", "house", 640,
+         [](Builder& b) { house(b, 7, 5.6, 2, Mat::Plaster, Mat::RoofTile, Roof::FrontGable, false); }},
         {"Watchtower", "tower", 720, [](Builder& b) { tower(b, 6, 3, Mat::Wood, 0); }},
         {"Terrace of three", "townhouse", 720, [](Builder& b) { townhouses(b, 3, 6.4, 1, 2); }},
         {"Small pagoda", "pagoda", 640, [](Builder& b) { pagoda(b, 3, 7.2); }},
@@ -593,7 +610,8 @@ std::vector<Design> designs() {
         {"Domed hall", "dome", 880, [](Builder& b) { domedHall(b, 14, 9, 2, 3.6, false); }},
         {"Warehouse", "warehouse", 800, [](Builder& b) { warehouse(b, 16, 9.6, 5.2); }},
         {"Tower bridge", "bridge", 880, [](Builder& b) { bridge(b, 18, 5.6, true); }},
-        {"Tall apartments", "apartment", 800, [](Builder& b) { apartment(b, 12, 7.2, 6, Mat::Plaster, true); }},
+        {"Tall apartments", "apartment", 800,
+         [](Builder& b) { apartment(b, 12, 7.2, 6, Mat::Plaster, true); }},
         {"Five-tier pagoda", "pagoda", 720, [](Builder& b) { pagoda(b, 5, 8); }},
         {"Parish church", "church", 880, [](Builder& b) { church(b, 16, 8, 4.4, 4, 6.4); }},
         {"Castle keep", "castle", 960, [](Builder& b) { castle(b, 14, 10, 5.6, true); }},
@@ -608,9 +626,11 @@ std::vector<Design> designs() {
         {"Fortress", "castle", 1040, [](Builder& b) { castle(b, 18, 10, 8, true); }},
         {"Depot", "warehouse", 800, [](Builder& b) { warehouse(b, 12, 8, 4.0, 3.2); }},
         {"Mosque", "dome", 880, [](Builder& b) { domedHall(b, 16, 9, 2, 3.6, true); }},
-        {"Large brick house", "house", 800, [](Builder& b) { house(b, 12, 8, 3, Mat::Brick, Mat::Slate, Roof::Hip, true); }},
+        {"Large brick house", "house", 800,
+         [](Builder& b) { house(b, 12, 8, 3, Mat::Brick, Mat::Slate, Roof::Hip, true); }},
         {"Hotel", "apartment", 880, [](Builder& b) { apartment(b, 16, 9, 5, Mat::Concrete, false); }},
-        {"Villa", "house", 720, [](Builder& b) { house(b, 12, 8.8, 2, Mat::Plaster, Mat::RoofTile, Roof::Hip, false); }},
+        {"Villa", "house", 720,
+         [](Builder& b) { house(b, 12, 8.8, 2, Mat::Plaster, Mat::RoofTile, Roof::Hip, false); }},
         {"Cathedral", "church", 1040, [](Builder& b) { church(b, 18, 10, 6.0, 4.8, 8.0); }},
         {"Railway water tower", "water tower", 800, [](Builder& b) { waterTower(b, 12, 7.2); }},
         {"Flats", "apartment", 800, [](Builder& b) { apartment(b, 14, 7.6, 5, Mat::Brick, true); }},
@@ -618,10 +638,12 @@ std::vector<Design> designs() {
         {"Tower block", "skyscraper", 960, [](Builder& b) { skyscraper(b, 8.8, 5.6, 14, 0, false); }},
         {"Temple pagoda", "pagoda", 720, [](Builder& b) { pagoda(b, 4, 8.8); }},
         {"Border fort", "castle", 960, [](Builder& b) { castle(b, 18, 9.6, 7.2, false); }},
-        {"Farmhouse", "house", 720, [](Builder& b) { house(b, 14, 8, 2, Mat::Stone, Mat::Slate, Roof::Gable, true); }},
+        {"Farmhouse", "house", 720,
+         [](Builder& b) { house(b, 14, 8, 2, Mat::Stone, Mat::Slate, Roof::Gable, true); }},
         {"School", "town hall", 880, [](Builder& b) { townHall(b, 18, 8, 2); }},
         {"Mid-rise office", "office", 880, [](Builder& b) { office(b, 12, 9, 5, Mat::Plaster, 3, true); }},
-        {"Hut", "house", 560, [](Builder& b) { house(b, 6.4, 5.2, 1, Mat::Wood, Mat::Slate, Roof::Hip, false, 3.6, 0.9); }},
+        {"Hut", "house", 560,
+         [](Builder& b) { house(b, 6.4, 5.2, 1, Mat::Wood, Mat::Slate, Roof::Hip, false, 3.6, 0.9); }},
         {"Twin towers", "skyscraper", 960, [](Builder& b) { twinTowers(b, 5.6, 10, 6); }},
         {"Lighthouse", "lighthouse", 800, [](Builder& b) { lighthouse(b, 6, 8); }},
         {"Spire skyscraper", "skyscraper", 960, [](Builder& b) { skyscraper(b, 8, 5.6, 12, 0, true); }},
@@ -658,14 +680,19 @@ std::vector<std::string> BuildingGenerator::check(const platform::BuildingTempla
         hi = glm::max(hi, c);
         for (int k = 0; k < 3; ++k)
             if (e[k] < Builder::minSide - 1e-3 || e[k] > Builder::maxSide + 1e-3)
-                problems.push_back(t.pieces[i].name + ": extent " + std::to_string(e[k]) + " outside 0.8 to 4 m");
+                problems.push_back(t.pieces[i].name + ": extent " + std::to_string(e[k]) +
+                                   " outside 0.8 to 4 m");
         if (a.y < -1e-4) problems.push_back(t.pieces[i].name + ": below the ground");
     }
     const glm::dvec3 size = hi - lo;
-    if (size.x < 6 - 1e-3 || size.x > 18 + 1e-3) problems.push_back("width " + std::to_string(size.x) + " outside 6 to 18 m");
-    if (size.z < 4 - 1e-3 || size.z > 10 + 1e-3) problems.push_back("depth " + std::to_string(size.z) + " outside 4 to 10 m");
-    if (size.y < 8 - 1e-3 || size.y > 60 + 1e-3) problems.push_back("height " + std::to_string(size.y) + " outside 8 to 60 m");
-    if (std::abs(lo.x + hi.x) > 0.05 || std::abs(lo.z + hi.z) > 0.05) problems.push_back("footprint not centred on the origin");
+    if (size.x < 6 - 1e-3 || size.x > 18 + 1e-3)
+        problems.push_back("width " + std::to_string(size.x) + " outside 6 to 18 m");
+    if (size.z < 4 - 1e-3 || size.z > 10 + 1e-3)
+        problems.push_back("depth " + std::to_string(size.z) + " outside 4 to 10 m");
+    if (size.y < 8 - 1e-3 || size.y > 60 + 1e-3)
+        problems.push_back("height " + std::to_string(size.y) + " outside 8 to 60 m");
+    if (std::abs(lo.x + hi.x) > 0.05 || std::abs(lo.z + hi.z) > 0.05)
+        problems.push_back("footprint not centred on the origin");
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
             if (shapes[i] && shapes[j] &&

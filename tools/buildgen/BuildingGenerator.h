@@ -11,7 +11,7 @@
 namespace buildgen {
 
 class BuildingGenerator {
-public:
+  public:
     static constexpr int buildingCount = 54;
     static constexpr std::uint64_t defaultSeed = 20261223;
 

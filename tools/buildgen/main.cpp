@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     std::uint64_t seed = buildgen::BuildingGenerator::defaultSeed;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--out" || arg == "--seed") && i + 1 >= argc) return usage(("missing value after " + arg).c_str());
+        if ((arg == "--out" || arg == "--seed") && i + 1 >= argc)
+            return usage(("missing value after " + arg).c_str());
         if (arg == "--out") {
             out = argv[++i];
         } else if (arg == "--seed") {
@@ -52,8 +53,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "buildgen: cannot write %s\n", file.string().c_str());
             return 1;
         }
-        std::printf("%2d %-26s %-12s %3zu pieces %4zu bonds\n", n, t.name.c_str(), t.style.c_str(), t.pieces.size(),
-                    t.bonds.size());
+        std::printf("%2d %-26s %-12s %3zu pieces %4zu bonds\n", n, t.name.c_str(), t.style.c_str(),
+                    t.pieces.size(), t.bonds.size());
     }
     if (failures) std::fprintf(stderr, "buildgen: %d problems\n", failures);
     return failures ? 1 : 0;

@@ -16,9 +16,11 @@ namespace platform {
 namespace {
 using nlohmann::json;
 
+constexpr std::size_t maxHullPoints = 64;
+
 // Collects the first fault; every later check is skipped once one is found.
 class Reader {
-public:
+  public:
     std::string error;
     bool ok() const { return error.empty(); }
 
@@ -129,7 +131,8 @@ void readPiece(Reader& r, const json& p, const std::string& path, std::size_t ma
         r.fail(path, "expected an object");
         return;
     }
-    r.onlyKeys(p, path, {"name", "shape", "size", "points", "position", "rotation", "material", "mass", "ground"});
+    r.onlyKeys(p, path,
+               {"name", "shape", "size", "points", "position", "rotation", "material", "mass", "ground"});
     r.string(p, path + ".name", "name", out.name);
     std::string shape;
     if (!r.string(p, path + ".shape", "shape", shape)) return;
@@ -146,20 +149,29 @@ void readPiece(Reader& r, const json& p, const std::string& path, std::size_t ma
             r.fail(path + ".points", "expected at least 4 points");
             return;
         }
+        // Hulls are found by brute force; a cap keeps a hostile file from stalling the load.
+        if (pts->size() > maxHullPoints) {
+            r.fail(path + ".points", "expected at most " + std::to_string(maxHullPoints) + " points");
+            return;
+        }
         out.points.resize(pts->size());
         for (std::size_t i = 0; i < pts->size(); ++i)
-            r.numbersIn((*pts)[i], at(path + ".points", i), out.points[i], "expected 3 numbers", -1e6, 1e6, false);
+            r.numbersIn((*pts)[i], at(path + ".points", i), out.points[i], "expected 3 numbers", -1e6, 1e6,
+                        false);
     } else {
         r.fail(path + ".shape", "expected \"box\" or \"convex\"");
         return;
     }
     r.numbers(p, path + ".position", "position", out.position, "expected 3 numbers", -1e6, 1e6);
     r.rotation(p, path + ".rotation", "rotation", out.rotation);
-    if (const json* m = r.field(p, path + ".material", "material")) r.index(*m, path + ".material", materials, out.material);
+    if (const json* m = r.field(p, path + ".material", "material"))
+        r.index(*m, path + ".material", materials, out.material);
     r.number(p, path + ".mass", "mass", out.mass, true);
     if (const json* g = r.field(p, path + ".ground", "ground")) {
-        if (!g->is_boolean()) r.fail(path + ".ground", "expected true or false");
-        else out.ground = g->get<bool>();
+        if (!g->is_boolean())
+            r.fail(path + ".ground", "expected true or false");
+        else
+            out.ground = g->get<bool>();
     }
     if (r.ok() && out.shape == PieceShapeKind::Convex && !PieceShape::of(out))
         r.fail(path + ".points", "do not enclose a volume");
@@ -196,7 +208,9 @@ std::string arr(const std::array<float, N>& a) {
     return s + "]";
 }
 
-std::string str(const std::string& s) { return json(s).dump(); }
+std::string str(const std::string& s) {
+    return json(s).dump();
+}
 }  // namespace
 
 std::optional<BuildingTemplate> BuildingTemplate::parse(const nlohmann::json& j, std::string_view fileName) {
@@ -209,14 +223,19 @@ std::optional<BuildingTemplate> BuildingTemplate::parse(const nlohmann::json& j,
             std::string format;
             if (r.string(j, "format", "format", format) && format != formatName)
                 r.fail("format", "expected \"" + std::string(formatName) + "\"");
-            if (const json* v = r.field(j, "version", "version"); v && (!v->is_number_integer() || v->get<std::int64_t>() != formatVersion))
+            if (const json* v = r.field(j, "version", "version");
+                v && (!v->is_number_integer() || v->get<std::int64_t>() != formatVersion))
                 r.fail("version", "expected " + std::to_string(formatVersion));
-            r.onlyKeys(j, "", {"format", "version", "name", "style", "seed", "strength", "placement", "materials", "pieces", "bonds"});
+            r.onlyKeys(j, "",
+                       {"format", "version", "name", "style", "seed", "strength", "placement", "materials",
+                        "pieces", "bonds"});
             r.string(j, "name", "name", t.name);
             r.string(j, "style", "style", t.style);
             if (const json* v = r.field(j, "seed", "seed")) {
-                if (!v->is_number_unsigned()) r.fail("seed", "expected a non-negative integer");
-                else t.seed = v->get<std::uint64_t>();
+                if (!v->is_number_unsigned())
+                    r.fail("seed", "expected a non-negative integer");
+                else
+                    t.seed = v->get<std::uint64_t>();
             }
             r.number(j, "strength", "strength", t.strength, true);
             if (const json* pl = r.field(j, "placement", "placement")) {
@@ -224,20 +243,25 @@ std::optional<BuildingTemplate> BuildingTemplate::parse(const nlohmann::json& j,
                     r.fail("placement", "expected an object");
                 } else {
                     r.onlyKeys(*pl, "placement", {"position", "rotation", "scale"});
-                    r.numbers(*pl, "placement.position", "position", t.placement.position, "expected 3 numbers", -1e6, 1e6);
+                    r.numbers(*pl, "placement.position", "position", t.placement.position,
+                              "expected 3 numbers", -1e6, 1e6);
                     r.rotation(*pl, "placement.rotation", "rotation", t.placement.rotation);
-                    r.numbers(*pl, "placement.scale", "scale", t.placement.scale, "expected 3 positive numbers", 0, 1e6, true);
+                    r.numbers(*pl, "placement.scale", "scale", t.placement.scale,
+                              "expected 3 positive numbers", 0, 1e6, true);
                 }
             }
             if (const json* ms = r.field(j, "materials", "materials")) {
-                if (!ms->is_array() || ms->empty()) r.fail("materials", "expected a non-empty array");
+                if (!ms->is_array() || ms->empty())
+                    r.fail("materials", "expected a non-empty array");
                 else {
                     t.materials.resize(ms->size());
-                    for (std::size_t i = 0; i < ms->size() && r.ok(); ++i) readMaterial(r, (*ms)[i], at("materials", i), t.materials[i]);
+                    for (std::size_t i = 0; i < ms->size() && r.ok(); ++i)
+                        readMaterial(r, (*ms)[i], at("materials", i), t.materials[i]);
                 }
             }
             if (const json* ps = r.field(j, "pieces", "pieces")) {
-                if (!ps->is_array() || ps->empty()) r.fail("pieces", "expected a non-empty array");
+                if (!ps->is_array() || ps->empty())
+                    r.fail("pieces", "expected a non-empty array");
                 else {
                     t.pieces.resize(ps->size());
                     for (std::size_t i = 0; i < ps->size() && r.ok(); ++i)
@@ -258,7 +282,8 @@ std::optional<BuildingTemplate> BuildingTemplate::parse(const nlohmann::json& j,
                     r.index(b[0], path, t.pieces.size(), bond[0]);
                     r.index(b[1], path, t.pieces.size(), bond[1]);
                     if (!r.ok()) break;
-                    if (bond[0] == bond[1]) r.fail(path, "bonds a piece to itself");
+                    if (bond[0] == bond[1])
+                        r.fail(path, "bonds a piece to itself");
                     else if (!seen.insert({std::min(bond[0], bond[1]), std::max(bond[0], bond[1])}).second)
                         r.fail(path, "repeats an earlier bond");
                     t.bonds.push_back(bond);
@@ -304,7 +329,8 @@ nlohmann::json BuildingTemplate::toJson() const {
                       {"scale", vec(placement.scale.data(), 3)}};
     j["materials"] = json::array();
     for (const auto& m : materials)
-        j["materials"].push_back({{"name", m.name}, {"color", vec(m.color.data(), 3)}, {"density", m.density}});
+        j["materials"].push_back(
+            {{"name", m.name}, {"color", vec(m.color.data(), 3)}, {"density", m.density}});
     j["pieces"] = json::array();
     for (const auto& p : pieces) {
         json o = {{"name", p.name}, {"shape", p.shape == PieceShapeKind::Box ? "box" : "convex"}};
@@ -334,12 +360,13 @@ std::string BuildingTemplate::toText() const {
     s += "  \"style\": " + str(style) + ",\n";
     s += "  \"seed\": " + std::to_string(seed) + ",\n";
     s += "  \"strength\": " + num(strength) + ",\n";
-    s += "  \"placement\": {\"position\": " + arr(placement.position) + ", \"rotation\": " + arr(placement.rotation) +
-         ", \"scale\": " + arr(placement.scale) + "},\n";
+    s += "  \"placement\": {\"position\": " + arr(placement.position) +
+         ", \"rotation\": " + arr(placement.rotation) + ", \"scale\": " + arr(placement.scale) + "},\n";
     s += "  \"materials\": [\n";
     for (std::size_t i = 0; i < materials.size(); ++i) {
         const auto& m = materials[i];
-        s += "    {\"name\": " + str(m.name) + ", \"color\": " + arr(m.color) + ", \"density\": " + num(m.density) + "}";
+        s += "    {\"name\": " + str(m.name) + ", \"color\": " + arr(m.color) +
+             ", \"density\": " + num(m.density) + "}";
         s += i + 1 < materials.size() ? ",\n" : "\n";
     }
     s += "  ],\n  \"pieces\": [\n";

@@ -24,10 +24,10 @@ enum class PieceShapeKind { Box, Convex };
 struct BuildingPiece {
     std::string name;
     PieceShapeKind shape = PieceShapeKind::Box;
-    std::array<float, 3> size{1, 1, 1};             // box: full edge lengths
-    std::vector<std::array<float, 3>> points;       // convex: hull points, local to the piece
-    std::array<float, 3> position{0, 0, 0};         // in the template's root frame
-    std::array<float, 4> rotation{0, 0, 0, 1};      // quaternion x, y, z, w
+    std::array<float, 3> size{1, 1, 1};         // box: full edge lengths
+    std::vector<std::array<float, 3>> points;   // convex: hull points, local to the piece
+    std::array<float, 3> position{0, 0, 0};     // in the template's root frame
+    std::array<float, 4> rotation{0, 0, 0, 1};  // quaternion x, y, z, w
     int material = 0;
     float mass = 1;  // kg
     bool ground = false;

@@ -12,7 +12,9 @@ namespace {
 // Points within this distance of a plane count as on it; template numbers carry 4 decimals.
 constexpr double planeEps = 5e-4;
 
-glm::dvec3 toVec(const std::array<float, 3>& a) { return {a[0], a[1], a[2]}; }
+glm::dvec3 toVec(const std::array<float, 3>& a) {
+    return {a[0], a[1], a[2]};
+}
 
 struct Basis {
     glm::dvec3 u, v;
@@ -31,7 +33,8 @@ double cross2(const glm::dvec2& o, const glm::dvec2& a, const glm::dvec2& b) {
 
 // Counter-clockwise hull of 2D points (monotone chain).
 Poly hull2(Poly pts) {
-    std::sort(pts.begin(), pts.end(), [](auto& a, auto& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(pts.begin(), pts.end(),
+              [](auto& a, auto& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     if (pts.size() < 3) return pts;
     Poly h(2 * pts.size());
     std::size_t k = 0;
@@ -146,7 +149,8 @@ std::optional<PieceShape> PieceShape::ofPoints(const std::vector<glm::dvec3>& in
         const Basis b = basisFor(f.normal);
         Poly flat;
         for (const auto& p : pts)
-            if (std::abs(glm::dot(f.normal, p) - f.offset) <= planeEps) flat.push_back({glm::dot(b.u, p), glm::dot(b.v, p)});
+            if (std::abs(glm::dot(f.normal, p) - f.offset) <= planeEps)
+                flat.push_back({glm::dot(b.u, p), glm::dot(b.v, p)});
         const Poly ring = hull2(flat);
         for (const auto& q : ring) f.polygon.push_back(b.u * q.x + b.v * q.y + f.normal * f.offset);
         s.volume_ += area2(ring) * (f.offset - glm::dot(f.normal, centre)) / 3.0;
@@ -184,8 +188,9 @@ PieceShape::Contact PieceShape::contact(const PieceShape& other, double toleranc
                 glm::dvec3 d = f.polygon[(i + 1) % f.polygon.size()] - f.polygon[i];
                 if (glm::length(d) < 1e-9) continue;
                 d = glm::normalize(d);
-                const bool known = std::any_of(dirs.begin(), dirs.end(),
-                                               [&](const glm::dvec3& e) { return std::abs(glm::dot(e, d)) > 1 - 1e-9; });
+                const bool known = std::any_of(dirs.begin(), dirs.end(), [&](const glm::dvec3& e) {
+                    return std::abs(glm::dot(e, d)) > 1 - 1e-9;
+                });
                 if (!known) dirs.push_back(d);
             }
         return dirs;

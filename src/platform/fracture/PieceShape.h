@@ -13,10 +13,10 @@
 namespace platform {
 
 class PieceShape {
-public:
+  public:
     struct Face {
-        glm::dvec3 normal;  // outward, unit
-        double offset;      // normal · p for points p on the face
+        glm::dvec3 normal;                // outward, unit
+        double offset;                    // normal · p for points p on the face
         std::vector<glm::dvec3> polygon;  // corners in order around the face
     };
 
@@ -45,7 +45,7 @@ public:
     static std::vector<std::array<int, 2>> touchingPairs(const std::vector<BuildingPiece>& pieces,
                                                          double tolerance = 0.01, double minArea = 0.04);
 
-private:
+  private:
     std::vector<glm::dvec3> vertices_;
     std::vector<Face> faces_;
     double volume_ = 0;

@@ -30,7 +30,8 @@ std::string fileText(const std::filesystem::path& p) {
 const std::vector<BuildingTemplate>& committed() {
     static const std::vector<BuildingTemplate> all = [] {
         std::vector<BuildingTemplate> v;
-        for (int n = 0; n < BuildingGenerator::buildingCount; ++n) v.push_back(*BuildingTemplate::load(assetFile(n)));
+        for (int n = 0; n < BuildingGenerator::buildingCount; ++n)
+            v.push_back(*BuildingTemplate::load(assetFile(n)));
         return v;
     }();
     return all;
@@ -55,14 +56,17 @@ TEST(BuildingAssets, EveryBuildingStandsAndKeepsItsLimits) {
         const BuildingTemplate& t = committed()[n];
         const auto reached = t.supported();
         for (std::size_t i = 0; i < t.pieces.size(); ++i)
-            EXPECT_TRUE(reached[i]) << "building " << n << ": " << t.pieces[i].name << " has no path to the ground";
+            EXPECT_TRUE(reached[i]) << "building " << n << ": " << t.pieces[i].name
+                                    << " has no path to the ground";
         EXPECT_GE(t.pieces.size(), 20u) << n;
         EXPECT_LE(t.pieces.size(), 250u) << n;
-        for (const std::string& problem : BuildingGenerator::check(t)) ADD_FAILURE() << "building " << n << ": " << problem;
+        for (const std::string& problem : BuildingGenerator::check(t))
+            ADD_FAILURE() << "building " << n << ": " << problem;
         for (const auto& p : t.pieces) {
             const auto shape = PieceShape::of(p);
             ASSERT_TRUE(shape.has_value());
-            EXPECT_NEAR(p.mass, shape->volume() * t.materials[p.material].density, 0.01 + 1e-5 * p.mass) << p.name;
+            EXPECT_NEAR(p.mass, shape->volume() * t.materials[p.material].density, 0.01 + 1e-5 * p.mass)
+                << p.name;
             EXPECT_EQ(p.ground, shape->boundsMin().y < 1e-3) << p.name;
         }
     }
@@ -93,7 +97,8 @@ TEST(BuildingAssets, GeneratorIsDeterministicAndReproducesTheCommittedFiles) {
         const std::string second = BuildingGenerator::generate(n, BuildingGenerator::defaultSeed).toText();
         EXPECT_EQ(first, second) << "building " << n;
         EXPECT_TRUE(first == fileText(assetFile(n)))
-            << "assets/Buildings/" << n << ".json differs from the generator; run buildgen --out assets/Buildings";
+            << "assets/Buildings/" << n
+            << ".json differs from the generator; run buildgen --out assets/Buildings";
     }
     // Another seed changes the buildings (colours and proportions), not just the seed field.
     const std::string other = BuildingGenerator::generate(2, 1).toText();

@@ -81,61 +81,130 @@ TEST(BuildingTemplate, DamagedTemplatesAreRefusedWithOneLineNamingFileAndField) 
     };
     const std::vector<Case> cases = {
         {"root is not an object", [](json& j) { j = json::array(); }, "(root): expected an object"},
-        {"wrong format", [](json& j) { j["format"] = "topple-level"; }, "format: expected \"topple-building\""},
+        {"wrong format", [](json& j) { j["format"] = "topple-level"; },
+         "format: expected \"topple-building\""},
         {"future version", [](json& j) { j["version"] = 2; }, "version: expected 1"},
         {"missing name", [](json& j) { j.erase("name"); }, "name: missing"},
         {"name is a number", [](json& j) { j["name"] = 3; }, "name: expected a string"},
         {"negative seed", [](json& j) { j["seed"] = -1; }, "seed: expected a non-negative integer"},
         {"strength zero", [](json& j) { j["strength"] = 0; }, "strength: expected a positive number"},
         {"strength text", [](json& j) { j["strength"] = "strong"; }, "strength: expected a positive number"},
-        {"strength infinite", [inf](json& j) { j["strength"] = inf; }, "strength: expected a positive number"},
+        {"strength infinite", [inf](json& j) { j["strength"] = inf; },
+         "strength: expected a positive number"},
         {"unknown top-level field", [](json& j) { j["colour"] = 1; }, "colour: unknown field"},
-        {"placement rotation not unit", [](json& j) { j["placement"]["rotation"] = {0, 0, 0, 2}; },
+        {"placement rotation not unit",
+         [](json& j) {
+             j["placement"]["rotation"] = {0, 0, 0, 2};
+         },
          "placement.rotation: expected a unit quaternion [x, y, z, w]"},
-        {"placement scale zero", [](json& j) { j["placement"]["scale"] = {1, 0, 1}; },
+        {"placement scale zero",
+         [](json& j) {
+             j["placement"]["scale"] = {1, 0, 1};
+         },
          "placement.scale: expected 3 positive numbers"},
-        {"no materials", [](json& j) { j["materials"] = json::array(); }, "materials: expected a non-empty array"},
-        {"colour of two numbers", [](json& j) { j["materials"][0]["color"] = {0.1, 0.2}; },
+        {"no materials", [](json& j) { j["materials"] = json::array(); },
+         "materials: expected a non-empty array"},
+        {"colour of two numbers",
+         [](json& j) {
+             j["materials"][0]["color"] = {0.1, 0.2};
+         },
          "materials[0].color: expected 3 numbers from 0 to 1"},
-        {"colour above one", [](json& j) { j["materials"][0]["color"] = {0.1, 0.2, 3}; },
+        {"colour above one",
+         [](json& j) {
+             j["materials"][0]["color"] = {0.1, 0.2, 3};
+         },
          "materials[0].color: expected 3 numbers from 0 to 1"},
         {"negative density", [](json& j) { j["materials"][0]["density"] = -5; },
          "materials[0].density: expected a positive number"},
-        {"negative size", [](json& j) { j["pieces"][2]["size"] = {1, -1, 1}; },
+        {"negative size",
+         [](json& j) {
+             j["pieces"][2]["size"] = {1, -1, 1};
+         },
          "pieces[2].size: expected 3 positive numbers"},
-        {"NaN in size", [nan](json& j) { j["pieces"][2]["size"] = {1, nan, 1}; },
+        {"NaN in size",
+         [nan](json& j) {
+             j["pieces"][2]["size"] = {1, nan, 1};
+         },
          "pieces[2].size: expected 3 positive numbers"},
         {"size of a string", [](json& j) { j["pieces"][2]["size"] = "big"; },
          "pieces[2].size: expected 3 positive numbers"},
-        {"infinite position", [inf](json& j) { j["pieces"][1]["position"] = {0, inf, 0}; },
+        {"infinite position",
+         [inf](json& j) {
+             j["pieces"][1]["position"] = {0, inf, 0};
+         },
          "pieces[1].position: expected 3 numbers"},
-        {"missing position", [](json& j) { j["pieces"][1].erase("position"); }, "pieces[1].position: missing"},
-        {"rotation of three numbers", [](json& j) { j["pieces"][1]["rotation"] = {0, 0, 1}; },
+        {"missing position", [](json& j) { j["pieces"][1].erase("position"); },
+         "pieces[1].position: missing"},
+        {"rotation of three numbers",
+         [](json& j) {
+             j["pieces"][1]["rotation"] = {0, 0, 1};
+         },
          "pieces[1].rotation: expected a unit quaternion [x, y, z, w]"},
-        {"zero mass", [](json& j) { j["pieces"][0]["mass"] = 0; }, "pieces[0].mass: expected a positive number"},
+        {"zero mass", [](json& j) { j["pieces"][0]["mass"] = 0; },
+         "pieces[0].mass: expected a positive number"},
         {"material out of range", [](json& j) { j["pieces"][0]["material"] = 3; },
          "pieces[0].material: expected an index below 1"},
         {"material fractional", [](json& j) { j["pieces"][0]["material"] = 0.5; },
          "pieces[0].material: expected an index below 1"},
-        {"ground as text", [](json& j) { j["pieces"][0]["ground"] = "yes"; }, "pieces[0].ground: expected true or false"},
+        {"ground as text", [](json& j) { j["pieces"][0]["ground"] = "yes"; },
+         "pieces[0].ground: expected true or false"},
         {"unknown shape", [](json& j) { j["pieces"][0]["shape"] = "sphere"; },
          "pieces[0].shape: expected \"box\" or \"convex\""},
-        {"unknown piece field", [](json& j) { j["pieces"][0]["sise"] = {1, 1, 1}; }, "pieces[0].sise: unknown field"},
+        {"unknown piece field",
+         [](json& j) {
+             j["pieces"][0]["sise"] = {1, 1, 1};
+         },
+         "pieces[0].sise: unknown field"},
         {"box with points", [](json& j) { j["pieces"][0]["points"] = json::array(); },
          "pieces[0].points: not allowed on a box"},
         {"convex of three points",
-         [](json& j) { j["pieces"][3]["points"] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}; },
+         [](json& j) {
+             j["pieces"][3]["points"] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+         },
          "pieces[3].points: expected at least 4 points"},
-        {"convex point of two numbers", [](json& j) { j["pieces"][3]["points"][4] = {0, 1}; },
+        {"convex of too many points",
+         [](json& j) {
+             json pts = json::array();
+             for (int i = 0; i < 65; ++i) pts.push_back({std::cos(i * 0.1), i * 0.01, std::sin(i * 0.1)});
+             j["pieces"][3]["points"] = pts;
+         },
+         "pieces[3].points: expected at most 64 points"},
+        {"convex point of two numbers",
+         [](json& j) {
+             j["pieces"][3]["points"][4] = {0, 1};
+         },
          "pieces[3].points[4]: expected 3 numbers"},
-        {"flat convex", [](json& j) { j["pieces"][3]["points"] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}; },
+        {"flat convex",
+         [](json& j) {
+             j["pieces"][3]["points"] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+         },
          "pieces[3].points: do not enclose a volume"},
         {"no pieces", [](json& j) { j["pieces"] = json::array(); }, "pieces: expected a non-empty array"},
-        {"bond to itself", [](json& j) { j["bonds"][1] = {2, 2}; }, "bonds[1]: bonds a piece to itself"},
-        {"bond to a missing piece", [](json& j) { j["bonds"][3] = {2, 4}; }, "bonds[3]: expected an index below 4"},
-        {"negative bond index", [](json& j) { j["bonds"][0] = {-1, 1}; }, "bonds[0]: expected an index below 4"},
-        {"bond repeated reversed", [](json& j) { j["bonds"][1] = {1, 0}; }, "bonds[1]: repeats an earlier bond"},
-        {"bond of three", [](json& j) { j["bonds"][2] = {0, 1, 2}; }, "bonds[2]: expected a pair of piece indices"},
+        {"bond to itself",
+         [](json& j) {
+             j["bonds"][1] = {2, 2};
+         },
+         "bonds[1]: bonds a piece to itself"},
+        {"bond to a missing piece",
+         [](json& j) {
+             j["bonds"][3] = {2, 4};
+         },
+         "bonds[3]: expected an index below 4"},
+        {"negative bond index",
+         [](json& j) {
+             j["bonds"][0] = {-1, 1};
+         },
+         "bonds[0]: expected an index below 4"},
+        {"bond repeated reversed",
+         [](json& j) {
+             j["bonds"][1] = {1, 0};
+         },
+         "bonds[1]: repeats an earlier bond"},
+        {"bond of three",
+         [](json& j) {
+             j["bonds"][2] = {0, 1, 2};
+         },
+         "bonds[2]: expected a pair of piece indices"},
         {"bonds not an array", [](json& j) { j["bonds"] = 5; }, "bonds: expected an array"},
     };
     for (const auto& c : cases) {
@@ -153,9 +222,7 @@ TEST(BuildingTemplate, DamagedTemplatesAreRefusedWithOneLineNamingFileAndField) 
 TEST(BuildingTemplate, MissingAndMalformedFilesAreOneErrorLineEach) {
     const auto dir = std::filesystem::temp_directory_path() / "topple-building-test";
     std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir / "broken.json") << "{\"format\": \"topple-building\", ";
-    }
+    { std::ofstream(dir / "broken.json") << "{\"format\": \"topple-building\", "; }
     for (const auto& name : {"absent.json", "broken.json"}) {
         Log::clear();
         EXPECT_FALSE(BuildingTemplate::load(dir / name).has_value());

@@ -76,11 +76,11 @@ TEST(PieceShape, WedgeOnBoxSharesItsBaseAndWedgesShareTheirEnds) {
 
 TEST(PieceShape, TouchingPairsSkipsEdgeContactsAndSmallSlivers) {
     const std::vector<BuildingPiece> pieces = {
-        box({0, 0.5f, 0}, {1, 1, 1}),          // 0
-        box({1, 0.5f, 0}, {1, 1, 1}),          // 1: beside 0
-        box({2, 1.5f, 0}, {1, 1, 1}),          // 2: diagonal to 1 only
-        box({0.5f, 1.5f, 0}, {2, 1, 1}),       // 3: on 0 and 1, beside 2
-        box({-1, 0.5f, 0.98f}, {1, 1, 1}),     // 4: beside 0, sharing only a 2 cm strip of face
+        box({0, 0.5f, 0}, {1, 1, 1}),       // 0
+        box({1, 0.5f, 0}, {1, 1, 1}),       // 1: beside 0
+        box({2, 1.5f, 0}, {1, 1, 1}),       // 2: diagonal to 1 only
+        box({0.5f, 1.5f, 0}, {2, 1, 1}),    // 3: on 0 and 1, beside 2
+        box({-1, 0.5f, 0.98f}, {1, 1, 1}),  // 4: beside 0, sharing only a 2 cm strip of face
     };
     const auto pairs = PieceShape::touchingPairs(pieces);
     const std::vector<std::array<int, 2>> expected = {{0, 1}, {0, 3}, {1, 3}, {2, 3}};
