@@ -446,7 +446,7 @@ void townhouses(Builder& b, int count, double d, int lo, int hi) {
     for (int i = 0; i < count; ++i) {
         const double w = widths[i % 4];
         Floors f{x, x + w, -d / 2, d / 2};
-        f.count = pickInt(lo, hi);
+        f.count = i == count / 2 ? hi : pickInt(lo, hi);  // the middle house is the tallest of the row
         f.wallH = 2.8;
         f.wall = walls[(i + pickInt(0, 3)) % 4];
         f.front = win(2, 1.0, 1.4);

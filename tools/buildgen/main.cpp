@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BuildingGenerator.h"
 #include "platform/core/Log.h"
@@ -39,13 +40,23 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out, ec);
     if (ec) return usage(("cannot create " + out.string() + ": " + ec.message()).c_str());
 
+    // Everything is made and checked before anything is written: unfit buildings never replace good files.
+    std::vector<platform::BuildingTemplate> all;
     int failures = 0;
     for (int n = 0; n < buildgen::BuildingGenerator::buildingCount; ++n) {
-        const platform::BuildingTemplate t = buildgen::BuildingGenerator::generate(n, seed);
-        for (const std::string& problem : buildgen::BuildingGenerator::check(t)) {
-            std::fprintf(stderr, "buildgen: building %d (%s): %s\n", n, t.name.c_str(), problem.c_str());
+        all.push_back(buildgen::BuildingGenerator::generate(n, seed));
+        for (const std::string& problem : buildgen::BuildingGenerator::check(all.back())) {
+            std::fprintf(stderr, "buildgen: building %d (%s): %s\n", n, all.back().name.c_str(),
+                         problem.c_str());
             ++failures;
         }
+    }
+    if (failures) {
+        std::fprintf(stderr, "buildgen: %d problems, nothing written\n", failures);
+        return 1;
+    }
+    for (int n = 0; n < buildgen::BuildingGenerator::buildingCount; ++n) {
+        const platform::BuildingTemplate& t = all[n];
         const std::filesystem::path file = out / (std::to_string(n) + ".json");
         std::ofstream os(file, std::ios::binary | std::ios::trunc);
         os << t.toText();
@@ -56,6 +67,5 @@ int main(int argc, char** argv) {
         std::printf("%2d %-26s %-12s %3zu pieces %4zu bonds\n", n, t.name.c_str(), t.style.c_str(),
                     t.pieces.size(), t.bonds.size());
     }
-    if (failures) std::fprintf(stderr, "buildgen: %d problems\n", failures);
-    return failures ? 1 : 0;
+    return 0;
 }
