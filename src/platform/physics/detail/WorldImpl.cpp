@@ -45,7 +45,9 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vector3& sc
             auto box = std::make_unique<btBoxShape>(toBt(half));
             // Bullet keeps the margin inside the box; thin boxes need a thinner one.
             const float smallest = std::min({half.x, half.y, half.z});
-            box->setMargin(std::min(0.04f, std::max(smallest * 0.2f, 0.0005f)));
+            // Set only when it differs: Bullet's setMargin re-derives the box and may round it.
+            const float margin = std::min(box->getMargin(), std::max(smallest * 0.2f, 0.0005f));
+            if (margin != box->getMargin()) box->setMargin(margin);
             return box;
         }
         case ColliderShape::Sphere: {
@@ -98,12 +100,10 @@ WorldImpl::~WorldImpl() {
     for (auto* list : {&dynamic_, &kinematic_, &fixed_}) {
         for (auto& r : *list) {
             for (auto& rider : r->riders) {
-                for (Part& p : rider->parts) p.collider->record_ = nullptr;
-                world_->removeCollisionObject(rider->object.get());
+                removeRecordFromWorld(*rider);
             }
-            for (Part& p : r->parts) p.collider->record_ = nullptr;
+            removeRecordFromWorld(*r);
             if (r->body) r->body->record_ = nullptr;
-            world_->removeCollisionObject(r->object.get());
         }
         list->clear();
     }
@@ -171,6 +171,7 @@ std::unique_ptr<Record> WorldImpl::makeStatic(Collider& c, Rigidbody* carrier, c
     c.record_ = r.get();
     c.childIndex_ = 0;
     world_->addCollisionObject(r->object.get(), fixed ? staticGroup : dynamicGroup, fixed ? staticMask : dynamicMask);
+    r->inBullet = true;
     return r;
 }
 
@@ -183,7 +184,8 @@ void WorldImpl::addStatic(Collider& c) {
 
 void WorldImpl::removeRecordFromWorld(Record& r) {
     for (Part& p : r.parts) p.collider->record_ = nullptr;
-    world_->removeCollisionObject(r.object.get());
+    if (r.inBullet) world_->removeCollisionObject(r.object.get());
+    r.inBullet = false;
 }
 
 void WorldImpl::removeStatic(Collider& c) {
@@ -255,11 +257,10 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
     btRigidBody* raw = body.get();
     r->object = std::move(body);
     r->stamp = placementStamp(o.transform());
-    const bool any = !r->parts.empty();
-    world_->addRigidBody(raw, kinematic ? staticGroup : dynamicGroup,
-                         any ? (kinematic ? staticMask : dynamicMask) : 0);
-    if (!rb.useGravity()) raw->setGravity(btVector3(0, 0, 0));
     rb.record_ = r.get();
+    // A body without any collider yet usually gets one in a moment (the next component added):
+    // it waits for the step, so that building an object costs Bullet one insertion, not two.
+    if (!r->parts.empty() || !triggers.empty()) enterBullet(*r);
     for (Collider* c : triggers) {
         auto rider = makeStatic(*c, &rb, pose);
         if (!rider) continue;
@@ -269,6 +270,15 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
     }
     iterationsDirty_ = true;
     insert(std::move(r));
+}
+
+void WorldImpl::enterBullet(Record& r) {
+    btRigidBody* b = r.rigid();
+    const bool kinematic = r.body->isKinematic();
+    world_->addRigidBody(b, kinematic ? staticGroup : dynamicGroup,
+                         r.parts.empty() ? 0 : (kinematic ? staticMask : dynamicMask));
+    if (!r.body->useGravity()) b->setGravity(btVector3(0, 0, 0));
+    r.inBullet = true;
 }
 
 void WorldImpl::removeBody(Rigidbody& rb) {
@@ -430,6 +440,9 @@ void WorldImpl::step(float dt) {
         world_->getSolverInfo().m_numIterations = most > 0 ? most : 10;
         iterationsDirty_ = false;
     }
+    for (const auto* list : {&dynamic_, &kinematic_})
+        for (const auto& r : *list)
+            if (!r->inBullet) enterBullet(*r);
     syncFromTransforms(false);
     for (auto& r : dynamic_) r->preVelocity = r->rigid()->getLinearVelocity();
 

@@ -39,6 +39,7 @@ struct Record {
     std::uint64_t stamp = 0;                          // placement signature at the last sync
     Vector3 scale{1.0f};                              // lossy scale the shapes were built with
     btVector3 preVelocity{0, 0, 0};                   // body velocity before the step
+    bool inBullet = false;  // added to the Bullet world
     bool wasActive = true;
     bool written = false;
     int listIndex = -1;
@@ -117,6 +118,7 @@ private:
     void removeStatic(Collider& c);
     void addBody(Rigidbody& rb, std::uint32_t keepId = 0, const btVector3* keepVel = nullptr,
                  const btVector3* keepAngVel = nullptr);
+    void enterBullet(Record& r);
     void removeBody(Rigidbody& rb);
     void rebuildBody(Rigidbody& rb);
     void releaseStaticsOf(GameObject& o);
