@@ -15,7 +15,7 @@ Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.i
 
 Collider::~Collider() {
     if (record_)
-        if (auto* w = detail::currentWorld()) w->colliderDisabled(*this);
+        if (auto* w = detail::currentWorld()) w->colliderDestroyed(*this);
 }
 
 void Collider::setTrigger(bool trigger) {

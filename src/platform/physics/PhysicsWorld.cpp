@@ -22,9 +22,7 @@ PhysicsWorld* PhysicsWorld::current() { return currentSystem; }
 
 void PhysicsWorld::fixedStep(float dt) { impl_->step(dt); }
 
-void PhysicsWorld::sceneUnloading(Scene& /*scene*/) {
-    // The scene's objects leave the world one by one as it goes; nothing else holds on to them.
-}
+void PhysicsWorld::sceneUnloading(Scene& scene) { impl_->sceneUnloading(scene); }
 
 void PhysicsWorld::report(nlohmann::json& report) const {
     const BodyCounts c = impl_->counts();

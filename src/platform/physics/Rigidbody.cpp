@@ -26,7 +26,7 @@ Rigidbody::Rigidbody(const Rigidbody& other)
 
 Rigidbody::~Rigidbody() {
     if (record_)
-        if (auto* w = detail::currentWorld()) w->bodyDisabled(*this);
+        if (auto* w = detail::currentWorld()) w->bodyDestroyed(*this);
 }
 
 void Rigidbody::setMass(float mass) {

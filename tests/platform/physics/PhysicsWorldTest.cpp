@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/physics/ConvexCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsFixture.h"
@@ -486,4 +487,45 @@ std::uint64_t pileHash() {
 TEST(PhysicsWorldTest, TheSamePileGivesBitIdenticalPositions) {
     const std::uint64_t first = pileHash();
     EXPECT_EQ(first, pileHash());
+}
+
+TEST(PhysicsWorldTest, ASceneLoadTakesItsBodiesOutAndKeepsPersistentOnes) {
+    PhysicsScene s;
+    SceneManager::registerScene("PhysicsEmpty", [](Scene&) {});
+    s.floor();
+    s.sphere("ball", {0, 3, 0});
+    GameObject& keeper = s.sphere("keeper", {5, 3, 0});
+    keeper.dontDestroyOnLoad();
+    EXPECT_EQ(s.world.counts().dynamic, 2);
+    SceneManager::loadScene("PhysicsEmpty");
+    s.app.runFrame();
+    EXPECT_EQ(s.world.counts().dynamic, 1);
+    EXPECT_EQ(s.world.counts().staticColliders, 0);
+    s.simulate(0.5);
+    EXPECT_LT(keeper.transform().position().y, 3.0f);  // still simulated, falling with nothing below
+}
+
+TEST(PhysicsWorldTest, ChangingABodyKeepsItsOngoingContactsAndASwitchedOffBodyLeavesStaticColliders) {
+    PhysicsScene s;
+    GameObject& zone = s.staticBox("zone", {0, 0, 0}, Vector3(4.0f), true);
+    Recorder& zoneLog = s.record(zone);
+    GameObject& ball = s.scene().createObject("ball");
+    auto& rb = ball.addComponent<Rigidbody>();
+    rb.setUseGravity(false);
+    ball.addComponent<SphereCollider>(0.5f).setTrigger(true);
+    auto& solid = ball.addComponent<BoxCollider>(Vector3(0.5f));
+    s.steps(2);
+    EXPECT_EQ(zoneLog.triggerEnters.size(), 2u);  // the solid box and the trigger sphere
+    solid.setCenter({0.1f, 0, 0});  // rebuilds the body
+    rb.setMass(3);
+    s.steps(2);
+    EXPECT_EQ(zoneLog.triggerEnters.size(), 2u);
+
+    rb.setEnabled(false);
+    EXPECT_EQ(solid.attachedRigidbody(), nullptr);
+    EXPECT_TRUE(solid.isInWorld());
+    EXPECT_EQ(s.world.counts().dynamic, 0);
+    rb.setEnabled(true);
+    EXPECT_EQ(solid.attachedRigidbody(), &rb);
+    EXPECT_EQ(s.world.counts().dynamic, 1);
 }

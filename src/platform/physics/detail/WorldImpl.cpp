@@ -8,6 +8,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
@@ -265,6 +266,8 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
         auto rider = makeStatic(*c, &rb, pose);
         if (!rider) continue;
         rider->id = nextId_++;
+        for (const auto& [kept, id] : keptRiderIds_)
+            if (kept == c) rider->id = id;  // a rebuilt body's triggers keep their ongoing overlaps
         rider->object->setIgnoreCollisionCheck(raw, true);
         r->riders.push_back(std::move(rider));
     }
@@ -300,8 +303,11 @@ void WorldImpl::rebuildBody(Rigidbody& rb) {
     btVector3 v = r->rigid()->getLinearVelocity();
     btVector3 w = r->rigid()->getAngularVelocity();
     if (rb.isKinematic()) v = w = btVector3(0, 0, 0);
+    keptRiderIds_.clear();
+    for (const auto& rider : r->riders) keptRiderIds_.emplace_back(rider->parts.front().collider, rider->id);
     removeBody(rb);
     addBody(rb, id, &v, &w);
+    keptRiderIds_.clear();
 }
 
 // --- component hooks ---
@@ -360,6 +366,33 @@ void WorldImpl::bodyDisabled(Rigidbody& rb) {
 }
 
 void WorldImpl::bodyChanged(Rigidbody& rb) { rebuildBody(rb); }
+
+void WorldImpl::colliderDestroyed(Collider& c) {
+    // Its object is being taken apart: no other component may be looked at, so no rebuild.
+    if (!c.record_) return;
+    if (c.record_->body)
+        removeBody(*c.record_->body);
+    else
+        removeStatic(c);
+}
+
+void WorldImpl::bodyDestroyed(Rigidbody& rb) { removeBody(rb); }
+
+void WorldImpl::sceneUnloading(Scene& scene) {
+    // The whole scene goes: take its records out at once instead of one component at a time,
+    // which would turn each body's colliders static on the way out.
+    std::vector<Record*> doomed;
+    for (const auto* list : {&dynamic_, &kinematic_, &fixed_})
+        for (const auto& r : *list)
+            if (&r->gameObject->scene() == &scene) doomed.push_back(r.get());
+    for (Record* r : doomed) {
+        if (r->kind == RecordKind::Body)
+            removeBody(*r->body);
+        else
+            removeStatic(*r->parts.front().collider);
+    }
+    touching_.clear();
+}
 
 void WorldImpl::bodyGravityChanged(Rigidbody& rb) {
     Record* r = rb.record_;

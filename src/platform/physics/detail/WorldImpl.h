@@ -81,6 +81,9 @@ public:
     void bodyEnabled(Rigidbody& rb);
     void bodyDisabled(Rigidbody& rb);
     void bodyChanged(Rigidbody& rb);
+    void colliderDestroyed(Collider& c);
+    void bodyDestroyed(Rigidbody& rb);
+    void sceneUnloading(Scene& scene);
     void bodyGravityChanged(Rigidbody& rb);
     void bodyDampingChanged(Rigidbody& rb);
     void solverIterationsChanged() { iterationsDirty_ = true; }
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     std::vector<std::unique_ptr<Record>> dynamic_, kinematic_, fixed_;
+    std::vector<std::pair<Collider*, std::uint32_t>> keptRiderIds_;
     std::uint32_t nextId_ = 1;
     std::uint64_t steps_ = 0;
     bool iterationsDirty_ = true;
