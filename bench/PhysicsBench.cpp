@@ -160,6 +160,11 @@ void BM_PhysicsLayerOverBullet(benchmark::State& state) {
     // 1 when both worlds ended bit for bit alike, so the times compare the same simulation.
     state.counters["same_result"] = same ? 1 : 0;
 }
-BENCHMARK(BM_PhysicsLayerOverBullet)->Arg(100)->Arg(300)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsLayerOverBullet)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

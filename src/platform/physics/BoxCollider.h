@@ -6,7 +6,7 @@
 namespace platform {
 
 class BoxCollider : public Cloneable<BoxCollider, Collider> {
-public:
+  public:
     BoxCollider() = default;
     explicit BoxCollider(const Vector3& size) : size_(size) {}
 
@@ -15,7 +15,7 @@ public:
     // Negative or non-finite sizes are refused with one error line.
     void setSize(const Vector3& size);
 
-private:
+  private:
     Vector3 size_{1.0f};
 };
 

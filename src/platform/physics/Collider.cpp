@@ -11,7 +11,8 @@
 
 namespace platform {
 
-Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_), center_(other.center_) {}
+Collider::Collider(const Collider& other)
+    : Component(other), isTrigger_(other.isTrigger_), center_(other.center_) {}
 
 Collider::~Collider() {
     if (record_)
@@ -38,7 +39,9 @@ void Collider::shapeChanged() {
         if (auto* w = detail::currentWorld()) w->colliderChanged(*this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return record_ ? record_->body : nullptr; }
+Rigidbody* Collider::attachedRigidbody() const {
+    return record_ ? record_->body : nullptr;
+}
 
 Bounds Collider::bounds() const {
     const btCollisionShape* shape = nullptr;
@@ -61,6 +64,8 @@ void Collider::onDisable() {
     if (auto* w = detail::currentWorld()) w->colliderDisabled(*this);
 }
 
-void Collider::onDestroy() { onDisable(); }
+void Collider::onDestroy() {
+    onDisable();
+}
 
 }  // namespace platform

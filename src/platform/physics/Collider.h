@@ -29,7 +29,7 @@ struct Bounds {
 enum class ColliderShape { Box, Sphere, Convex };
 
 class Collider : public Component {
-public:
+  public:
     Collider() = default;
     ~Collider() override;
 
@@ -53,12 +53,12 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-protected:
+  protected:
     Collider(const Collider& other);
     // Shape settings changed: a collider in the world is rebuilt.
     void shapeChanged();
 
-private:
+  private:
     friend class detail::WorldImpl;
     bool isTrigger_ = false;
     Vector3 center_{0.0f};

@@ -8,7 +8,7 @@
 namespace platform {
 
 class ConvexCollider : public Cloneable<ConvexCollider, Collider> {
-public:
+  public:
     ConvexCollider() = default;
     explicit ConvexCollider(std::vector<Vector3> points) : points_(std::move(points)) {}
 
@@ -17,7 +17,7 @@ public:
     // Fewer than four points, or non-finite ones, are refused with one error line.
     void setPoints(std::vector<Vector3> points);
 
-private:
+  private:
     std::vector<Vector3> points_;
 };
 

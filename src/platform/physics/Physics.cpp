@@ -68,7 +68,8 @@ bool Physics::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsign
     w->world().rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     const auto* r = static_cast<const Record*>(cb.m_collisionObject->getUserPointer());
-    Collider* c = detail::WorldImpl::colliderAt(*r, cb.m_collisionObject->getCollisionShape()->isCompound() ? cb.part : 0);
+    Collider* c = detail::WorldImpl::colliderAt(
+        *r, cb.m_collisionObject->getCollisionShape()->isCompound() ? cb.part : 0);
     hit.point = detail::toVec(cb.m_hitPointWorld);
     hit.normal = detail::toVec(cb.m_hitNormalWorld.normalized());
     hit.distance = cb.m_closestHitFraction * reach;
@@ -123,7 +124,9 @@ void Physics::forEachCollider(const std::function<void(const ColliderView&)>& f)
                 v.radius = static_cast<const SphereCollider*>(p.collider)->radius() *
                            std::max({r.scale.x, r.scale.y, r.scale.z});
                 break;
-            case ColliderShape::Convex: v.points = &static_cast<const ConvexCollider*>(p.collider)->points(); break;
+            case ColliderShape::Convex:
+                v.points = &static_cast<const ConvexCollider*>(p.collider)->points();
+                break;
         }
         f(v);
     });

@@ -11,18 +11,26 @@ namespace {
 PhysicsWorld* currentSystem = nullptr;
 }
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<detail::WorldImpl>()) { currentSystem = this; }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<detail::WorldImpl>()) {
+    currentSystem = this;
+}
 
 PhysicsWorld::~PhysicsWorld() {
     impl_.reset();
     if (currentSystem == this) currentSystem = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::current() { return currentSystem; }
+PhysicsWorld* PhysicsWorld::current() {
+    return currentSystem;
+}
 
-void PhysicsWorld::fixedStep(float dt) { impl_->step(dt); }
+void PhysicsWorld::fixedStep(float dt) {
+    impl_->step(dt);
+}
 
-void PhysicsWorld::sceneUnloading(Scene& scene) { impl_->sceneUnloading(scene); }
+void PhysicsWorld::sceneUnloading(Scene& scene) {
+    impl_->sceneUnloading(scene);
+}
 
 void PhysicsWorld::report(nlohmann::json& report) const {
     const BodyCounts c = impl_->counts();
@@ -33,18 +41,32 @@ void PhysicsWorld::report(nlohmann::json& report) const {
                          {"steps", impl_->stepCount()}};
 }
 
-Vector3 PhysicsWorld::gravity() const { return detail::toVec(impl_->world().getGravity()); }
+Vector3 PhysicsWorld::gravity() const {
+    return detail::toVec(impl_->world().getGravity());
+}
 
-void PhysicsWorld::setGravity(const Vector3& g) { impl_->world().setGravity(detail::toBt(g)); }
+void PhysicsWorld::setGravity(const Vector3& g) {
+    impl_->world().setGravity(detail::toBt(g));
+}
 
-int PhysicsWorld::addContactListener(ContactListener listener) { return impl_->addListener(std::move(listener)); }
+int PhysicsWorld::addContactListener(ContactListener listener) {
+    return impl_->addListener(std::move(listener));
+}
 
-void PhysicsWorld::removeContactListener(int id) { impl_->removeListener(id); }
+void PhysicsWorld::removeContactListener(int id) {
+    impl_->removeListener(id);
+}
 
-BodyCounts PhysicsWorld::counts() const { return impl_->counts(); }
+BodyCounts PhysicsWorld::counts() const {
+    return impl_->counts();
+}
 
-std::uint64_t PhysicsWorld::stepCount() const { return impl_->stepCount(); }
+std::uint64_t PhysicsWorld::stepCount() const {
+    return impl_->stepCount();
+}
 
-int PhysicsWorld::solverIterations() const { return impl_->solverIterations(); }
+int PhysicsWorld::solverIterations() const {
+    return impl_->solverIterations();
+}
 
 }  // namespace platform

@@ -1,5 +1,12 @@
 // The 3D physics system: one Bullet discrete dynamics world stepped at the fixed step, with the
 // contact and trigger notifications of each step and the hook the fracture layer listens on.
+//
+// After each step every component of both objects hears, in the order Bullet reports the pairs:
+// onCollisionEnter once when two solid colliders start touching (again only after they parted),
+// onTriggerEnter once when a trigger starts overlapping any collider, and onTriggerStay in every
+// step of that overlap (the first included). Static colliders and kinematic bodies share Bullet's
+// static filter group, so their pairs report nothing, a kinematic body's trigger over a static
+// collider included. A pair one of whose colliders left the world during delivery is skipped.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +42,7 @@ struct BodyCounts {
 };
 
 class PhysicsWorld : public EngineSystem {
-public:
+  public:
     using ContactListener = std::function<void(const std::vector<ContactReport>&)>;
 
     PhysicsWorld();
@@ -67,7 +74,7 @@ public:
 
     detail::WorldImpl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<detail::WorldImpl> impl_;
 };
 

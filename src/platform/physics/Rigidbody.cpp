@@ -10,7 +10,9 @@
 
 namespace platform {
 namespace {
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }  // namespace
 
 Rigidbody::Rigidbody(const Rigidbody& other)
@@ -70,7 +72,8 @@ void Rigidbody::setDrag(float drag) {
 
 void Rigidbody::setAngularDrag(float drag) {
     if (!std::isfinite(drag) || drag < 0) {
-        Log::error("Rigidbody on '" + gameObject().path() + "': angular drag must be finite and not negative");
+        Log::error("Rigidbody on '" + gameObject().path() +
+                   "': angular drag must be finite and not negative");
         return;
     }
     angularDrag_ = drag;
@@ -129,10 +132,18 @@ void Rigidbody::addForce(const Vector3& force, ForceMode mode) {
     btRigidBody* b = record_->rigid();
     const btVector3 f = detail::toBt(force);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(f); break;
-        case ForceMode::Acceleration: b->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + f); break;
+        case ForceMode::Force:
+            b->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            b->setLinearVelocity(b->getLinearVelocity() + f);
+            break;
     }
     b->activate(true);
 }
@@ -150,7 +161,9 @@ void Rigidbody::addExplosionForce(float force, const Vector3& center, float radi
     addForce(direction * (force * (1.0f - distance / radius)), mode);
 }
 
-bool Rigidbody::isSleeping() const { return record_ && record_->object->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::isSleeping() const {
+    return record_ && record_->object->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Rigidbody::wakeUp() {
     if (record_) record_->rigid()->activate(true);
@@ -164,6 +177,8 @@ void Rigidbody::onDisable() {
     if (auto* w = detail::currentWorld()) w->bodyDisabled(*this);
 }
 
-void Rigidbody::onDestroy() { onDisable(); }
+void Rigidbody::onDestroy() {
+    onDisable();
+}
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 // A simulated body: the colliders on its object move with it. Dynamic bodies write their pose
-// into the transform after each step; kinematic bodies follow their transform.
+// into the transform after each step, and are teleported when game code moves the transform;
+// kinematic bodies follow their transform (a move becomes the body's velocity for that step).
+// A switched-off Rigidbody leaves the world and its object's colliders stay as static ones.
+// The centre of mass is the object's origin.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +25,7 @@ enum class ForceMode {
 };
 
 class Rigidbody : public Cloneable<Rigidbody> {
-public:
+  public:
     Rigidbody() = default;
     ~Rigidbody() override;
 
@@ -55,6 +58,7 @@ public:
     void addExplosionForce(float force, const Vector3& center, float radius, float upwardsModifier = 0,
                            ForceMode mode = ForceMode::Force);
 
+    // Bodies at rest fall asleep, kinematic ones too; moving a kinematic body wakes it.
     bool isSleeping() const;
     void wakeUp();
     // True while the body takes part in the simulation (enabled on an active object).
@@ -66,7 +70,7 @@ public:
 
     Rigidbody(const Rigidbody& other);
 
-private:
+  private:
     friend class detail::WorldImpl;
     float mass_ = 1.0f;
     bool isKinematic_ = false;

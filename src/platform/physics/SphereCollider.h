@@ -6,7 +6,7 @@
 namespace platform {
 
 class SphereCollider : public Cloneable<SphereCollider, Collider> {
-public:
+  public:
     SphereCollider() = default;
     explicit SphereCollider(float radius) : radius_(radius) {}
 
@@ -15,7 +15,7 @@ public:
     // Negative or non-finite radii are refused with one error line.
     void setRadius(float radius);
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 

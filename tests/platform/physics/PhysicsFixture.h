@@ -19,7 +19,7 @@ using namespace platform;
 
 // Logs "object:event:other@step" into a shared list, so the order across objects can be asserted.
 class Recorder : public Cloneable<Recorder> {
-public:
+  public:
     explicit Recorder(std::vector<std::string>* log = nullptr) : log(log) {}
     void onCollisionEnter(const Collision& c) override {
         collisions.push_back(c);
@@ -38,7 +38,7 @@ public:
     std::vector<Collider*> triggerEnters;
     std::vector<Collider*> triggerStays;
 
-private:
+  private:
     void add(const char* what, const std::string& other) {
         if (log)
             log->push_back(gameObject().name() + ":" + what + ":" + other + "@" +
@@ -47,7 +47,7 @@ private:
 };
 
 class PhysicsScene {
-public:
+  public:
     PhysicsScene() : world(app.addSystem(std::make_unique<PhysicsWorld>())) {}
 
     Scene& scene() { return app.activeScene(); }
@@ -66,8 +66,8 @@ public:
         o.addComponent<SphereCollider>(radius);
         return o;
     }
-    GameObject& box(const std::string& name, const Vector3& at, const Vector3& size = Vector3(1.0f), float mass = 1,
-                    bool kinematic = false) {
+    GameObject& box(const std::string& name, const Vector3& at, const Vector3& size = Vector3(1.0f),
+                    float mass = 1, bool kinematic = false) {
         GameObject& o = scene().createObject(name);
         o.transform().setPosition(at);
         auto& rb = o.addComponent<Rigidbody>();

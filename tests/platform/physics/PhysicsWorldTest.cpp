@@ -113,7 +113,8 @@ TEST(PhysicsWorldTest, TriggerEnterOnceAndStayInEveryStepOfTheOverlap) {
     EXPECT_LE(zoneLog.triggerStays.size(), 28u);
     EXPECT_EQ(zoneLog.triggerStays.size(), ballLog.triggerStays.size());
     // Enter comes first, then a stay in each consecutive step.
-    const auto first = std::find_if(s.log.begin(), s.log.end(), [](auto& l) { return l.rfind("zone:", 0) == 0; });
+    const auto first =
+        std::find_if(s.log.begin(), s.log.end(), [](auto& l) { return l.rfind("zone:", 0) == 0; });
     ASSERT_NE(first, s.log.end());
     EXPECT_EQ(first->substr(0, 17), "zone:trigger:ball");
     EXPECT_TRUE(ballLog.collisions.empty());
@@ -208,7 +209,8 @@ TEST(PhysicsWorldTest, RaycastAndOverlapNameTheColliderOfACompoundBody) {
     EXPECT_EQ(hit.collider, &left);
 
     EXPECT_EQ(Physics::overlapSphere({-2, 0.8f, 0}, 0.5f), std::vector<Collider*>{&left});
-    EXPECT_EQ(Physics::overlapSphere({2, 1.2f, 0}, 0.5f), std::vector<Collider*>{});  // 0.2 m clear of the sphere
+    EXPECT_EQ(Physics::overlapSphere({2, 1.2f, 0}, 0.5f),
+              std::vector<Collider*>{});  // 0.2 m clear of the sphere
     EXPECT_EQ(Physics::overlapSphere({0, 0, 0}, 3.0f).size(), 2u);
     const Bounds b = right.bounds();
     EXPECT_NEAR(b.center().x, 2.0f, 1e-3f);
@@ -256,18 +258,20 @@ TEST(PhysicsWorldTest, ForceModesChangeVelocityAsTheirUnitsSay) {
 }
 
 TEST(PhysicsWorldTest, ExplosionForceFallsOffWithDistanceAndStopsAtTheRadius) {
-    PhysicsScene s;
-    std::vector<Rigidbody*> bodies;
-    for (float x : {1.0f, 3.0f, 6.0f}) {
-        GameObject& o = s.sphere("s" + std::to_string(static_cast<int>(x)), {x, 0, 0}, 0.1f, 2.0f);
-        bodies.push_back(o.getComponent<Rigidbody>());
-        bodies.back()->setUseGravity(false);
+    {
+        PhysicsScene s;
+        std::vector<Rigidbody*> bodies;
+        for (float x : {1.0f, 3.0f, 6.0f}) {
+            GameObject& o = s.sphere("s" + std::to_string(static_cast<int>(x)), {x, 0, 0}, 0.1f, 2.0f);
+            bodies.push_back(o.getComponent<Rigidbody>());
+            bodies.back()->setUseGravity(false);
+        }
+        s.steps(1);
+        for (Rigidbody* rb : bodies) rb->addExplosionForce(10.0f, {0, 0, 0}, 5.0f, 0.0f, ForceMode::Impulse);
+        EXPECT_NEAR(bodies[0]->velocity().x, 10.0f * (1 - 1.0f / 5) / 2, 1e-4f);
+        EXPECT_NEAR(bodies[1]->velocity().x, 10.0f * (1 - 3.0f / 5) / 2, 1e-4f);
+        EXPECT_FLOAT_EQ(glm::length(bodies[2]->velocity()), 0.0f);
     }
-    s.steps(1);
-    for (Rigidbody* rb : bodies) rb->addExplosionForce(10.0f, {0, 0, 0}, 5.0f, 0.0f, ForceMode::Impulse);
-    EXPECT_NEAR(bodies[0]->velocity().x, 10.0f * (1 - 1.0f / 5) / 2, 1e-4f);
-    EXPECT_NEAR(bodies[1]->velocity().x, 10.0f * (1 - 3.0f / 5) / 2, 1e-4f);
-    EXPECT_FLOAT_EQ(glm::length(bodies[2]->velocity()), 0.0f);
 
     // The upward modifier tilts the push upwards without changing its strength.
     PhysicsScene t;
@@ -323,8 +327,10 @@ TEST(PhysicsWorldTest, ATriggerOnAMovingBodyMovesWithItAndMeetsThingsFirst) {
     s.steps(60);
     ASSERT_EQ(count(s.log, "ball:trigger:target"), 1);
     ASSERT_EQ(count(s.log, "ball:enter:target"), 1);
-    const auto trig = std::find_if(s.log.begin(), s.log.end(), [](auto& l) { return l.rfind("ball:trigger", 0) == 0; });
-    const auto hit = std::find_if(s.log.begin(), s.log.end(), [](auto& l) { return l.rfind("ball:enter", 0) == 0; });
+    const auto trig =
+        std::find_if(s.log.begin(), s.log.end(), [](auto& l) { return l.rfind("ball:trigger", 0) == 0; });
+    const auto hit =
+        std::find_if(s.log.begin(), s.log.end(), [](auto& l) { return l.rfind("ball:enter", 0) == 0; });
     EXPECT_LT(trig, hit);
     EXPECT_LT(ball.transform().position().x, 4.3f);  // the solid box stopped at the target
     EXPECT_EQ(count(s.log, "target:trigger:ball"), 1);
@@ -333,7 +339,7 @@ TEST(PhysicsWorldTest, ATriggerOnAMovingBodyMovesWithItAndMeetsThingsFirst) {
 TEST(PhysicsWorldTest, HandlersMaySwitchObjectsOffWhileNotificationsAreDelivered) {
     // Two balls land in the same step; whichever ball hears of it first switches the floor off.
     class FloorBreaker : public Cloneable<FloorBreaker> {
-    public:
+      public:
         void onCollisionEnter(const Collision& c) override { c.gameObject->setActive(false); }
     };
     PhysicsScene s;
@@ -411,7 +417,8 @@ TEST(PhysicsWorldTest, ShapesTakeTheObjectsScaleAndConvexHullsWork) {
     GameObject& chunk = s.scene().createObject("chunk");
     chunk.transform().setPosition({4, 2, 0});
     chunk.addComponent<Rigidbody>();
-    chunk.addComponent<ConvexCollider>(std::vector<Vector3>{{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0, 0, 0.5f}, {0, 1, 0}});
+    chunk.addComponent<ConvexCollider>(
+        std::vector<Vector3>{{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0, 0, 0.5f}, {0, 1, 0}});
     s.simulate(2.0);
     EXPECT_NEAR(chunk.transform().position().y, 0.0f, 0.05f);  // rests on its flat base (hull margin aside)
 
@@ -465,7 +472,8 @@ std::uint64_t pileHash() {
     PhysicsScene s;
     s.floor();
     for (int i = 0; i < 30; ++i)
-        s.box("b" + std::to_string(i), {static_cast<float>(i % 5) * 1.01f, 0.5f + static_cast<float>(i / 5) * 1.01f, 0});
+        s.box("b" + std::to_string(i),
+              {static_cast<float>(i % 5) * 1.01f, 0.5f + static_cast<float>(i / 5) * 1.01f, 0});
     auto& ball = *s.sphere("ball", {-6, 2, 0}, 0.5f, 20.0f).getComponent<Rigidbody>();
     ball.setVelocity({15, 0, 0});
     s.simulate(3.0);
@@ -516,7 +524,7 @@ TEST(PhysicsWorldTest, ChangingABodyKeepsItsOngoingContactsAndASwitchedOffBodyLe
     auto& solid = ball.addComponent<BoxCollider>(Vector3(0.5f));
     s.steps(2);
     EXPECT_EQ(zoneLog.triggerEnters.size(), 2u);  // the solid box and the trigger sphere
-    solid.setCenter({0.1f, 0, 0});  // rebuilds the body
+    solid.setCenter({0.1f, 0, 0});                // rebuilds the body
     rb.setMass(3);
     s.steps(2);
     EXPECT_EQ(zoneLog.triggerEnters.size(), 2u);

@@ -31,7 +31,9 @@ std::uint64_t placementStamp(const Transform& t) {
     return s;
 }
 
-btTransform poseOf(const GameObject& o) { return toBt(o.transform().position(), o.transform().rotation()); }
+btTransform poseOf(const GameObject& o) {
+    return toBt(o.transform().position(), o.transform().rotation());
+}
 
 Vector3 absScale(const Transform& t) {
     const Vector3 s = t.lossyScale();
@@ -52,13 +54,15 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vector3& sc
             return box;
         }
         case ColliderShape::Sphere: {
-            const float r = static_cast<const SphereCollider&>(c).radius() * std::max({scale.x, scale.y, scale.z});
+            const float r =
+                static_cast<const SphereCollider&>(c).radius() * std::max({scale.x, scale.y, scale.z});
             return std::make_unique<btSphereShape>(r);
         }
         case ColliderShape::Convex: {
             const auto& pts = static_cast<const ConvexCollider&>(c).points();
             if (pts.size() < 4) {
-                Log::error("ConvexCollider on '" + c.gameObject().path() + "' has fewer than 4 points; it stays out of the world");
+                Log::error("ConvexCollider on '" + c.gameObject().path() +
+                           "' has fewer than 4 points; it stays out of the world");
                 return nullptr;
             }
             auto hull = std::make_unique<btConvexHullShape>();
@@ -81,7 +85,9 @@ float dampingFor(float drag) {
 WorldImpl* current = nullptr;
 }  // namespace
 
-WorldImpl* currentWorld() { return current; }
+WorldImpl* currentWorld() {
+    return current;
+}
 
 WorldImpl::WorldImpl() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -89,7 +95,7 @@ WorldImpl::WorldImpl() {
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                         config_.get());
+                                                       config_.get());
     world_->setGravity(btVector3(0, -9.81f, 0));
     world_->getSolverInfo().m_numIterations = 10;
     touching_.reserve(1024);
@@ -148,7 +154,8 @@ Collider* WorldImpl::colliderAt(const Record& r, int index) {
 
 // --- static colliders and triggers ---
 
-std::unique_ptr<Record> WorldImpl::makeStatic(Collider& c, Rigidbody* carrier, const btTransform& carrierPose) {
+std::unique_ptr<Record> WorldImpl::makeStatic(Collider& c, Rigidbody* carrier,
+                                              const btTransform& carrierPose) {
     const Vector3 scale = absScale(c.transform());
     auto shape = makeShape(c, scale);
     if (!shape) return nullptr;
@@ -171,7 +178,8 @@ std::unique_ptr<Record> WorldImpl::makeStatic(Collider& c, Rigidbody* carrier, c
     r->stamp = placementStamp(c.transform());
     c.record_ = r.get();
     c.childIndex_ = 0;
-    world_->addCollisionObject(r->object.get(), fixed ? staticGroup : dynamicGroup, fixed ? staticMask : dynamicMask);
+    world_->addCollisionObject(r->object.get(), fixed ? staticGroup : dynamicGroup,
+                               fixed ? staticMask : dynamicMask);
     r->inBullet = true;
     return r;
 }
@@ -203,7 +211,8 @@ void WorldImpl::releaseStaticsOf(GameObject& o) {
 
 // --- bodies ---
 
-void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* keepVel, const btVector3* keepAngVel) {
+void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* keepVel,
+                        const btVector3* keepAngVel) {
     GameObject& o = rb.gameObject();
     releaseStaticsOf(o);
     auto r = std::make_unique<Record>();
@@ -249,7 +258,8 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
     info.m_angularDamping = dampingFor(rb.angularDrag());
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserPointer(r.get());
-    if (kinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (kinematic)
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (!rb.useGravity()) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     if (!kinematic) {
         body->setLinearVelocity(keepVel ? *keepVel : toBt(rb.velocity_));
@@ -365,7 +375,9 @@ void WorldImpl::bodyDisabled(Rigidbody& rb) {
         if (c->enabled() && !c->record_) addStatic(*c);
 }
 
-void WorldImpl::bodyChanged(Rigidbody& rb) { rebuildBody(rb); }
+void WorldImpl::bodyChanged(Rigidbody& rb) {
+    rebuildBody(rb);
+}
 
 void WorldImpl::colliderDestroyed(Collider& c) {
     // Its object is being taken apart: no other component may be looked at, so no rebuild.
@@ -376,7 +388,9 @@ void WorldImpl::colliderDestroyed(Collider& c) {
         removeStatic(c);
 }
 
-void WorldImpl::bodyDestroyed(Rigidbody& rb) { removeBody(rb); }
+void WorldImpl::bodyDestroyed(Rigidbody& rb) {
+    removeBody(rb);
+}
 
 void WorldImpl::sceneUnloading(Scene& scene) {
     // The whole scene goes: take its records out at once instead of one component at a time,
@@ -555,15 +569,15 @@ void WorldImpl::collectContacts() {
             if (it->second == steps_) continue;  // another manifold of a pair already handled
             it->second = steps_;
             if (trigger)
-                events_.push_back(PendingEvent{PendingEvent::TriggerStay, ca, cb, ra->body, rb->body, relative,
-                                               normal, 0, 0, 0});
+                events_.push_back(PendingEvent{PendingEvent::TriggerStay, ca, cb, ra->body, rb->body,
+                                               relative, normal, 0, 0, 0});
             continue;
         }
         if (trigger) {
-            events_.push_back(
-                PendingEvent{PendingEvent::TriggerEnter, ca, cb, ra->body, rb->body, relative, normal, 0, 0, 0});
-            events_.push_back(
-                PendingEvent{PendingEvent::TriggerStay, ca, cb, ra->body, rb->body, relative, normal, 0, 0, 0});
+            events_.push_back(PendingEvent{PendingEvent::TriggerEnter, ca, cb, ra->body, rb->body, relative,
+                                           normal, 0, 0, 0});
+            events_.push_back(PendingEvent{PendingEvent::TriggerStay, ca, cb, ra->body, rb->body, relative,
+                                           normal, 0, 0, 0});
         } else {
             const int firstPoint = static_cast<int>(points_.size());
             for (int k = 0; k < count; ++k) {
@@ -648,8 +662,9 @@ int WorldImpl::addListener(PhysicsWorld::ContactListener l) {
 }
 
 void WorldImpl::removeListener(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](const auto& p) { return p.first == id; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [&](const auto& p) { return p.first == id; }),
+        listeners_.end());
 }
 
 BodyCounts WorldImpl::counts() const {

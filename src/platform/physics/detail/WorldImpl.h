@@ -35,11 +35,11 @@ struct Record {
     std::unique_ptr<btCollisionShape> root;  // compound or empty shape when parts alone do not do
     std::unique_ptr<btCollisionObject> object;
     btTransform offset = btTransform::getIdentity();  // static and trigger: from the object's pose
-    std::vector<std::unique_ptr<Record>> riders;     // body: its trigger colliders
+    std::vector<std::unique_ptr<Record>> riders;      // body: its trigger colliders
     std::uint64_t stamp = 0;                          // placement signature at the last sync
     Vector3 scale{1.0f};                              // lossy scale the shapes were built with
     btVector3 preVelocity{0, 0, 0};                   // body velocity before the step
-    bool inBullet = false;  // added to the Bullet world
+    bool inBullet = false;                            // added to the Bullet world
     bool wasActive = true;
     bool written = false;
     int listIndex = -1;
@@ -69,7 +69,7 @@ struct PendingPoint {
 };
 
 class WorldImpl {
-public:
+  public:
     WorldImpl();
     ~WorldImpl();
 
@@ -114,7 +114,7 @@ public:
     // The collider a contact or ray hit on a record's shape index means.
     static Collider* colliderAt(const Record& r, int index);
 
-private:
+  private:
     std::unique_ptr<Record> makeStatic(Collider& c, Rigidbody* carrier, const btTransform& carrierPose);
     void addStatic(Collider& c);
     void removeRecordFromWorld(Record& r);
