@@ -395,6 +395,19 @@ TEST(PhysicsWorldTest, ReportCountsBodiesAndSleepers) {
     EXPECT_EQ(Physics::counts().dynamic, 1);
 }
 
+TEST(PhysicsWorldTest, ABodyWithoutCollidersStillFallsAndQueriesPassItBy) {
+    PhysicsScene s;
+    GameObject& bare = s.scene().createObject("bare");
+    bare.addComponent<Rigidbody>();
+    bare.transform().setPosition({0, 5, 0});  // moved before its first step
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast({{0, 10, 0}, {0, -1, 0}}, hit));
+    s.steps(10);
+    EXPECT_LT(bare.transform().position().y, 5.0f);
+    bare.transform().setPosition({0, 5, 0});
+    EXPECT_TRUE(Physics::overlapSphere({0, 5, 0}, 1.0f).empty());
+}
+
 TEST(PhysicsWorldTest, SolverIterationsAreTheMostAnyBodyAsksFor) {
     PhysicsScene s;
     s.sphere("a", {0, 0, 0});

@@ -439,7 +439,7 @@ void WorldImpl::syncFromTransforms(bool updateAabbs) {
             b->setInterpolationWorldTransform(pose);
             b->activate(true);
             r->stamp = s;
-            if (updateAabbs) world_->updateSingleAabb(b);
+            if (updateAabbs && r->inBullet) world_->updateSingleAabb(b);
         }
         if (!r->riders.empty() && b->isActive())
             for (auto& rider : r->riders) {
@@ -456,7 +456,7 @@ void WorldImpl::syncFromTransforms(bool updateAabbs) {
         b->forceActivationState(ACTIVE_TAG);
         b->setDeactivationTime(0);
         r->stamp = s;
-        if (updateAabbs) world_->updateSingleAabb(b);
+        if (updateAabbs && r->inBullet) world_->updateSingleAabb(b);
         for (auto& rider : r->riders) {
             rider->object->setWorldTransform(b->getWorldTransform() * rider->offset);
             if (updateAabbs) world_->updateSingleAabb(rider->object.get());
