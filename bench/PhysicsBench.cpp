@@ -41,98 +41,116 @@ std::vector<Brick> block(int count) {
 const btVector3 ballStart(-3, 1, 1);
 const btVector3 ballVelocity(20, 0, 0);
 
-struct Run {
-    double ms = 0;
-    std::uint64_t hash = 1469598103934665603ull;  // of the final brick positions
+struct Hash {
+    std::uint64_t value = 1469598103934665603ull;
     void add(float v) {
         std::uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
-        hash = (hash ^ bits) * 1099511628211ull;
+        value = (value ^ bits) * 1099511628211ull;
     }
 };
 
-Run plainBullet(const std::vector<Brick>& bricks) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.setGravity(btVector3(0, -9.81f, 0));
-    world.getSolverInfo().m_numIterations = 10;
-
-    btBoxShape floorShape(btVector3(100, 0.5f, 100));
-    btCollisionObject floor;
-    floor.setCollisionShape(&floorShape);
-    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    world.addCollisionObject(&floor, btBroadphaseProxy::StaticFilter,
-                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-
-    btBoxShape brickShape(btVector3(0.5f, 0.25f, 0.25f));
-    btVector3 brickInertia;
-    brickShape.calculateLocalInertia(1.0f, brickInertia);
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    for (const Brick& b : bricks) {
-        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &brickShape, brickInertia);
-        info.m_startWorldTransform.setOrigin(btVector3(b.x, b.y, b.z));
-        info.m_angularDamping = 0.0f;
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        world.addRigidBody(bodies.back().get());
+// The block built straight in Bullet, the way a program without our layer would.
+class PlainWorld {
+  public:
+    explicit PlainWorld(const std::vector<Brick>& bricks)
+        : dispatcher_(&config_),
+          world_(&dispatcher_, &broadphase_, &solver_, &config_),
+          floorShape_(btVector3(100, 0.5f, 100)),
+          brickShape_(btVector3(0.5f, 0.25f, 0.25f)),
+          ballShape_(0.5f) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        world_.getSolverInfo().m_numIterations = 10;
+        floor_.setCollisionShape(&floorShape_);
+        floor_.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        world_.addCollisionObject(&floor_, btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        btVector3 inertia;
+        brickShape_.calculateLocalInertia(1.0f, inertia);
+        for (const Brick& b : bricks) {
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &brickShape_, inertia);
+            info.m_startWorldTransform.setOrigin(btVector3(b.x, b.y, b.z));
+            bricks_.push_back(std::make_unique<btRigidBody>(info));
+            world_.addRigidBody(bricks_.back().get());
+        }
+        ballShape_.calculateLocalInertia(50.0f, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(50.0f, nullptr, &ballShape_, inertia);
+        info.m_startWorldTransform.setOrigin(ballStart);
+        ball_ = std::make_unique<btRigidBody>(info);
+        ball_->setLinearVelocity(ballVelocity);
+        world_.addRigidBody(ball_.get());
     }
-    btSphereShape ballShape(0.5f);
-    btVector3 ballInertia;
-    ballShape.calculateLocalInertia(50.0f, ballInertia);
-    btRigidBody::btRigidBodyConstructionInfo info(50.0f, nullptr, &ballShape, ballInertia);
-    info.m_startWorldTransform.setOrigin(ballStart);
-    btRigidBody ball(info);
-    ball.setLinearVelocity(ballVelocity);
-    world.addRigidBody(&ball);
+    ~PlainWorld() {
+        world_.removeRigidBody(ball_.get());
+        for (auto& b : bricks_) world_.removeRigidBody(b.get());
+        world_.removeCollisionObject(&floor_);
+    }
+    void step() { world_.stepSimulation(dt, 0, dt); }
+    std::uint64_t hash() const {
+        Hash h;
+        for (const auto& b : bricks_)
+            for (int k = 0; k < 3; ++k) h.add(b->getWorldTransform().getOrigin()[k]);
+        return h.value;
+    }
 
-    Run run;
+  private:
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    btBoxShape floorShape_;
+    btBoxShape brickShape_;
+    btSphereShape ballShape_;
+    btCollisionObject floor_;
+    std::vector<std::unique_ptr<btRigidBody>> bricks_;
+    std::unique_ptr<btRigidBody> ball_;
+};
+
+// The same block as game objects with Rigidbody and BoxCollider components.
+class LayerWorld {
+  public:
+    explicit LayerWorld(const std::vector<Brick>& bricks)
+        : physics_(app_.addSystem(std::make_unique<platform::PhysicsWorld>())) {
+        using namespace platform;
+        Scene& scene = app_.activeScene();
+        GameObject& floor = scene.createObject("floor");
+        floor.transform().setPosition({0, -0.5f, 0});
+        floor.addComponent<BoxCollider>(Vector3(200, 1, 200));
+        for (const Brick& b : bricks) {
+            GameObject& o = scene.createObject("brick");
+            o.transform().setPosition({b.x, b.y, b.z});
+            o.addComponent<Rigidbody>().setAngularDrag(0);  // as the plain world's bodies
+            o.addComponent<BoxCollider>(Vector3(1, 0.5f, 0.5f));
+            bricks_.push_back(&o);
+        }
+        GameObject& ball = scene.createObject("ball");
+        ball.transform().setPosition({ballStart.x(), ballStart.y(), ballStart.z()});
+        auto& rb = ball.addComponent<Rigidbody>();
+        rb.setMass(50);
+        rb.setAngularDrag(0);
+        ball.addComponent<SphereCollider>(0.5f);
+        rb.setVelocity({ballVelocity.x(), ballVelocity.y(), ballVelocity.z()});
+    }
+    void step() { physics_.fixedStep(dt); }
+    std::uint64_t hash() const {
+        Hash h;
+        for (const auto* o : bricks_)
+            for (int k = 0; k < 3; ++k) h.add(o->transform().position()[k]);
+        return h.value;
+    }
+
+  private:
+    platform::Application app_;
+    platform::PhysicsWorld& physics_;
+    std::vector<platform::GameObject*> bricks_;
+};
+
+template <class World>
+double timedStep(World& w) {
     const auto start = Clock::now();
-    for (int i = 0; i < stepsPerRun; ++i) world.stepSimulation(dt, 0, dt);
-    run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    for (auto& b : bodies) {
-        const btVector3& p = b->getWorldTransform().getOrigin();
-        for (int k = 0; k < 3; ++k) run.add(p[k]);
-    }
-    world.removeRigidBody(&ball);
-    for (auto& b : bodies) world.removeRigidBody(b.get());
-    world.removeCollisionObject(&floor);
-    return run;
-}
-
-Run engineLayer(const std::vector<Brick>& bricks) {
-    using namespace platform;
-    Application app;
-    PhysicsWorld& physics = app.addSystem(std::make_unique<PhysicsWorld>());
-    Scene& scene = app.activeScene();
-    GameObject& floor = scene.createObject("floor");
-    floor.transform().setPosition({0, -0.5f, 0});
-    floor.addComponent<BoxCollider>(Vector3(200, 1, 200));
-    for (const Brick& b : bricks) {
-        GameObject& o = scene.createObject("brick");
-        o.transform().setPosition({b.x, b.y, b.z});
-        o.addComponent<Rigidbody>().setAngularDrag(0);
-        o.addComponent<BoxCollider>(Vector3(1, 0.5f, 0.5f));
-    }
-    GameObject& ball = scene.createObject("ball");
-    ball.transform().setPosition({ballStart.x(), ballStart.y(), ballStart.z()});
-    auto& rb = ball.addComponent<Rigidbody>();
-    rb.setMass(50);
-    rb.setAngularDrag(0);  // as the plain world's bodies
-    ball.addComponent<SphereCollider>(0.5f);
-    rb.setVelocity({ballVelocity.x(), ballVelocity.y(), ballVelocity.z()});
-
-    Run run;
-    const auto start = Clock::now();
-    for (int i = 0; i < stepsPerRun; ++i) physics.fixedStep(dt);
-    run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    for (const auto& o : scene.objects()) {
-        if (o->name() != "brick") continue;
-        const Vector3 p = o->transform().position();
-        for (int k = 0; k < 3; ++k) run.add(p[k]);
-    }
-    return run;
+    w.step();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 void BM_PhysicsLayerOverBullet(benchmark::State& state) {
@@ -140,22 +158,24 @@ void BM_PhysicsLayerOverBullet(benchmark::State& state) {
     double plain = 0, layer = 0;
     bool same = true;
     for (auto _ : state) {
-        // Alternate the order so neither side always runs on a warm cache.
-        Run a, b;
-        if (state.iterations() % 2 == 0) {
-            a = plainBullet(bricks);
-            b = engineLayer(bricks);
-        } else {
-            b = engineLayer(bricks);
-            a = plainBullet(bricks);
+        // Both worlds side by side, one step each in turn (the order alternating), so that a busy
+        // machine slows both alike.
+        PlainWorld a(bricks);
+        LayerWorld b(bricks);
+        for (int i = 0; i < stepsPerRun; ++i) {
+            if (i % 2 == 0) {
+                plain += timedStep(a);
+                layer += timedStep(b);
+            } else {
+                layer += timedStep(b);
+                plain += timedStep(a);
+            }
         }
-        plain += a.ms;
-        layer += b.ms;
-        same = same && a.hash == b.hash;
+        same = same && a.hash() == b.hash();
     }
-    const double runs = static_cast<double>(state.iterations()) * stepsPerRun;
-    state.counters["bullet_ms_per_step"] = plain / runs;
-    state.counters["layer_ms_per_step"] = layer / runs;
+    const double steps = static_cast<double>(state.iterations()) * stepsPerRun;
+    state.counters["bullet_ms_per_step"] = plain / steps;
+    state.counters["layer_ms_per_step"] = layer / steps;
     state.counters["ratio"] = layer / plain;
     // 1 when both worlds ended bit for bit alike, so the times compare the same simulation.
     state.counters["same_result"] = same ? 1 : 0;

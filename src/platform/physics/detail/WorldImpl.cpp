@@ -98,7 +98,6 @@ WorldImpl::WorldImpl() {
                                                        config_.get());
     world_->setGravity(btVector3(0, -9.81f, 0));
     world_->getSolverInfo().m_numIterations = 10;
-    touching_.reserve(1024);
     current = this;
 }
 
@@ -405,7 +404,7 @@ void WorldImpl::sceneUnloading(Scene& scene) {
         else
             removeStatic(*r->parts.front().collider);
     }
-    touching_.clear();
+    touchingBefore_.clear();
 }
 
 void WorldImpl::bodyGravityChanged(Rigidbody& rb) {
@@ -530,6 +529,7 @@ void WorldImpl::collectContacts() {
     events_.clear();
     points_.clear();
     reports_.clear();
+    touchingNow_.clear();
     const bool wantReports = !listeners_.empty();
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -541,61 +541,53 @@ void WorldImpl::collectContacts() {
         if (!ra || !rb) continue;
         const bool trigger = ra->kind == RecordKind::Trigger || rb->kind == RecordKind::Trigger;
 
-        const btManifoldPoint& first = m->getContactPoint(0);
-        Collider* ca = colliderAt(*ra, first.m_index0);
-        Collider* cb = colliderAt(*rb, first.m_index1);
+        // A pair may have several manifolds (compound bodies): the first one speaks for it.
+        const std::uint64_t key = PairSet::key(ra->id, rb->id);
+        const bool firstOfPair = touchingNow_.insert(key);
+        const bool enter = firstOfPair && !touchingBefore_.contains(key);
+        const bool stay = firstOfPair && trigger;
+        const bool report = wantReports && !trigger;
+        // Most manifolds are ongoing solid contacts nobody listens to: leave their points unread.
+        if (!enter && !stay && !report) continue;
+
+        const bool compound = ra->root || rb->root;
+        Collider* ca = colliderAt(*ra, compound ? m->getContactPoint(0).m_index0 : 0);
+        Collider* cb = colliderAt(*rb, compound ? m->getContactPoint(0).m_index1 : 0);
         if (!ca || !cb) continue;
+        const btVector3 relative = velocityOf(*ra) - velocityOf(*rb);
+        if (trigger) {
+            if (enter)
+                events_.push_back(PendingEvent{PendingEvent::TriggerEnter, ca, cb, ra->body, rb->body,
+                                               relative, btVector3(0, 1, 0), 0, 0, 0});
+            events_.push_back(PendingEvent{PendingEvent::TriggerStay, ca, cb, ra->body, rb->body, relative,
+                                           btVector3(0, 1, 0), 0, 0, 0});
+            continue;
+        }
 
         float impulse = 0;
         btVector3 normal(0, 0, 0), point(0, 0, 0);
-        if (!trigger) {
-            for (int k = 0; k < count; ++k) {
-                const btManifoldPoint& p = m->getContactPoint(k);
-                impulse += p.getAppliedImpulse();
-                normal += p.m_normalWorldOnB;
-                point += (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-            }
-            point /= static_cast<btScalar>(count);
-            normal = normal.length2() > 0 ? normal.normalized() : first.m_normalWorldOnB;
+        for (int k = 0; k < count; ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            impulse += p.getAppliedImpulse();
+            normal += p.m_normalWorldOnB;
+            point += (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
         }
-        const btVector3 relative = velocityOf(*ra) - velocityOf(*rb);
-        if (wantReports && !trigger)
+        point /= static_cast<btScalar>(count);
+        normal = normal.length2() > 0 ? normal.normalized() : m->getContactPoint(0).m_normalWorldOnB;
+        if (report)
             reports_.push_back(ContactReport{ca, cb, toVec(point), toVec(normal), impulse, toVec(relative)});
-
-        const std::uint32_t lo = std::min(ra->id, rb->id), hi = std::max(ra->id, rb->id);
-        const std::uint64_t key = (static_cast<std::uint64_t>(lo) << 32) | hi;
-        auto [it, fresh] = touching_.try_emplace(key, steps_);
-        if (!fresh) {
-            if (it->second == steps_) continue;  // another manifold of a pair already handled
-            it->second = steps_;
-            if (trigger)
-                events_.push_back(PendingEvent{PendingEvent::TriggerStay, ca, cb, ra->body, rb->body,
-                                               relative, normal, 0, 0, 0});
-            continue;
+        if (!enter) continue;
+        const int firstPoint = static_cast<int>(points_.size());
+        for (int k = 0; k < count; ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            points_.push_back(PendingPoint{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
+                                           p.m_normalWorldOnB, p.getDistance()});
         }
-        if (trigger) {
-            events_.push_back(PendingEvent{PendingEvent::TriggerEnter, ca, cb, ra->body, rb->body, relative,
-                                           normal, 0, 0, 0});
-            events_.push_back(PendingEvent{PendingEvent::TriggerStay, ca, cb, ra->body, rb->body, relative,
-                                           normal, 0, 0, 0});
-        } else {
-            const int firstPoint = static_cast<int>(points_.size());
-            for (int k = 0; k < count; ++k) {
-                const btManifoldPoint& p = m->getContactPoint(k);
-                points_.push_back(PendingPoint{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
-                                               p.m_normalWorldOnB, p.getDistance()});
-            }
-            events_.push_back(PendingEvent{PendingEvent::CollisionEnter, ca, cb, ra->body, rb->body, relative,
-                                           normal, impulse, firstPoint, count});
-        }
+        events_.push_back(PendingEvent{PendingEvent::CollisionEnter, ca, cb, ra->body, rb->body, relative,
+                                       normal, impulse, firstPoint, count});
     }
-    // Pairs that did not touch in this step have ended.
-    for (auto it = touching_.begin(); it != touching_.end();) {
-        if (it->second != steps_)
-            it = touching_.erase(it);
-        else
-            ++it;
-    }
+    // Pairs absent from this step have ended.
+    touchingBefore_.swap(touchingNow_);
 }
 
 namespace {

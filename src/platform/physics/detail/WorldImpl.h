@@ -6,12 +6,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/PairSet.h"
 
 namespace platform::detail {
 
@@ -144,8 +144,8 @@ class WorldImpl {
     std::uint64_t steps_ = 0;
     bool iterationsDirty_ = true;
 
-    // Pair of record ids -> the last step the pair touched.
-    std::unordered_map<std::uint64_t, std::uint64_t> touching_;
+    // Pairs of record ids touching in the last step, and in this one.
+    PairSet touchingBefore_, touchingNow_;
     std::vector<PendingEvent> events_;
     std::vector<PendingPoint> points_;
     std::vector<ContactReport> reports_;
