@@ -302,6 +302,8 @@ TEST(PhysicsWorldTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
     GameObject& pusher = s.box("pusher", {-2, 0.5f, 0}, Vector3(1.0f), 1, true);
     GameObject& ball = s.sphere("ball", {0, 0.5f, 0});
     s.record(ball);
+    s.simulate(3.0);
+    ASSERT_TRUE(pusher.getComponent<Rigidbody>()->isSleeping());  // still bodies sleep, kinematic ones too
     for (int i = 0; i < 60; ++i) {
         pusher.transform().setPosition(pusher.transform().position() + Vector3(0.05f, 0, 0));
         s.steps(1);
