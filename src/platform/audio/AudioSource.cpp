@@ -27,7 +27,8 @@ void AudioSource::stop() {
 }
 
 void AudioSource::playOneShot(const AudioClip& oneShot, float volumeScale) {
-    if (AudioSystem* audio = AudioSystem::current()) audio->play(oneShot, mute ? 0.0f : volume * volumeScale, placeOf(*this));
+    if (AudioSystem* audio = AudioSystem::current())
+        audio->play(oneShot, mute ? 0.0f : volume * volumeScale, placeOf(*this));
 }
 
 void AudioSource::playClipAtPoint(const AudioClip& clip, const Vector3& position, float volume) {
@@ -38,6 +39,8 @@ void AudioSource::awake() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDestroy() { stop(); }
+void AudioSource::onDestroy() {
+    stop();
+}
 
 }  // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 class AudioSource : public Cloneable<AudioSource> {
 public:
     AudioClip clip;
-    float volume = 1.0f;       // 0..1
+    float volume = 1.0f;  // 0..1
     bool mute = false;
     // 0: heard flat wherever the object is; 1: heard from its place in the world.
     float spatialBlend = 0.0f;

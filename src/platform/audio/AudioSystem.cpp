@@ -24,7 +24,9 @@ AudioSystem::~AudioSystem() {
     if (currentSystem == this) currentSystem = nullptr;
 }
 
-AudioSystem* AudioSystem::current() { return currentSystem; }
+AudioSystem* AudioSystem::current() {
+    return currentSystem;
+}
 
 int AudioSystem::play(const AudioClip& clip, float volume, std::optional<Vector3> position) {
     if (clip.empty()) return 0;
@@ -38,7 +40,9 @@ void AudioSystem::stop(int voice) {
     if (voice > 0) backend_->stop(voice);
 }
 
-void AudioSystem::endFrame() { backend_->update(); }
+void AudioSystem::endFrame() {
+    backend_->update();
+}
 
 void AudioSystem::report(nlohmann::json& report) const {
     nlohmann::json sounds = nlohmann::json::array();

@@ -15,7 +15,9 @@ using nlohmann::json;
 
 constexpr std::string_view actionNames[] = {"pointer", "press", "release", "aim", "click", "key"};
 
-bool finiteNumber(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool finiteNumber(const json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
+}
 
 // Fills `out` from one parsed line; returns what is wrong, or an empty string.
 std::string readEntry(const json& j, InputScript::Entry& out) {
@@ -42,8 +44,8 @@ std::string readEntry(const json& j, InputScript::Entry& out) {
 
     auto vector = [&](const char* name, std::size_t n) -> std::string {
         const json& v = j[name];
-        if (!v.is_array() || v.size() != n) return std::string("\"") + name + "\" must be an array of " +
-                                                   std::to_string(n) + " numbers";
+        if (!v.is_array() || v.size() != n)
+            return std::string("\"") + name + "\" must be an array of " + std::to_string(n) + " numbers";
         for (std::size_t i = 0; i < n; ++i) {
             if (!finiteNumber(v[i]))
                 return std::string("\"") + name + "\" must be an array of " + std::to_string(n) + " numbers";
@@ -62,7 +64,8 @@ std::string readEntry(const json& j, InputScript::Entry& out) {
     if (j.contains("press") || j.contains("release")) {
         const bool press = j.contains("press");
         out.action = press ? InputScript::Action::Press : InputScript::Action::Release;
-        if (j[press ? "press" : "release"] != true) return press ? "\"press\" must be true" : "\"release\" must be true";
+        if (j[press ? "press" : "release"] != true)
+            return press ? "\"press\" must be true" : "\"release\" must be true";
         return {};
     }
     if (j.contains("click")) {

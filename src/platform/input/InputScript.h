@@ -17,12 +17,12 @@ public:
     enum class Action { Pointer, Press, Release, Aim, Click, Key };
 
     struct Entry {
-        int line = 0;                 // 1-based line of the file, for messages
-        std::optional<long> frame;    // due at this frame (the first frame is 1) ...
-        std::optional<double> t;      // ... or once this much real time has passed
+        int line = 0;               // 1-based line of the file, for messages
+        std::optional<long> frame;  // due at this frame (the first frame is 1) ...
+        std::optional<double> t;    // ... or once this much real time has passed
         Action action = Action::Press;
-        Vector3 value{0.0f};          // pointer (x, y) or aim point (x, y, z)
-        std::string path;             // click: object path
+        Vector3 value{0.0f};  // pointer (x, y) or aim point (x, y, z)
+        std::string path;     // click: object path
         Key key = Key::Space;
     };
 

@@ -7,21 +7,28 @@
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 
 namespace platform {
 namespace {
 InputSystem* currentSystem = nullptr;
 }
 
-InputSystem::InputSystem() { currentSystem = this; }
+InputSystem::InputSystem() {
+    currentSystem = this;
+}
 
 InputSystem::~InputSystem() {
     if (currentSystem == this) currentSystem = nullptr;
 }
 
-InputSystem* InputSystem::current() { return currentSystem; }
+InputSystem* InputSystem::current() {
+    return currentSystem;
+}
 
-void InputSystem::pushPointer(float x, float y) { queue_.push_back({Event::Kind::Pointer, {x, y}, 0, false}); }
+void InputSystem::pushPointer(float x, float y) {
+    queue_.push_back({Event::Kind::Pointer, {x, y}, 0, false});
+}
 
 void InputSystem::pushButton(bool down, int button) {
     if (button < 0 || button >= Input::buttonCount) return;
@@ -37,7 +44,9 @@ void InputSystem::pushKey(Key key, bool down) {
     queue_.push_back({Event::Kind::Key, {}, static_cast<int>(key), down});
 }
 
-void InputSystem::pushScroll(float dx, float dy) { queue_.push_back({Event::Kind::Scroll, {dx, dy}, 0, false}); }
+void InputSystem::pushScroll(float dx, float dy) {
+    queue_.push_back({Event::Kind::Scroll, {dx, dy}, 0, false});
+}
 
 bool InputSystem::loadScript(const std::filesystem::path& file) {
     auto entries = InputScript::load(file);
@@ -157,6 +166,14 @@ void InputSystem::play(const InputScript::Entry& e, const std::string& source) {
             // As a finger would: over the centre, down and up there. The interface pass turns it
             // into a click of whatever is top-most there; the game sees a release as well.
             const Vector2 c = rect->screenRect().center();
+            // Say so when something else is on top there: the finger hits that instead.
+            const GameObject* top = UISystem::raycast(c);
+            bool reaches = false;
+            for (const Transform* t = top ? &top->transform() : nullptr; t && !reaches; t = t->parent())
+                reaches = &t->gameObject() == target;
+            if (!reaches)
+                Log::info(where + "click: '" + (top ? top->path() : std::string("nothing")) +
+                          "' is on top of '" + e.path + "' there");
             apply({Event::Kind::Pointer, c, 0, false});
             apply({Event::Kind::Button, {}, 0, true});
             apply({Event::Kind::Button, {}, 0, false});

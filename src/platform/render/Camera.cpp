@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/Application.h"
 #include "platform/render/Screen.h"
 
 namespace platform {
@@ -97,7 +97,8 @@ Ray Camera::screenPointToRay(const Vector2& screen) const {
         ray.direction = glm::normalize(Vector3(toWorld * Vector4(0, 0, 1, 0)));
     } else {
         const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
-        const Vector3 local{v.x * tanHalf * aspect() * nearClipPlane, v.y * tanHalf * nearClipPlane, nearClipPlane};
+        const Vector3 local{v.x * tanHalf * aspect() * nearClipPlane, v.y * tanHalf * nearClipPlane,
+                            nearClipPlane};
         ray.origin = Vector3(toWorld * Vector4(local, 1.0f));
         ray.direction = glm::normalize(Vector3(toWorld * Vector4(local, 0.0f)));
     }

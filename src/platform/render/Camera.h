@@ -21,10 +21,10 @@ public:
     float fieldOfView = 60.0f;      // vertical, in degrees (perspective)
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
-    Rect rect{0, 0, 1, 1};          // viewport, normalized to the screen
-    int depth = 0;                  // cameras draw in increasing depth
+    Rect rect{0, 0, 1, 1};  // viewport, normalized to the screen
+    int depth = 0;          // cameras draw in increasing depth
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-    bool clearColor = true;         // false: draw over what earlier cameras drew
+    bool clearColor = true;              // false: draw over what earlier cameras drew
     unsigned cullingMask = 0xFFFFFFFFu;  // layers this camera draws
 
     bool orthographic() const { return projection == Projection::Orthographic; }

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-int Screen::width() { return Application::exists() ? Application::current().config().width : ApplicationConfig{}.width; }
+int Screen::width() {
+    return Application::exists() ? Application::current().config().width : ApplicationConfig{}.width;
+}
 
 int Screen::height() {
     return Application::exists() ? Application::current().config().height : ApplicationConfig{}.height;

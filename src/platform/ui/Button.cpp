@@ -20,6 +20,8 @@ Color Button::tint() const {
     return colors.normal;
 }
 
-RectTransform* Button::rectTransform() const { return gameObject().getComponent<RectTransform>(); }
+RectTransform* Button::rectTransform() const {
+    return gameObject().getComponent<RectTransform>();
+}
 
 }  // namespace platform

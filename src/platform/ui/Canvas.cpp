@@ -10,7 +10,8 @@ namespace platform {
 
 float Canvas::scaleFactor() const {
     float s = constantScaleFactor;
-    if (scaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0) {
+    if (scaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 &&
+        referenceResolution.y > 0) {
         // Blending the logarithms keeps a 2x wider and 2x taller screen at the same scale at 0.5.
         const float logW = std::log2(static_cast<float>(Screen::width()) / referenceResolution.x);
         const float logH = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);

@@ -16,7 +16,7 @@ public:
     RectTransform* viewport = nullptr;  // the visible window; null: this object's own rectangle
     bool vertical = true;
     bool horizontal = false;
-    float scrollSensitivity = 30.0f;    // canvas units per wheel notch
+    float scrollSensitivity = 30.0f;  // canvas units per wheel notch
 
     // 1 shows the top of the content, 0 its bottom; 1 when the content fits in the viewport.
     float verticalNormalizedPosition() const;

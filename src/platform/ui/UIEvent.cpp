@@ -35,7 +35,9 @@ bool UIEvent::bind(Component& target, std::string method) {
     return true;
 }
 
-void UIEvent::removeAllListeners() { listeners_.clear(); }
+void UIEvent::removeAllListeners() {
+    listeners_.clear();
+}
 
 void UIEvent::invoke() const {
     // A listener may add or remove listeners of this very event; run the ones present now.

@@ -25,8 +25,8 @@ public:
 
 private:
     struct Listener {
-        std::function<void()> call;      // a plain listener, or
-        Component* target = nullptr;     // a bound method of a component
+        std::function<void()> call;   // a plain listener, or
+        Component* target = nullptr;  // a bound method of a component
         std::uint32_t targetObjectId = 0;
         std::string method;
     };

@@ -39,7 +39,8 @@ std::vector<Canvas*> rootCanvases() {
     return out;
 }
 
-void walk(GameObject& o, const Canvas& canvas, float scale, std::optional<Rect> clip, std::vector<Node>& out) {
+void walk(GameObject& o, const Canvas& canvas, float scale, std::optional<Rect> clip,
+          std::vector<Node>& out) {
     if (!o.activeSelf() || o.isDestroyed()) return;
     const RectTransform* rt = o.getComponent<RectTransform>();
     if (rt) out.push_back({&o, &canvas, rt->screenRect(), clip, scale});
@@ -66,7 +67,8 @@ bool catchesPointer(const GameObject& o) {
 
 const Node* topmostAt(const std::vector<Node>& list, Vector2 p) {
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (it->rect.contains(p) && (!it->clip || it->clip->contains(p)) && catchesPointer(*it->object)) return &*it;
+        if (it->rect.contains(p) && (!it->clip || it->clip->contains(p)) && catchesPointer(*it->object))
+            return &*it;
     return nullptr;
 }
 
@@ -90,13 +92,17 @@ bool stillThere(const std::vector<Node>& list, const T* c, std::uint32_t objectI
 }
 }  // namespace
 
-UISystem::UISystem() { currentSystem = this; }
+UISystem::UISystem() {
+    currentSystem = this;
+}
 
 UISystem::~UISystem() {
     if (currentSystem == this) currentSystem = nullptr;
 }
 
-UISystem* UISystem::current() { return currentSystem; }
+UISystem* UISystem::current() {
+    return currentSystem;
+}
 
 std::vector<UIDrawItem> UISystem::collect() {
     std::vector<UIDrawItem> items;
@@ -112,7 +118,9 @@ GameObject* UISystem::raycast(Vector2 screen) {
     return hit ? hit->object : nullptr;
 }
 
-bool UISystem::pointerOverUI() { return raycast(Input::mousePosition()) != nullptr; }
+bool UISystem::pointerOverUI() {
+    return raycast(Input::mousePosition()) != nullptr;
+}
 
 void UISystem::sceneUnloading(Scene&) {
     held_.reset();

@@ -33,8 +33,9 @@ struct Seen {
 class Probe : public Cloneable<Probe> {
 public:
     void update() override {
-        frames[Time::frameCount()] = {Input::mousePosition(), Input::getMouseButton(0), Input::getMouseButtonDown(0),
-                                      Input::getMouseButtonUp(0), Input::getKeyDown(Key::W), Input::getKey("W")};
+        frames[Time::frameCount()] = {Input::mousePosition(),       Input::getMouseButton(0),
+                                      Input::getMouseButtonDown(0), Input::getMouseButtonUp(0),
+                                      Input::getKeyDown(Key::W),    Input::getKey("W")};
     }
     std::map<long, Seen> frames;
 };
@@ -69,7 +70,8 @@ protected:
             rt.pivot = {1, 0};
             rt.sizeDelta = {100, 40};
             ok.addComponent<Image>();
-            ok.addComponent<Button>().onClick.addListener([this] { clickFrames.push_back(Time::frameCount()); });
+            ok.addComponent<Button>().onClick.addListener(
+                [this] { clickFrames.push_back(Time::frameCount()); });
         });
         input = &app.addSystem(std::make_unique<InputSystem>());
         app.addSystem(std::make_unique<UISystem>());
@@ -121,18 +123,18 @@ TEST_F(InputScriptTest, EntriesPlayAtTheirFrameOrRealTimeWithEveryAction) {
 TEST_F(InputScriptTest, PushedButtonGoesDownAndUpForExactlyOneFrame) {
     input->pushPointer(10, 20);
     input->pushButton(true);
-    app.runFrame();  // 1
-    app.runFrame();  // 2: still held
+    app.runFrame();           // 1
+    app.runFrame();           // 2: still held
     input->pushButton(true);  // a second press while held is no new press
-    app.runFrame();  // 3
+    app.runFrame();           // 3
     input->pushButton(false);
     app.runFrame();  // 4
     app.runFrame();  // 5
     input->pushButton(true);
     input->pushButton(false);  // a tap shorter than a frame
-    app.runFrame();  // 6
+    app.runFrame();            // 6
     input->pushButton(false);  // a release while up is nothing
-    app.runFrame();  // 7
+    app.runFrame();            // 7
     const auto& f = probe->frames;
     auto row = [&](long n) { return std::vector<bool>{f.at(n).held, f.at(n).down, f.at(n).up}; };
     EXPECT_EQ(row(1), (std::vector<bool>{true, true, false}));
@@ -192,8 +194,9 @@ TEST_F(InputScriptTest, MalformedFileIsOneErrorLineNamingFileLineAndFaultAndPlay
     int n = 0;
     for (const Case& c : cases) {
         Log::clear();
-        const fs::path file = writeFile("bad" + std::to_string(n++) + ".jsonl",
-                                        "{\"frame\": 1, \"pointer\": [5, 5]}\n" + c.line + "\n{\"frame\": 1, \"press\": true}\n");
+        const fs::path file = writeFile(
+            "bad" + std::to_string(n++) + ".jsonl",
+            "{\"frame\": 1, \"pointer\": [5, 5]}\n" + c.line + "\n{\"frame\": 1, \"press\": true}\n");
         EXPECT_FALSE(input->loadScript(file)) << c.line;
         ASSERT_EQ(Log::lines().size(), 1u) << c.line;
         const std::string& text = Log::lines()[0].text;

@@ -1,0 +1,172 @@
+// A stage list as the game builds it: a grid of buttons in a scroll view, laid out by the
+// interface pass, clipped to the viewport, scrolled by dragging, the wheel or code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/UISystem.h"
+#include "platform/ui/VerticalLayoutGroup.h"
+
+using namespace platform;
+
+namespace {
+class ScrollListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        input = &app.addSystem(std::make_unique<InputSystem>());
+        ui = &app.addSystem(std::make_unique<UISystem>());
+        GameObject& canvas = SceneManager::createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        canvas.addComponent<RectTransform>();
+        GameObject& view = SceneManager::createObject("Scroll", &canvas.transform());
+        auto& viewRect = view.addComponent<RectTransform>();
+        viewRect.stretch();
+        viewRect.anchoredPosition = {0, 0};
+        viewRect.sizeDelta = {0, -200};  // 600 x 800, from y 100 to 900
+        view.addComponent<Image>();
+        scroll = &view.addComponent<ScrollRect>();
+        GameObject& content = SceneManager::createObject("Content", &view.transform());
+        auto& contentRect = content.addComponent<RectTransform>();
+        contentRect.anchorMin = {0, 1};
+        contentRect.anchorMax = {1, 1};
+        contentRect.pivot = {0.5f, 1};
+        contentRect.sizeDelta = {0, 0};
+        grid = &content.addComponent<GridLayoutGroup>();
+        grid->cellSize = {100, 100};
+        grid->spacing = {10, 10};
+        grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+        grid->constraintCount = 5;
+        grid->padding.left = grid->padding.top = 10;
+        grid->fitContent = true;
+        scroll->content = &contentRect;
+        for (int i = 0; i < 400; ++i) {
+            GameObject& cell = SceneManager::createObject("stage" + std::to_string(i), &content.transform());
+            cell.addComponent<RectTransform>();
+            cell.addComponent<Image>();
+            cell.addComponent<Button>().onClick.addListener([this, i] { clicked.push_back(i); });
+        }
+        app.runFrame();  // lays the grid out
+    }
+    void press(Vector2 p) {
+        input->pushPointer(p.x, p.y);
+        input->pushButton(true);
+        app.runFrame();
+    }
+    void move(Vector2 p) {
+        input->pushPointer(p.x, p.y);
+        app.runFrame();
+    }
+    void release() {
+        input->pushButton(false);
+        app.runFrame();
+    }
+    Rect cell(int i) const {
+        return SceneManager::find("stage" + std::to_string(i))->getComponent<RectTransform>()->screenRect();
+    }
+
+    Application app{ApplicationConfig{.width = 600, .height = 1000}};
+    InputSystem* input = nullptr;
+    UISystem* ui = nullptr;
+    ScrollRect* scroll = nullptr;
+    GridLayoutGroup* grid = nullptr;
+    std::vector<int> clicked;
+};
+}  // namespace
+
+TEST_F(ScrollListTest, GridLaysOutRowsFromTheTopAndTheContentFitsThem) {
+    EXPECT_EQ(grid->columns(), 5);
+    EXPECT_EQ(grid->rows(), 80);
+    EXPECT_FLOAT_EQ(scroll->content->canvasRect().height, 10 + 80 * 100 + 79 * 10);
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
+    EXPECT_EQ(cell(0), (Rect{10, 790, 100, 100}));
+    EXPECT_EQ(cell(7), (Rect{230, 680, 100, 100}));  // second row, third column
+}
+
+TEST_F(ScrollListTest, ControlsOutsideTheViewportAreClippedFromDrawingAndHits) {
+    // Stage 35 (row 8) reaches below the viewport's bottom edge at y = 100.
+    ASSERT_LT(cell(35).y, 100.0f);
+    press({60, 50});
+    release();
+    EXPECT_TRUE(clicked.empty());
+    press({60, 110});
+    release();
+    EXPECT_EQ(clicked, std::vector<int>{35});
+    for (const auto& item : ui->drawList()) {
+        if (item.object->name() == "stage35") {
+            EXPECT_EQ(item.clip, (Rect{0, 100, 600, 800}));
+        }
+    }
+}
+
+TEST_F(ScrollListTest, DraggingScrollsAndDoesNotClick) {
+    press({60, 840});
+    move({60, 870});
+    move({60, 840});  // back over the same button: still a drag, not a click
+    release();
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
+
+    press({300, 500});
+    move({300, 650});
+    move({300, 800});
+    release();
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0f - 300.0f / 8000.0f, 1e-5f);
+    EXPECT_TRUE(clicked.empty());
+
+    press({300, 500});
+    move({300, 100});  // dragging down past the top stops at the top
+    release();
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
+}
+
+TEST_F(ScrollListTest, WheelAndCodeMoveTheContentWithinItsRange) {
+    input->pushPointer(300, 500);
+    input->pushScroll(0, -2);  // towards the user: further down the list
+    app.runFrame();
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0f - 60.0f / 8000.0f, 1e-5f);
+
+    scroll->setVerticalNormalizedPosition(0);
+    app.runFrame();
+    EXPECT_EQ(cell(399), (Rect{450, 100, 100, 100}));
+    press({500, 150});
+    release();
+    EXPECT_EQ(clicked, std::vector<int>{399});
+    scroll->setVerticalNormalizedPosition(-3);
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0.0f);
+    scroll->setVerticalNormalizedPosition(0.5f);
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0.5f);
+}
+
+TEST(LayoutGroup, VerticalStacksChildrenAtTheirHeightsAcrossTheWidth) {
+    Application app(ApplicationConfig{.width = 600, .height = 1000});
+    app.addSystem(std::make_unique<UISystem>());
+    GameObject& canvas = SceneManager::createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    canvas.addComponent<RectTransform>();
+    GameObject& panel = SceneManager::createObject("Panel", &canvas.transform());
+    auto& panelRect = panel.addComponent<RectTransform>();
+    panelRect.sizeDelta = {300, 500};  // centred: x 150..450, y 250..750
+    auto& stack = panel.addComponent<VerticalLayoutGroup>();
+    stack.spacing = 5;
+    stack.padding = {10, 10, 20, 0};
+    std::vector<RectTransform*> rows;
+    for (float h : {40.0f, 60.0f, 30.0f}) {
+        auto& r = SceneManager::createObject("row", &panel.transform()).addComponent<RectTransform>();
+        r.sizeDelta = {50, h};
+        rows.push_back(&r);
+    }
+    rows[1]->gameObject().setActive(false);  // inactive children take no room
+    app.runFrame();
+    EXPECT_EQ(rows[0]->screenRect(), (Rect{160, 750 - 20 - 40, 280, 40}));
+    EXPECT_EQ(rows[2]->screenRect(), (Rect{160, 750 - 20 - 40 - 5 - 30, 280, 30}));
+}
