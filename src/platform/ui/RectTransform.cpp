@@ -45,6 +45,10 @@ Rect RectTransform::canvasRect() const {
         // Outside any canvas: laid out against the screen, one unit per pixel.
         parent = {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     }
+    return resolveIn(parent);
+}
+
+Rect RectTransform::resolveIn(const Rect& parent) const {
     const Vector2 lo = parent.min() + parent.size() * anchorMin;
     const Vector2 hi = parent.min() + parent.size() * anchorMax;
     const Vector2 size = (hi - lo) + sizeDelta;

@@ -30,6 +30,8 @@ public:
     Rect canvasRect() const;
     // The rectangle in screen pixels, origin bottom left.
     Rect screenRect() const;
+    // This control's rectangle inside a parent rectangle (same units), by anchors, pivot and size.
+    Rect resolveIn(const Rect& parent) const;
     // The nearest RectTransform above this one, or null.
     RectTransform* parentRectTransform() const;
     // The outermost canvas above or on this object, or null.

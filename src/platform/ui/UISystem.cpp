@@ -10,22 +10,27 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ImmediateGui.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace platform {
-namespace {
-UISystem* currentSystem = nullptr;
 
 // A control in drawing order, with what hit testing needs.
-struct Node {
+struct UINode {
     GameObject* object;
     const Canvas* canvas;
     Rect rect;
     std::optional<Rect> clip;
     float scale;
+    std::vector<const Graphic*> graphics;  // enabled ones
+    Button* button = nullptr;              // the first enabled one
+    bool catches = false;                  // a raycast target or a button
 };
+
+namespace {
+UISystem* currentSystem = nullptr;
 
 std::vector<Canvas*> rootCanvases() {
     std::vector<Canvas*> out;
@@ -39,36 +44,59 @@ std::vector<Canvas*> rootCanvases() {
     return out;
 }
 
-void walk(GameObject& o, const Canvas& canvas, float scale, std::optional<Rect> clip,
-          std::vector<Node>& out) {
+// Rectangles are resolved top-down in canvas units as the walk descends, one step per control;
+// each object's components are looked at once.
+void walk(GameObject& o, const Canvas& canvas, float scale, Rect parent, std::optional<Rect> clip,
+          std::vector<UINode>& out) {
     if (!o.activeSelf() || o.isDestroyed()) return;
-    const RectTransform* rt = o.getComponent<RectTransform>();
-    if (rt) out.push_back({&o, &canvas, rt->screenRect(), clip, scale});
+    const RectTransform* rt = nullptr;
+    const ScrollRect* scroll = nullptr;
+    UINode node{&o, &canvas, {}, clip, scale, {}, nullptr, false};
+    for (const auto& c : o.components()) {
+        Component* component = c.get();
+        if (!rt)
+            if (auto* r = dynamic_cast<RectTransform*>(component)) {
+                rt = r;
+                continue;
+            }
+        if (auto* g = dynamic_cast<Graphic*>(component)) {
+            if (g->enabled()) {
+                node.graphics.push_back(g);
+                node.catches = node.catches || g->raycastTarget;
+            }
+        } else if (auto* b = dynamic_cast<Button*>(component)) {
+            if (b->enabled() && !node.button) node.button = b;
+            node.catches = node.catches || b->enabled();
+        } else if (auto* s = dynamic_cast<ScrollRect*>(component); s && s->enabled() && !scroll) {
+            scroll = s;
+        }
+    }
+    if (rt) {
+        if (&o != &canvas.gameObject()) parent = rt->resolveIn(parent);
+        node.rect = {parent.x * scale, parent.y * scale, parent.width * scale, parent.height * scale};
+        out.push_back(std::move(node));
+    }
     // A scroll view clips its descendants to its viewport.
-    if (const auto* scroll = o.getComponent<ScrollRect>(); scroll && scroll->enabled()) {
+    if (scroll) {
         const Rect view = scroll->viewScreenRect();
         clip = clip ? clip->intersect(view) : view;
     }
-    for (Transform* child : o.transform().children()) walk(child->gameObject(), canvas, scale, clip, out);
+    for (Transform* child : o.transform().children())
+        walk(child->gameObject(), canvas, scale, parent, clip, out);
 }
 
-std::vector<Node> nodes() {
-    std::vector<Node> out;
-    for (Canvas* c : rootCanvases()) walk(c->gameObject(), *c, c->scaleFactor(), std::nullopt, out);
+std::vector<UINode> nodes() {
+    std::vector<UINode> out;
+    for (Canvas* c : rootCanvases()) {
+        const Vector2 size = c->size();
+        walk(c->gameObject(), *c, c->scaleFactor(), Rect{0, 0, size.x, size.y}, std::nullopt, out);
+    }
     return out;
 }
 
-bool catchesPointer(const GameObject& o) {
-    for (const Graphic* g : o.getComponents<Graphic>())
-        if (g->enabled() && g->raycastTarget) return true;
-    const Button* b = o.getComponent<Button>();
-    return b && b->enabled();
-}
-
-const Node* topmostAt(const std::vector<Node>& list, Vector2 p) {
+const UINode* topmostAt(const std::vector<UINode>& list, Vector2 p) {
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (it->rect.contains(p) && (!it->clip || it->clip->contains(p)) && catchesPointer(*it->object))
-            return &*it;
+        if (it->catches && it->rect.contains(p) && (!it->clip || it->clip->contains(p))) return &*it;
     return nullptr;
 }
 
@@ -82,9 +110,9 @@ T* inParents(GameObject* o) {
 
 // A component remembered across frames is used only if it is still on a live object this frame.
 template <class T>
-bool stillThere(const std::vector<Node>& list, const T* c, std::uint32_t objectId) {
+bool stillThere(const std::vector<UINode>& list, const T* c, std::uint32_t objectId) {
     if (!c) return false;
-    for (const Node& n : list)
+    for (const UINode& n : list)
         if (n.object->id() == objectId)
             for (const T* x : n.object->getComponents<T>())
                 if (x == c) return true;
@@ -94,6 +122,11 @@ bool stillThere(const std::vector<Node>& list, const T* c, std::uint32_t objectI
 
 UISystem::UISystem() {
     currentSystem = this;
+    ImmediateGui::beginFrame();  // nothing left over from an earlier application
+}
+
+void UISystem::beginFrame() {
+    ImmediateGui::beginFrame();
 }
 
 UISystem::~UISystem() {
@@ -104,17 +137,22 @@ UISystem* UISystem::current() {
     return currentSystem;
 }
 
-std::vector<UIDrawItem> UISystem::collect() {
+namespace {
+std::vector<UIDrawItem> drawItems(const std::vector<UINode>& list) {
     std::vector<UIDrawItem> items;
-    for (const Node& n : nodes())
-        for (const Graphic* g : n.object->getComponents<Graphic>())
-            if (g->enabled()) items.push_back({n.object, g, n.canvas, n.rect, n.clip, n.scale});
+    for (const UINode& n : list)
+        for (const Graphic* g : n.graphics) items.push_back({n.object, g, n.canvas, n.rect, n.clip, n.scale});
     return items;
+}
+}  // namespace
+
+std::vector<UIDrawItem> UISystem::collect() {
+    return drawItems(nodes());
 }
 
 GameObject* UISystem::raycast(Vector2 screen) {
     const auto list = nodes();
-    const Node* hit = topmostAt(list, screen);
+    const UINode* hit = topmostAt(list, screen);
     return hit ? hit->object : nullptr;
 }
 
@@ -137,17 +175,19 @@ void UISystem::applyLayout() {
 
 void UISystem::interfacePass() {
     applyLayout();
-    handlePointer();
-    drawList_ = collect();
+    auto list = nodes();
+    // A click or a scroll may change what is where; only then is the interface walked again.
+    if (handlePointer(list)) list = nodes();
+    drawList_ = drawItems(list);
 }
 
-void UISystem::handlePointer() {
-    const auto list = nodes();
-    for (const Node& n : list)
-        for (Button* b : n.object->getComponents<Button>()) b->hovered_ = b->pressed_ = false;
+bool UISystem::handlePointer(const std::vector<UINode>& list) {
+    bool changed = false;
+    for (const UINode& n : list)
+        if (n.button) n.button->hovered_ = n.button->pressed_ = false;
 
     const Vector2 p = Input::mousePosition();
-    const Node* hit = topmostAt(list, p);
+    const UINode* hit = topmostAt(list, p);
     Button* under = hit ? inParents<Button>(hit->object) : nullptr;
     if (under && !under->interactable) under = nullptr;
     if (under) under->hovered_ = true;
@@ -175,6 +215,7 @@ void UISystem::handlePointer() {
             const auto* rt = held_->scroll->gameObject().getComponent<RectTransform>();
             const float scale = rt ? rt->scaleFactor() : 1.0f;
             held_->scroll->scrollBy(Vector2(-moved.x, moved.y) / scale);
+            changed = changed || moved != Vector2(0.0f);
         }
         held_->last = p;
     }
@@ -183,12 +224,15 @@ void UISystem::handlePointer() {
     if (Input::getMouseButtonUp(0) && held_) {
         Button* pressedOn = held_->dragging ? nullptr : held_->button;
         held_.reset();
-        if (pressedOn && pressedOn == under) pressedOn->click();
+        if (pressedOn && pressedOn == under) changed = pressedOn->click() || changed;
     }
 
     if (const Vector2 wheel = Input::mouseScrollDelta(); wheel.y != 0.0f || wheel.x != 0.0f)
-        if (ScrollRect* s = hit ? inParents<ScrollRect>(hit->object) : nullptr)
+        if (ScrollRect* s = hit ? inParents<ScrollRect>(hit->object) : nullptr) {
             s->scrollBy(Vector2(wheel.x, -wheel.y) * s->scrollSensitivity);
+            changed = true;
+        }
+    return changed;
 }
 
 }  // namespace platform

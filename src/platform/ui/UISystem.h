@@ -17,6 +17,7 @@ class Canvas;
 class GameObject;
 class Graphic;
 class ScrollRect;
+struct UINode;
 
 // One control to draw, in screen pixels.
 struct UIDrawItem {
@@ -34,6 +35,8 @@ public:
     ~UISystem() override;
     const char* name() const override { return "ui"; }
 
+    // Starts the frame's immediate-mode drawing afresh (ImmediateGui).
+    void beginFrame() override;
     void interfacePass() override;
     void sceneUnloading(Scene& scene) override;
 
@@ -64,7 +67,8 @@ private:
         bool dragging = false;
     };
     void applyLayout();
-    void handlePointer();
+    // Hover, press, drag and click against this frame's controls; true when something moved or clicked.
+    bool handlePointer(const std::vector<UINode>& controls);
     std::vector<UIDrawItem> drawList_;
     std::optional<Held> held_;
 };

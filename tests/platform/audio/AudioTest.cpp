@@ -1,6 +1,7 @@
 // Sound playback headless: every sound started is recorded with its game time, one-shots
 // overlap, play() replaces the source's own sound, and the run report lists them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

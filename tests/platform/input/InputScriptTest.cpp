@@ -1,5 +1,6 @@
 // Scripted input files and the event feed, as game code sees them frame by frame.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

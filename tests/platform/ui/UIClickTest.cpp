@@ -1,6 +1,7 @@
 // Pointer hit testing: a press and release over the same top-most interactable button clicks
 // it once; what lies under it, or under a blocking control, is not clicked.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImmediateGui.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
@@ -210,4 +212,32 @@ TEST_F(UIClickTest, DrawListRunsBackToFrontByCanvasOrderThenHierarchy) {
     for (const auto& item : ui->drawList()) order.push_back(item.object->name());
     EXPECT_EQ(order, (std::vector<std::string>{"p", "t", "q", "h"}));
     EXPECT_EQ(ui->drawList().front().rect, (Rect{0, 0, 10, 10}));
+}
+
+namespace {
+// Draws a tinted crosshair in the interface pass while `show` is set, restoring the tint.
+class Crosshair : public Cloneable<Crosshair> {
+public:
+    void onInterface() override {
+        if (!show) return;
+        const Color previous = ImmediateGui::color();
+        ImmediateGui::setColor({1, 0, 0, 1});
+        ImmediateGui::drawTexture({284, 484, 32, 32}, "crosshair");
+        ImmediateGui::setColor(previous);
+    }
+    bool show = true;
+};
+}  // namespace
+
+TEST_F(UIClickTest, ImmediateDrawsLastOneFrameWithTheirTint) {
+    auto& crosshair = SceneManager::createObject("relay").addComponent<Crosshair>();
+    app.runFrame();
+    ASSERT_EQ(ImmediateGui::drawList().size(), 1u);
+    EXPECT_EQ(ImmediateGui::drawList()[0].texture, "crosshair");
+    EXPECT_EQ(ImmediateGui::drawList()[0].rect, (Rect{284, 484, 32, 32}));
+    EXPECT_EQ(ImmediateGui::drawList()[0].tint, Color(1, 0, 0, 1));
+    EXPECT_EQ(ImmediateGui::color(), colors::white);
+    crosshair.show = false;
+    app.runFrame();
+    EXPECT_TRUE(ImmediateGui::drawList().empty());
 }
