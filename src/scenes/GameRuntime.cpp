@@ -1,12 +1,15 @@
 // Assembles a run: services first (scenes read the store as they start), then systems, then scenes.
 #include "scenes/GameRuntime.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/InputSystem.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/GamesService.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
+#include "platform/ui/UISystem.h"
 #include "progress/Constantes.h"
 #include "scenes/GameScenes.h"
 
@@ -20,6 +23,12 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     config.height = options.height;
     config.seed = options.seed;
     app_ = std::make_unique<platform::Application>(config);
+
+    // Input comes first in the frame; a bad input file is reported and the run goes on without it.
+    auto& input = app_->addSystem(std::make_unique<platform::InputSystem>());
+    if (!options.inputFile.empty()) input.loadScript(options.inputFile);
+    app_->addSystem(std::make_unique<platform::UISystem>());
+    app_->addSystem(std::make_unique<platform::AudioSystem>());
 
     platform::DataDirectory::setOverride(options.dataDir);
     const auto dir = platform::DataDirectory::get();

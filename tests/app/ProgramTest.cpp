@@ -53,3 +53,24 @@ TEST(ProgramTest, HeadlessRunWritesTheReport) {
     for (const char* key : {"scenes", "log", "analytics", "games", "prefs"}) EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["prefs"]["PlayLevel"], 30);
 }
+
+TEST(ProgramTest, MalformedInputFileIsReportedAndTheRunGoesOn) {
+    TempDir dir;
+    const std::string input = dir.str() + "/input.jsonl";
+    std::ofstream(input) << "{\"frame\": 1, \"pointer\": [10, 10]}\n{\"frame\": 2, \"press\": 1}\n";
+    const std::string report = dir.str() + "/report.json";
+    ASSERT_EQ(runTopple("--headless --frames 3 --input " + input + " --data-dir " + dir.str() + " --report " + report)
+                  .exitCode,
+              0);
+    std::ifstream in(report);
+    const auto j = nlohmann::json::parse(in);
+    int errors = 0;
+    for (const auto& line : j["log"])
+        if (line["level"] == "error") {
+            ++errors;
+            EXPECT_NE(line["text"].get<std::string>().find(input + ": line 2: \"press\" must be true"), std::string::npos)
+                << line["text"];
+        }
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(j["sounds"], nlohmann::json::array());
+}
