@@ -37,6 +37,7 @@ public:
     void beginFrame() override;
 
     // The event feed (the window's SDL events, tests): queued and applied at the next frame start.
+    // Pointer positions are screen pixels with the origin bottom left (SDL's y runs down: flip it).
     void pushPointer(float x, float y);
     void pushButton(bool down, int button = 0);
     // Unknown key names are ignored: the window reports every key, the game knows some.

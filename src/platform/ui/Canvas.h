@@ -14,7 +14,9 @@ public:
         ScaleWithScreenSize,  // the reference resolution is stretched to the screen
     };
 
-    int sortingOrder = 0;  // higher draws on top and is hit first
+    // Higher draws on top and is hit first. A canvas inside another one draws and is hit with
+    // its parent, in hierarchy order; its own sort order and scaling are not used.
+    int sortingOrder = 0;
     ScaleMode scaleMode = ScaleMode::ConstantPixelSize;
     float constantScaleFactor = 1.0f;
     Vector2 referenceResolution{800.0f, 600.0f};
