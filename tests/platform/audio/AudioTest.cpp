@@ -1,7 +1,6 @@
 // Sound playback headless: every sound started is recorded with its game time, one-shots
 // overlap, play() replaces the source's own sound, and the run report lists them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "support/RunProgram.h"
 
 using namespace platform;
 
@@ -96,7 +96,8 @@ TEST(Audio, PlayReplacesTheSourcesOwnSoundButNotItsOneShots) {
 
 TEST(Audio, ClipsLoadByPlainNameWithTheirDurationAndNoPathsOut) {
     Application app;
-    const auto root = std::filesystem::temp_directory_path() / ("topple-audio-" + std::to_string(::getpid()));
+    topple::test::TempDir dir;
+    const auto root = dir.path();
     std::filesystem::create_directories(root / "sounds");
     {
         // 0.5 s of 16-bit mono at 8000 Hz: 8000 bytes of data at 16000 bytes per second.

@@ -1,6 +1,5 @@
 // Scripted input files and the event feed, as game code sees them frame by frame.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
+#include "support/RunProgram.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -40,14 +40,6 @@ public:
     }
     std::map<long, Seen> frames;
 };
-
-fs::path writeFile(const std::string& name, const std::string& text) {
-    const fs::path dir = fs::temp_directory_path() / ("topple-input-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path file = dir / name;
-    std::ofstream(file) << text;
-    return file;
-}
 
 class InputScriptTest : public ::testing::Test {
 protected:
@@ -78,6 +70,12 @@ protected:
         app.addSystem(std::make_unique<UISystem>());
         ASSERT_TRUE(app.start("InputScene"));
     }
+    fs::path writeFile(const std::string& name, const std::string& text) const {
+        const fs::path file = dir.path() / name;
+        std::ofstream(file) << text;
+        return file;
+    }
+    topple::test::TempDir dir;
     Application app{ApplicationConfig{.width = 600, .height = 1000}};
     InputSystem* input = nullptr;
     Probe* probe = nullptr;
@@ -207,7 +205,7 @@ TEST_F(InputScriptTest, MalformedFileIsOneErrorLineNamingFileLineAndFaultAndPlay
         EXPECT_NE(text.find(c.fault), std::string::npos) << text;
     }
     Log::clear();
-    EXPECT_FALSE(input->loadScript(fs::temp_directory_path() / "topple-no-such-input.jsonl"));
+    EXPECT_FALSE(input->loadScript(dir.path() / "topple-no-such-input.jsonl"));
     EXPECT_TRUE(Log::contains("topple-no-such-input.jsonl", LogLevel::Error));
 
     // The run goes on, without any of those entries.

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -169,4 +170,45 @@ TEST(LayoutGroup, VerticalStacksChildrenAtTheirHeightsAcrossTheWidth) {
     app.runFrame();
     EXPECT_EQ(rows[0]->screenRect(), (Rect{160, 750 - 20 - 40, 280, 40}));
     EXPECT_EQ(rows[2]->screenRect(), (Rect{160, 750 - 20 - 40 - 5 - 30, 280, 30}));
+}
+
+TEST(LayoutGroup, HorizontalLinesUpAndFlexibleGridFillsTheWidth) {
+    Application app(ApplicationConfig{.width = 600, .height = 1000});
+    app.addSystem(std::make_unique<UISystem>());
+    GameObject& canvas = SceneManager::createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    canvas.addComponent<RectTransform>();
+    auto panel = [&](const char* name, Vector2 size) -> GameObject& {
+        GameObject& o = SceneManager::createObject(name, &canvas.transform());
+        auto& r = o.addComponent<RectTransform>();
+        r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+        r.sizeDelta = size;
+        return o;
+    };
+    GameObject& bar = panel("Bar", {400, 50});
+    auto& line = bar.addComponent<HorizontalLayoutGroup>();
+    line.spacing = 4;
+    line.padding = {6, 0, 5, 5};
+    line.fitContent = true;
+    std::vector<RectTransform*> items;
+    for (float w : {30.0f, 70.0f}) {
+        auto& r = SceneManager::createObject("item", &bar.transform()).addComponent<RectTransform>();
+        r.sizeDelta = {w, 10};
+        items.push_back(&r);
+    }
+    GameObject& cells = panel("Cells", {600, 300});
+    auto& grid = cells.addComponent<GridLayoutGroup>();
+    grid.cellSize = {100, 100};
+    grid.spacing = {10, 10};
+    grid.padding.left = 10;
+    for (int i = 0; i < 7; ++i)
+        SceneManager::createObject("cell", &cells.transform()).addComponent<RectTransform>();
+    app.runFrame();
+    EXPECT_EQ(items[0]->screenRect(), (Rect{6, 5, 30, 40}));
+    EXPECT_EQ(items[1]->screenRect(), (Rect{40, 5, 70, 40}));
+    EXPECT_FLOAT_EQ(bar.getComponent<RectTransform>()->canvasRect().width, 6 + 30 + 4 + 70);
+    EXPECT_EQ(grid.columns(), 5);  // (600 - 10 + 10) / 110
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(cells.transform().child(6)->gameObject().getComponent<RectTransform>()->screenRect(),
+              (Rect{120, 90, 100, 100}));
 }

@@ -1,7 +1,6 @@
 // Pointer hit testing: a press and release over the same top-most interactable button clicks
 // it once; what lies under it, or under a blocking control, is not clicked.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "support/RunProgram.h"
 
 using namespace platform;
 
@@ -181,8 +181,8 @@ TEST_F(UIClickTest, ScriptedClickByObjectPathClicksAsAFingerWould) {
         button(panel, "Lid", {200, 200, 100, 100});  // lies over "Hidden"
     });
     ASSERT_TRUE(app.start("Menu"));
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto file = dir / ("topple-click-" + std::to_string(::getpid()) + ".jsonl");
+    topple::test::TempDir dir;
+    const auto file = dir.path() / "click.jsonl";
     std::ofstream(file) << "{\"frame\": 2, \"click\": \"Canvas/Panel/Restart\"}\n"
                            "{\"frame\": 4, \"click\": \"Canvas/Panel/Hidden\"}\n";
     ASSERT_TRUE(input->loadScript(file));
