@@ -16,9 +16,13 @@
 
 namespace platform {
 namespace {
-Vector3 vec(const std::array<float, 3>& a) { return {a[0], a[1], a[2]}; }
+Vector3 vec(const std::array<float, 3>& a) {
+    return {a[0], a[1], a[2]};
+}
 // Files store quaternions as x, y, z, w.
-Quaternion quat(const std::array<float, 4>& q) { return Quaternion(q[3], q[0], q[1], q[2]); }
+Quaternion quat(const std::array<float, 4>& q) {
+    return Quaternion(q[3], q[0], q[1], q[2]);
+}
 }  // namespace
 
 void BuildingLoader::build(const BuildingTemplate& building, GameObject& root) {
@@ -66,6 +70,8 @@ bool BuildingLoader::load(const nlohmann::json& file, std::string_view fileName,
     return true;
 }
 
-void registerFractureLoaders() { Resources::registerLoader(BuildingTemplate::formatName, &BuildingLoader::load); }
+void registerFractureLoaders() {
+    Resources::registerLoader(BuildingTemplate::formatName, &BuildingLoader::load);
+}
 
 }  // namespace platform

@@ -12,7 +12,7 @@ class GameObject;
 struct BuildingTemplate;
 
 class BuildingLoader {
-public:
+  public:
     // Gives root the template's placement, its FracturedBuilding and one child per piece, in
     // piece order. Build into a scene that does not run (templates); copies then run.
     static void build(const BuildingTemplate& building, GameObject& root);

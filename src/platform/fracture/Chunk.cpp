@@ -12,12 +12,20 @@ FracturedBuilding* Chunk::building() const {
     return parent ? parent->gameObject().getComponent<FracturedBuilding>() : nullptr;
 }
 
-Rigidbody* Chunk::body() const { return gameObject().getComponent<Rigidbody>(); }
+Rigidbody* Chunk::body() const {
+    return gameObject().getComponent<Rigidbody>();
+}
 
 bool Chunk::detach() {
     if (!loosen()) return false;
     if (FracturedBuilding* b = building()) b->markPending();
     return true;
+}
+
+void Chunk::onDestroy() {
+    if (!attached_) return;
+    attached_ = false;
+    if (FracturedBuilding* b = building()) b->markPending();
 }
 
 bool Chunk::loosen() {

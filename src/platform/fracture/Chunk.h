@@ -10,7 +10,7 @@ class FracturedBuilding;
 class Rigidbody;
 
 class Chunk : public Cloneable<Chunk> {
-public:
+  public:
     Chunk() = default;
     explicit Chunk(int index) : index_(index) {}
 
@@ -25,7 +25,10 @@ public:
     // for all of this step's detachments. False when it was already free.
     bool detach();
 
-private:
+    // A chunk removed from the scene no longer holds anything up.
+    void onDestroy() override;
+
+  private:
     friend class FracturedBuilding;
     // Switches the body to dynamic without telling the building.
     bool loosen();

@@ -14,7 +14,9 @@
 
 namespace platform {
 namespace {
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 Chunk* chunkOf(GameObject& o) {
     if (Chunk* c = o.getComponent<Chunk>()) return c;
@@ -26,7 +28,8 @@ void pushAway(Chunk& chunk, const Vector3& point, float force, ForceMode mode) {
     Rigidbody* rb = chunk.body();
     if (!rb || rb->isKinematic()) return;
     const Collider* shape = chunk.gameObject().getComponent<Collider>();
-    const Vector3 centre = shape && shape->isInWorld() ? shape->bounds().center() : chunk.transform().position();
+    const Vector3 centre =
+        shape && shape->isInWorld() ? shape->bounds().center() : chunk.transform().position();
     Vector3 away = centre - point;
     const float len = glm::length(away);
     // A point at the chunk's very centre has no "away": lift it.
@@ -44,8 +47,8 @@ Chunk* Fracture::chunkRaycast(const Ray& ray, RaycastHit* hit) {
     return c;
 }
 
-void Fracture::chunkImpact(Chunk& chunk, const Vector3& point, float force, float radius, bool includeFreeChunks,
-                           ForceMode mode) {
+void Fracture::chunkImpact(Chunk& chunk, const Vector3& point, float force, float radius,
+                           bool includeFreeChunks, ForceMode mode) {
     if (!finite(point) || !std::isfinite(force) || !std::isfinite(radius) || radius < 0) {
         Log::error("Fracture::chunkImpact on '" + chunk.gameObject().path() +
                    "': point, force and radius must be finite and the radius not negative");

@@ -12,7 +12,7 @@ class Chunk;
 struct RaycastHit;
 
 class Fracture {
-public:
+  public:
     // The first surface along the ray (unlimited length, default layers); the chunk of the object
     // hit, or failing that of its parent; null when the ray meets no chunk. `hit` is filled only
     // when a chunk is found.

@@ -30,7 +30,9 @@ Chunk* struckChunk(const Collider& self, const Collider& other) {
 }
 }  // namespace
 
-FractureSystem::FractureSystem() { attach(); }
+FractureSystem::FractureSystem() {
+    attach();
+}
 
 FractureSystem::~FractureSystem() {
     // The world may have gone first (systems end in the order they were added).
@@ -51,7 +53,9 @@ void FractureSystem::beginFrame() {
     FracturedBuilding::applyPendingSupport();
 }
 
-void FractureSystem::fixedStep(float /*dt*/) { FracturedBuilding::applyPendingSupport(); }
+void FractureSystem::fixedStep(float /*dt*/) {
+    FracturedBuilding::applyPendingSupport();
+}
 
 void FractureSystem::onContacts(const std::vector<ContactReport>& contacts) {
     std::vector<Strike> strikes;

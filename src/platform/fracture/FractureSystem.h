@@ -13,7 +13,7 @@ class PhysicsWorld;
 struct ContactReport;
 
 class FractureSystem : public EngineSystem {
-public:
+  public:
     // Joins the running physics world now if there is one, else at the start of the next frame.
     FractureSystem();
     ~FractureSystem() override;
@@ -27,7 +27,7 @@ public:
     // Strikes that broke a chunk loose since the system started.
     std::uint64_t strikeCount() const { return strikes_; }
 
-private:
+  private:
     void attach();
     void onContacts(const std::vector<ContactReport>& contacts);
 

@@ -32,8 +32,11 @@ FracturedBuilding::FracturedBuilding(int chunkCount, const std::vector<std::arra
     Topology t;
     t.offsets.assign(static_cast<size_t>(n) + 1, 0);
     t.ground.assign(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n && i < static_cast<int>(ground.size()); ++i) t.ground[static_cast<size_t>(i)] = ground[static_cast<size_t>(i)];
-    auto valid = [n](const std::array<int, 2>& b) { return b[0] >= 0 && b[1] >= 0 && b[0] < n && b[1] < n && b[0] != b[1]; };
+    for (int i = 0; i < n && i < static_cast<int>(ground.size()); ++i)
+        t.ground[static_cast<size_t>(i)] = ground[static_cast<size_t>(i)];
+    auto valid = [n](const std::array<int, 2>& b) {
+        return b[0] >= 0 && b[1] >= 0 && b[0] < n && b[1] < n && b[0] != b[1];
+    };
     for (const auto& b : bonds)
         if (valid(b)) {
             ++t.offsets[static_cast<size_t>(b[0]) + 1];
@@ -62,15 +65,20 @@ FracturedBuilding::FracturedBuilding(const FracturedBuilding& other)
       strikeRadius_(other.strikeRadius_),
       strikeSpeed_(other.strikeSpeed_) {}
 
-FracturedBuilding::~FracturedBuilding() { clearPending(); }
+FracturedBuilding::~FracturedBuilding() {
+    clearPending();
+}
 
-int FracturedBuilding::chunkCount() const { return static_cast<int>(topology_->ground.size()); }
+int FracturedBuilding::chunkCount() const {
+    return static_cast<int>(topology_->ground.size());
+}
 
 std::span<const int> FracturedBuilding::neighbours(int index) const {
     if (index < 0 || index >= chunkCount()) return {};
     const auto i = static_cast<size_t>(index);
-    return std::span<const int>(topology_->neighbours).subspan(static_cast<size_t>(topology_->offsets[i]),
-                                                             static_cast<size_t>(topology_->offsets[i + 1] - topology_->offsets[i]));
+    return std::span<const int>(topology_->neighbours)
+        .subspan(static_cast<size_t>(topology_->offsets[i]),
+                 static_cast<size_t>(topology_->offsets[i + 1] - topology_->offsets[i]));
 }
 
 bool FracturedBuilding::isGround(int index) const {
@@ -79,7 +87,8 @@ bool FracturedBuilding::isGround(int index) const {
 
 void FracturedBuilding::setStrength(float strength) {
     if (!std::isfinite(strength) || strength <= 0) {
-        Log::error("FracturedBuilding on '" + gameObject().path() + "': strength must be positive and finite");
+        Log::error("FracturedBuilding on '" + gameObject().path() +
+                   "': strength must be positive and finite");
         return;
     }
     strength_ = strength;
@@ -87,7 +96,8 @@ void FracturedBuilding::setStrength(float strength) {
 
 void FracturedBuilding::setStrikeRadius(float radius) {
     if (!std::isfinite(radius) || radius < 0) {
-        Log::error("FracturedBuilding on '" + gameObject().path() + "': strike radius must be finite and not negative");
+        Log::error("FracturedBuilding on '" + gameObject().path() +
+                   "': strike radius must be finite and not negative");
         return;
     }
     strikeRadius_ = radius;
@@ -95,7 +105,8 @@ void FracturedBuilding::setStrikeRadius(float radius) {
 
 void FracturedBuilding::setStrikeSpeed(float speed) {
     if (!std::isfinite(speed) || speed < 0) {
-        Log::error("FracturedBuilding on '" + gameObject().path() + "': strike speed must be finite and not negative");
+        Log::error("FracturedBuilding on '" + gameObject().path() +
+                   "': strike speed must be finite and not negative");
         return;
     }
     strikeSpeed_ = speed;
@@ -151,7 +162,8 @@ void FracturedBuilding::strike(Chunk& struck, const Vector3& point, const Vector
         Chunk* c = all[static_cast<size_t>(n)];
         if (!c || !c->isAttached()) continue;
         const Collider* shape = c->gameObject().getComponent<Collider>();
-        const Bounds b = shape ? shape->bounds() : Bounds{c->transform().position(), c->transform().position()};
+        const Bounds b =
+            shape ? shape->bounds() : Bounds{c->transform().position(), c->transform().position()};
         if (distanceTo(b, point) <= strikeRadius_) freed.push_back(c);
     }
     for (Chunk* c : freed) c->loosen();
@@ -165,7 +177,9 @@ int FracturedBuilding::applySupport() {
     clearPending();
     const std::vector<Chunk*> all = chunks();
     const int n = chunkCount();
-    auto attached = [&](int i) { return all[static_cast<size_t>(i)] && all[static_cast<size_t>(i)]->isAttached(); };
+    auto attached = [&](int i) {
+        return all[static_cast<size_t>(i)] && all[static_cast<size_t>(i)]->isAttached();
+    };
     std::vector<char> held(static_cast<size_t>(n), 0);
     std::vector<int> queue;
     queue.reserve(static_cast<size_t>(n));

@@ -15,11 +15,11 @@ namespace platform {
 class Chunk;
 
 class FracturedBuilding : public Cloneable<FracturedBuilding> {
-public:
+  public:
     FracturedBuilding() = default;
     // Bonds are index pairs into the chunk list; pairs out of range are dropped.
-    FracturedBuilding(int chunkCount, const std::vector<std::array<int, 2>>& bonds, const std::vector<bool>& ground,
-                      float strength);
+    FracturedBuilding(int chunkCount, const std::vector<std::array<int, 2>>& bonds,
+                      const std::vector<bool>& ground, float strength);
     FracturedBuilding(const FracturedBuilding& other);
     ~FracturedBuilding() override;
 
@@ -56,7 +56,7 @@ public:
     // their first detachment happened.
     static void applyPendingSupport();
 
-private:
+  private:
     friend class Chunk;
     struct Topology {
         std::vector<int> offsets;  // neighbours of i: [offsets[i], offsets[i + 1])

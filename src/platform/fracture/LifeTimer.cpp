@@ -7,11 +7,14 @@
 
 namespace platform {
 
-void LifeTimer::start() { startedAt_ = Time::timeAsDouble(); }
+void LifeTimer::start() {
+    startedAt_ = Time::timeAsDouble();
+}
 
 void LifeTimer::update() {
     if (gameObject().isDestroyed()) return;
-    if (Time::timeAsDouble() - startedAt_ > static_cast<double>(lifetime)) gameObject().scene().destroy(gameObject());
+    if (Time::timeAsDouble() - startedAt_ > static_cast<double>(lifetime))
+        gameObject().scene().destroy(gameObject());
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 namespace platform {
 
 class LifeTimer : public Cloneable<LifeTimer> {
-public:
+  public:
     LifeTimer() = default;
     explicit LifeTimer(float lifetime) : lifetime(lifetime) {}
 
@@ -16,7 +16,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     double startedAt_ = 0;
 };
 

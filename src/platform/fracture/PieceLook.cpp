@@ -7,6 +7,7 @@
 
 namespace platform {
 
-void addPieceLook(GameObject& /*object*/, const BuildingPiece& /*piece*/, const BuildingMaterial& /*material*/) {}
+void addPieceLook(GameObject& /*object*/, const BuildingPiece& /*piece*/,
+                  const BuildingMaterial& /*material*/) {}
 
 }  // namespace platform
