@@ -2,10 +2,54 @@
 #include "platform/fracture/Chunk.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/fracture/FracturedBuilding.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <algorithm>
+
 namespace platform {
+namespace {
+std::vector<Chunk*>& registry() {
+    static std::vector<Chunk*> chunks;
+    return chunks;
+}
+}  // namespace
+
+Chunk::Chunk(const Chunk& other)
+    : Cloneable<Chunk>(other), index_(other.index_), attached_(other.attached_) {}
+
+Chunk::~Chunk() {
+    unregister();
+}
+
+const std::vector<Chunk*>& Chunk::freeChunks() {
+    return registry();
+}
+
+void Chunk::unregister() {
+    if (!registered_) return;
+    registered_ = false;
+    auto& list = registry();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void Chunk::settle(float speed, float drag) {
+    Rigidbody* rb = body();
+    if (!rb || rb->isKinematic() || !rb->isInWorld() || rb->isSleeping()) return;
+    const bool slow = glm::length(rb->velocity()) < speed && glm::length(rb->angularVelocity()) < 2 * speed;
+    if (slow == damped_) return;
+    if (slow) {
+        ownDrag_ = rb->drag();
+        ownAngularDrag_ = rb->angularDrag();
+        rb->setDrag(drag);
+        rb->setAngularDrag(drag);
+    } else {
+        rb->setDrag(ownDrag_);
+        rb->setAngularDrag(ownAngularDrag_);
+    }
+    damped_ = slow;
+}
 
 FracturedBuilding* Chunk::building() const {
     const Transform* parent = gameObject().transform().parent();
@@ -23,6 +67,7 @@ bool Chunk::detach() {
 }
 
 void Chunk::onDestroy() {
+    unregister();
     if (!attached_) return;
     attached_ = false;
     if (FracturedBuilding* b = building()) b->markPending();
@@ -31,6 +76,10 @@ void Chunk::onDestroy() {
 bool Chunk::loosen() {
     if (!attached_) return false;
     attached_ = false;
+    if (gameObject().scene().isRunning() && !registered_) {
+        registered_ = true;
+        registry().push_back(this);
+    }
     if (Rigidbody* rb = body()) {
         rb->setKinematic(false);
         rb->wakeUp();

@@ -55,6 +55,7 @@ void FractureSystem::beginFrame() {
 
 void FractureSystem::fixedStep(float /*dt*/) {
     FracturedBuilding::applyPendingSupport();
+    for (Chunk* c : Chunk::freeChunks()) c->settle(settleSpeed, settleDrag);
 }
 
 void FractureSystem::onContacts(const std::vector<ContactReport>& contacts) {

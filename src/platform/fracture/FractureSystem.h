@@ -24,6 +24,10 @@ class FractureSystem : public EngineSystem {
     void beginFrame() override;
     void fixedStep(float dt) override;
 
+    // Free chunks slower than this (m/s) are damped by settleDrag per second until they rest.
+    float settleSpeed = 0.5f;
+    float settleDrag = 5.0f;
+
     // Strikes that broke a chunk loose since the system started.
     std::uint64_t strikeCount() const { return strikes_; }
 
