@@ -56,9 +56,13 @@ void Fracture::chunkImpact(Chunk& chunk, const Vector3& point, float force, floa
     }
     FracturedBuilding* building = chunk.building();
     std::vector<Chunk*> pushed;
-    if (chunk.detach()) pushed.push_back(&chunk);
-
     std::vector<Chunk*> free;
+    // A relay keeps striking the same chunk for a few frames: once free, it is pushed as free.
+    if (chunk.detach())
+        pushed.push_back(&chunk);
+    else if (includeFreeChunks)
+        free.push_back(&chunk);
+
     if (radius > 0) {
         for (Collider* c : Physics::overlapSphere(point, radius)) {
             Chunk* near = c->gameObject().getComponent<Chunk>();

@@ -101,6 +101,13 @@ TEST(Fracture, ChunkImpactFreesTheChunksInItsRadiusAndPushesThemAway) {
         EXPECT_NEAR(glm::dot(glm::normalize(v), away), 1.0f, 1e-4f) << c->gameObject().name();
         EXPECT_EQ(c->gameObject().tag(), "Bullet");
     }
+    // Struck again at once, as the relay does for a few frames: the freed chunks are free chunks
+    // now and are pushed again; nothing more comes loose.
+    const Vector3 before = struck.body()->velocity();
+    Fracture::chunkImpact(struck, point, 800, 0.6f, true);
+    EXPECT_NEAR(glm::length(struck.body()->velocity() - before), 8.0f, 1e-3f);
+    EXPECT_EQ(b.attachedCount(), 15);
+
     s.simulate(2.0);
     // Thrown out of the back of the wall, and fallen.
     EXPECT_GT(b.chunks()[7]->transform().position().z, 1.0f);
