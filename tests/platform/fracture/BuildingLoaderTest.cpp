@@ -33,6 +33,14 @@ class ScopedAssetRoot {
   private:
     std::filesystem::path previous_;
 };
+
+// Stops its body at the first contact it hears of, as the game's ball does when it bursts.
+class StopOnContact : public Cloneable<StopOnContact> {
+  public:
+    void onCollisionEnter(const Collision&) override {
+        gameObject().getComponent<Rigidbody>()->setKinematic(true);
+    }
+};
 }  // namespace
 
 TEST(BuildingLoader, EveryTemplateLoadsAsARootWithOneChunkPerPiece) {
@@ -122,4 +130,25 @@ TEST(BuildingLoader, DamagedFileIsRefusedWithOneLineNamingFileAndField) {
         EXPECT_NE(Log::lines()[0].text.find("pieces[3].mass"), std::string::npos) << Log::lines()[0].text;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(BuildingLoader, ACannonBallBreaksACommittedBuildingWhereItStrikes) {
+    registerFractureLoaders();
+    FractureScene s;
+    s.floor();
+    GameObject* shed = Resources::load("Buildings/1");  // front wall pieces at z = -2, 0.8 m thick
+    ASSERT_NE(shed, nullptr);
+    FracturedBuilding& b = s.place(*shed);
+    s.ball({0, 1.8f, -12}, {0, 0, 40}, 50, 0.3f).addComponent<StopOnContact>();
+    // Up to the step of the strike: what breaks then is the struck wall by the contact. Later
+    // its flying pieces may strike the rest of the shed.
+    for (int k = 0; k < 50 && s.fracture.strikeCount() == 0; ++k) s.steps(1);
+    EXPECT_EQ(s.fracture.strikeCount(), 1u);
+    std::vector<std::string> freed;
+    for (Chunk* c : b.chunks())
+        if (!c->isAttached()) freed.push_back(c->gameObject().name());
+    EXPECT_NE(std::find(freed.begin(), freed.end(), "front wall 4"), freed.end());
+    for (const char* far :
+         {"back wall 1", "back wall 2", "side wall 1", "side wall 2", "front wall 1", "front wall 6"})
+        EXPECT_EQ(std::find(freed.begin(), freed.end(), far), freed.end()) << far;
 }
