@@ -1,0 +1,17 @@
+// The size of the screen in pixels: the application's configured size, or what the window
+// reports after a resize. Cameras and canvases read it every time, so a resize applies at once.
+#pragma once
+
+namespace platform {
+
+class Screen {
+public:
+    // Pixels; the configured size of the running application (600x1000 without one) unless
+    // the window has set its own.
+    static int width();
+    static int height();
+    // The window calls this when its drawable size changes; it holds for the running application only.
+    static void setSize(int width, int height);
+};
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// Canvas scaling: constant pixels, or the reference resolution fitted to the screen.
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Screen.h"
+
+namespace platform {
+
+float Canvas::scaleFactor() const {
+    float s = constantScaleFactor;
+    if (scaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0) {
+        // Blending the logarithms keeps a 2x wider and 2x taller screen at the same scale at 0.5.
+        const float logW = std::log2(static_cast<float>(Screen::width()) / referenceResolution.x);
+        const float logH = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);
+        const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+        s = std::exp2(logW + (logH - logW) * m);
+    }
+    return (std::isfinite(s) && s > 0.0f) ? s : 1.0f;
+}
+
+Vector2 Canvas::size() const {
+    const float s = scaleFactor();
+    return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+}
+
+Rect Canvas::screenRect() const {
+    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+bool Canvas::isRootCanvas() const {
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        if (t->gameObject().getComponent<Canvas>()) return false;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// A screen-space overlay that holds UI controls, with its scaling to the screen and its sort order.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/render/Rect.h"
+
+namespace platform {
+
+class Canvas : public Cloneable<Canvas> {
+public:
+    enum class ScaleMode {
+        ConstantPixelSize,    // one canvas unit is constantScaleFactor pixels
+        ScaleWithScreenSize,  // the reference resolution is stretched to the screen
+    };
+
+    int sortingOrder = 0;  // higher draws on top and is hit first
+    ScaleMode scaleMode = ScaleMode::ConstantPixelSize;
+    float constantScaleFactor = 1.0f;
+    Vector2 referenceResolution{800.0f, 600.0f};
+    // 0 follows the screen's width, 1 its height, between them a logarithmic blend.
+    float matchWidthOrHeight = 0.0f;
+
+    // Screen pixels per canvas unit for the current screen size (always positive).
+    float scaleFactor() const;
+    // The size of the canvas in its own units: the screen divided by the scale.
+    Vector2 size() const;
+    // The whole screen in pixels.
+    Rect screenRect() const;
+    // True when no canvas sits above this one; nested canvases take their rectangle from their parent.
+    bool isRootCanvas() const;
+};
+
+}  // namespace platform
