@@ -1,0 +1,172 @@
+// Frame input: queued events and due script entries, applied at the start of the frame.
+#include "platform/input/InputSystem.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+namespace {
+InputSystem* currentSystem = nullptr;
+}
+
+InputSystem::InputSystem() { currentSystem = this; }
+
+InputSystem::~InputSystem() {
+    if (currentSystem == this) currentSystem = nullptr;
+}
+
+InputSystem* InputSystem::current() { return currentSystem; }
+
+void InputSystem::pushPointer(float x, float y) { queue_.push_back({Event::Kind::Pointer, {x, y}, 0, false}); }
+
+void InputSystem::pushButton(bool down, int button) {
+    if (button < 0 || button >= Input::buttonCount) return;
+    queue_.push_back({Event::Kind::Button, {}, button, down});
+}
+
+void InputSystem::pushKey(std::string_view name, bool down) {
+    if (auto key = keyFromName(name)) pushKey(*key, down);
+}
+
+void InputSystem::pushKey(Key key, bool down) {
+    if (key == Key::Count) return;
+    queue_.push_back({Event::Kind::Key, {}, static_cast<int>(key), down});
+}
+
+void InputSystem::pushScroll(float dx, float dy) { queue_.push_back({Event::Kind::Scroll, {dx, dy}, 0, false}); }
+
+bool InputSystem::loadScript(const std::filesystem::path& file) {
+    auto entries = InputScript::load(file);
+    if (!entries) return false;
+    Loaded loaded{file.string(), std::move(*entries), {}};
+    loaded.played.assign(loaded.entries.size(), false);
+    Log::info("input file " + loaded.source + ": " + std::to_string(loaded.entries.size()) + " entries");
+    scripts_.push_back(std::move(loaded));
+    return true;
+}
+
+std::size_t InputSystem::pendingScriptEntries() const {
+    std::size_t n = 0;
+    for (const auto& s : scripts_)
+        for (bool p : s.played) n += p ? 0 : 1;
+    return n;
+}
+
+void InputSystem::beginFrame() {
+    state_.down.fill(false);
+    state_.up.fill(false);
+    state_.keyDown.fill(false);
+    state_.keyUp.fill(false);
+    state_.scroll = {0, 0};
+
+    // Scripted key taps last one frame.
+    for (Key k : tappedKeys_) apply({Event::Kind::Key, {}, static_cast<int>(k), false});
+    tappedKeys_.clear();
+
+    std::vector<Event> events;
+    events.swap(queue_);
+    for (const auto& e : events) apply(e);
+    playDueEntries();
+}
+
+void InputSystem::apply(const Event& e) {
+    switch (e.kind) {
+        case Event::Kind::Pointer:
+            state_.pointer = e.value;
+            break;
+        case Event::Kind::Button: {
+            const auto i = static_cast<std::size_t>(e.index);
+            // Only a change of state counts: a second press while held goes nowhere.
+            if (e.down && !state_.held[i]) state_.down[i] = true;
+            if (!e.down && state_.held[i]) state_.up[i] = true;
+            state_.held[i] = e.down;
+            break;
+        }
+        case Event::Kind::Key: {
+            const auto i = static_cast<std::size_t>(e.index);
+            if (e.down && !state_.keyHeld[i]) state_.keyDown[i] = true;
+            if (!e.down && state_.keyHeld[i]) state_.keyUp[i] = true;
+            state_.keyHeld[i] = e.down;
+            break;
+        }
+        case Event::Kind::Scroll:
+            state_.scroll += e.value;
+            break;
+    }
+}
+
+void InputSystem::playDueEntries() {
+    if (scripts_.empty() || !Application::exists()) return;
+    const TimeState& time = Application::current().timeState();
+    for (auto& s : scripts_) {
+        for (std::size_t i = 0; i < s.entries.size(); ++i) {
+            if (s.played[i]) continue;
+            const auto& e = s.entries[i];
+            // Real time is compared with a little slack so that "t": 0.5 lands on the frame that
+            // reaches 0.5 s despite float sums of 1/60.
+            const bool due = e.frame ? *e.frame <= time.frameCount : time.unscaledTime + 1e-6 >= *e.t;
+            if (!due) continue;
+            s.played[i] = true;
+            play(e, s.source);
+        }
+    }
+}
+
+void InputSystem::play(const InputScript::Entry& e, const std::string& source) {
+    const std::string where = "input file " + source + " line " + std::to_string(e.line) + ": ";
+    switch (e.action) {
+        case InputScript::Action::Pointer:
+            apply({Event::Kind::Pointer, {e.value.x, e.value.y}, 0, false});
+            break;
+        case InputScript::Action::Press:
+            apply({Event::Kind::Button, {}, 0, true});
+            break;
+        case InputScript::Action::Release:
+            if (!state_.held[0]) Log::info(where + "release while the button is up does nothing");
+            apply({Event::Kind::Button, {}, 0, false});
+            break;
+        case InputScript::Action::Aim: {
+            const Camera* cam = Camera::main();
+            if (!cam) {
+                Log::error(where + "aim: no main camera (an enabled camera tagged \"MainCamera\")");
+                break;
+            }
+            const Vector3 s = cam->worldToScreenPoint(e.value);
+            if (!(s.z > 0.0f)) {
+                Log::error(where + "aim: the point is behind the main camera");
+                break;
+            }
+            apply({Event::Kind::Pointer, {s.x, s.y}, 0, false});
+            break;
+        }
+        case InputScript::Action::Click: {
+            GameObject* target = SceneManager::find(e.path);
+            const RectTransform* rect = target ? target->getComponent<RectTransform>() : nullptr;
+            if (!target) {
+                Log::error(where + "click: no active object at '" + e.path + "'");
+                break;
+            }
+            if (!rect) {
+                Log::error(where + "click: '" + e.path + "' is not a UI control (no RectTransform)");
+                break;
+            }
+            // As a finger would: over the centre, down and up there. The interface pass turns it
+            // into a click of whatever is top-most there; the game sees a release as well.
+            const Vector2 c = rect->screenRect().center();
+            apply({Event::Kind::Pointer, c, 0, false});
+            apply({Event::Kind::Button, {}, 0, true});
+            apply({Event::Kind::Button, {}, 0, false});
+            break;
+        }
+        case InputScript::Action::Key:
+            apply({Event::Kind::Key, {}, static_cast<int>(e.key), true});
+            tappedKeys_.push_back(e.key);
+            break;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// Keyboard keys by enum and by name ("W", "Space", "Escape", "F11"; SDL's key names are accepted too).
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+enum class Key {
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    Space, Escape, Return, Backspace, Tab, Delete,
+    LeftArrow, RightArrow, UpArrow, DownArrow,
+    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count  // not a key: the number of keys
+};
+
+inline constexpr int keyCount = static_cast<int>(Key::Count);
+
+// The key of a name, ignoring case and spaces ("w", "Left Shift", "esc"); nothing for an unknown name.
+std::optional<Key> keyFromName(std::string_view name);
+// The key's canonical name ("W", "Space", "F11").
+std::string_view keyName(Key key);
+
+}  // namespace platform
