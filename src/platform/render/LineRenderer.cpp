@@ -1,0 +1,16 @@
+// World-space points of a line renderer.
+#include "platform/render/LineRenderer.h"
+
+#include "platform/core/GameObject.h"
+
+namespace platform {
+
+std::vector<Vector3> LineRenderer::worldPositions() const {
+    if (useWorldSpace) return positions;
+    std::vector<Vector3> out;
+    out.reserve(positions.size());
+    for (const Vector3& p : positions) out.push_back(transform().transformPoint(p));
+    return out;
+}
+
+}  // namespace platform

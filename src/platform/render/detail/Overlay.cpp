@@ -1,0 +1,64 @@
+// The developer overlay (F1): frame timings, counts, and the object tree of the running scenes.
+#include <imgui.h>
+
+#include <string>
+
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/render/detail/Interface.h"
+
+namespace platform::detail {
+namespace {
+void objectNode(GameObject& object) {
+    const bool active = object.activeInHierarchy();
+    if (!active) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(150, 150, 150, 255));
+    const std::string label = object.name() + "##" + std::to_string(object.id());
+    const bool open = ImGui::TreeNode(label.c_str());
+    if (!active) ImGui::PopStyleColor();
+    if (!open) return;
+    const Vector3 p = object.transform().position();
+    ImGui::TextDisabled("tag %s  layer %d  at (%.2f, %.2f, %.2f)", object.tag().c_str(), object.layer(), p.x, p.y,
+                        p.z);
+    for (const auto& component : object.components()) {
+        const std::string type = component->typeName() + (component->enabled() ? "" : " (disabled)");
+        ImGui::BulletText("%s", type.c_str());
+    }
+    for (Transform* child : object.transform().children()) objectNode(child->gameObject());
+    ImGui::TreePop();
+}
+
+void sceneTree(Scene& scene, const char* title) {
+    const std::string label = std::string(title) + ": " + (scene.name().empty() ? "(none)" : scene.name()) + " (" +
+                              std::to_string(scene.objects().size()) + " objects)";
+    if (!ImGui::TreeNode(label.c_str())) return;
+    for (const auto& object : scene.objects())
+        if (!object->isDestroyed() && !object->transform().parent()) objectNode(*object);
+    ImGui::TreePop();
+}
+}  // namespace
+
+void drawOverlay(const OverlayData& data) {
+    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(360, 520), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    if (!ImGui::Begin("Developer (F1)")) {
+        ImGui::End();
+        return;
+    }
+    const auto& s = data.stats;
+    ImGui::Text("frame %.2f ms (%.0f fps)  render %.2f ms", s.frameMs, s.frameMs > 0 ? 1000.0 / s.frameMs : 0.0,
+                s.renderMs);
+    ImGui::Text("draw calls %d  instances %d  hull meshes %d", s.drawCalls, s.instances, s.hullMeshes);
+    ImGui::Text("game time %.2f s  scale %.2f  frame %ld", Time::timeAsDouble(), Time::timeScale(), Time::frameCount());
+    for (const auto& line : data.extraStats) ImGui::TextUnformatted(line().c_str());
+    ImGui::Separator();
+    if (Application::exists()) {
+        sceneTree(Application::current().activeScene(), "scene");
+        sceneTree(Application::current().persistentScene(), "persistent");
+    }
+    ImGui::End();
+}
+
+}  // namespace platform::detail

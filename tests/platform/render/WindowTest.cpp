@@ -1,0 +1,205 @@
+// The real window under Xvfb: a small scene and its interface drawn, read back and clicked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/Gui.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/WindowRunner.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
+
+using namespace platform;
+
+namespace {
+constexpr int W = 300, H = 500;
+
+// Paints a square with the immediate-mode API while `on`.
+class Marker : public Cloneable<Marker> {
+public:
+    void onInterface() override {
+        if (on) Gui::fillRect({10, 10}, {40, 40}, {1, 0, 1, 1});
+    }
+    bool on = false;
+};
+
+int channelDistance(std::uint32_t a, std::uint32_t b) {
+    int d = 0;
+    for (int shift = 8; shift < 32; shift += 8) d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+    return d;
+}
+
+void buildScene(Scene& s) {
+    GameObject& cam = s.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<Camera>().backgroundColor = {0.30f, 0.50f, 0.80f, 1.0f};
+    cam.transform().setPosition({0, 3, -10});
+    cam.transform().lookAt({0, 0.5f, 0});
+
+    GameObject& ground = s.createObject("ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    auto& g = ground.addComponent<MeshRenderer>();
+    g.setBox({30, 1, 30});
+    g.material.colour = {0.35f, 0.6f, 0.3f, 1};
+
+    GameObject& box = s.createObject("box");
+    box.transform().setPosition({0, 0.5f, 0});
+    auto& b = box.addComponent<MeshRenderer>();
+    b.setBox({1.5f, 1.5f, 1.5f});
+    b.material.colour = {0.9f, 0.2f, 0.15f, 1};
+
+    s.createObject("marker").addComponent<Marker>();
+
+    GameObject& canvas = s.createObject("Canvas");
+    canvas.addComponent<RectTransform>();
+    canvas.addComponent<Canvas>();
+    GameObject& button = s.createObject("Button", &canvas.transform());
+    auto& rt = button.addComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0.5f, 0.0f};
+    rt.anchoredPosition = {0, 80};
+    rt.sizeDelta = {160, 60};
+    button.addComponent<Image>().color = {0.95f, 0.85f, 0.2f, 1};
+    auto& click = button.addComponent<Button>();
+    click.colors.pressed = {0.4f, 0.4f, 0.4f, 1};
+    click.onClick.addListener([] {
+        if (GameObject* o = SceneManager::find("box")) o->setActive(false);
+    });
+    GameObject& label = s.createObject("Title", &canvas.transform());
+    auto& lrt = label.addComponent<RectTransform>();
+    lrt.anchorMin = lrt.anchorMax = {0.5f, 1.0f};
+    lrt.anchoredPosition = {0, -50};
+    lrt.sizeDelta = {280, 60};
+    auto& text = label.addComponent<Text>("Topple");
+    text.fontSize = 44;
+    text.alignment = TextAnchor::MiddleCenter;
+    text.color = {1, 1, 1, 1};
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::clear();
+        SceneManager::registerScene("WindowTestScene", buildScene);
+        app.addSystem(std::make_unique<InputSystem>());
+        app.addSystem(std::make_unique<UISystem>());
+        WindowConfig config;
+        config.width = W;
+        config.height = H;
+        config.vsync = false;
+        if (!runner.open(app, config)) GTEST_SKIP() << "no display could be opened: " << lastLine();
+        ASSERT_TRUE(app.start("WindowTestScene"));
+    }
+    static std::string lastLine() { return Log::lines().empty() ? "" : Log::lines().back().text; }
+    Picture frame() {
+        runner.frame(app, true);
+        return runner.lastFrame();
+    }
+    Application app{ApplicationConfig{.headless = false, .width = W, .height = H}};
+    WindowRunner runner;
+};
+}  // namespace
+
+TEST_F(WindowTest, DrawsTheSceneAndTheInterfaceOverTheSky) {
+    const Picture p = frame();
+    ASSERT_EQ(p.width, W);
+    ASSERT_EQ(p.height, H);
+    const std::uint32_t sky = p.pixel(W / 2, H - 2);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const Vector3 boxAt = camera->worldToScreenPoint({0, 0.5f, 0});
+    const std::uint32_t box = p.pixel(int(boxAt.x), int(boxAt.y));
+    const std::uint32_t ground = p.pixel(W / 2, 20);
+    const std::uint32_t button = p.pixel(W / 2, 80);
+    // The box is lit red, the ground green, the button yellow: each stands out from the sky.
+    EXPECT_GT(channelDistance(box, sky), 120) << std::hex << box << " vs " << sky;
+    EXPECT_GT(channelDistance(ground, sky), 60);
+    EXPECT_GT(channelDistance(button, ground), 120);
+    EXPECT_GT(int(box >> 24), int((box >> 16) & 255) + 60) << "the box should read as red";
+    // The title's letters put bright pixels in its band; the sky alone has none that white.
+    int bright = 0;
+    for (int x = 20; x < W - 20; ++x)
+        for (int y = H - 80; y < H - 20; ++y)
+            if (channelDistance(p.pixel(x, y), 0xffffffffu) < 60) ++bright;
+    EXPECT_GT(bright, 40);
+    const auto file = std::filesystem::temp_directory_path() / "topple-window-test.png";
+    EXPECT_TRUE(runner.screenshot(file));
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    if (!std::getenv("TOPPLE_KEEP_PICTURES")) std::filesystem::remove(file);
+}
+
+TEST_F(WindowTest, AClickThroughTheInputFeedPressesTheButtonAndChangesTheNextPicture) {
+    InputSystem* input = app.system<InputSystem>();
+    const Vector3 boxAt = Camera::main()->worldToScreenPoint({0, 0.5f, 0});
+    const Picture before = frame();
+    input->pushPointer(W / 2.0f, 80);
+    input->pushButton(true);
+    const Picture pressed = frame();
+    EXPECT_GT(channelDistance(pressed.pixel(W / 2, 80), before.pixel(W / 2, 80)), 100) << "pressed tint";
+    input->pushButton(false);
+    frame();
+    const Picture after = frame();
+    EXPECT_EQ(app.activeScene().find("Button")->getComponent<Button>()->clickCount(), 1);
+    // The click hid the box: its pixels now show what stood behind it.
+    EXPECT_GT(channelDistance(after.pixel(int(boxAt.x), int(boxAt.y)), before.pixel(int(boxAt.x), int(boxAt.y))), 100);
+}
+
+TEST_F(WindowTest, ImmediateModeShapesFromOnInterfaceAreDrawnInScreenPixels) {
+    const Picture before = frame();
+    app.activeScene().find("marker")->getComponent<Marker>()->on = true;
+    const Picture after = frame();
+    EXPECT_EQ(after.pixel(25, 25) >> 8, 0xff00ffu);  // bottom-left origin
+    EXPECT_NE(before.pixel(25, 25) >> 8, 0xff00ffu);
+}
+
+TEST_F(WindowTest, DrawsParticlesAndLinesInInstancedBatches) {
+    GameObject& fx = app.activeScene().createObject("fx");
+    fx.transform().setPosition({0, 3, 0});
+    auto& ps = fx.addComponent<ParticleSystem>();
+    ps.count = 200;
+    ps.colour = {1, 1, 0, 1};
+    ps.size = 0.3f;
+    ps.play();
+    auto& line = fx.addComponent<LineRenderer>();
+    line.setPositions({{-3, 1, 0}, {3, 1, 0}, {3, 4, 0}});
+    line.width = 0.3f;
+    line.colour = {0, 0, 0, 1};
+    frame();
+    const GLRenderer::Stats& stats = runner.renderer()->stats();
+    EXPECT_GE(stats.instances, 200 + 2);
+    EXPECT_GT(stats.drawCalls, 3);
+}
+
+TEST(WindowWithoutDisplay, SaysSoInOneLineAndTheRunGoesOnHeadless) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string savedWayland = wayland ? wayland : "";
+    unsetenv("WAYLAND_DISPLAY");
+    Log::clear();
+    {
+        Application app;
+        WindowRunner runner;
+        EXPECT_FALSE(WindowRunner::displayAvailable());
+        EXPECT_FALSE(runner.open(app));
+        EXPECT_EQ(Log::lines().size(), 1u);
+        EXPECT_TRUE(Log::contains("no display"));
+        EXPECT_FALSE(runner.screenshot(std::filesystem::temp_directory_path() / "never.png"));
+    }
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+    if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+}
