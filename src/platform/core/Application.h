@@ -41,6 +41,12 @@ public:
     static bool exists();
 
     const ApplicationConfig& config() const { return config_; }
+    // The window's drawable size changed: the configured screen size follows it (sizes below 1 are ignored).
+    void setScreenSize(int width, int height) {
+        if (width <= 0 || height <= 0) return;
+        config_.width = width;
+        config_.height = height;
+    }
     static bool isDevelopmentBuild();
 
     // Systems run in the order added.

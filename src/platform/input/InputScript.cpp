@@ -107,7 +107,7 @@ std::optional<std::vector<InputScript::Entry>> InputScript::load(const std::file
     std::error_code ec;
     std::ifstream in;
     if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
-    if (!in) {
+    if (!in.is_open()) {
         Log::error("input file " + file.string() + ": cannot be read; running without it");
         return std::nullopt;
     }

@@ -10,7 +10,7 @@ public:
     // the window has set its own.
     static int width();
     static int height();
-    // The window calls this when its drawable size changes; it holds for the running application only.
+    // The window calls this when its drawable size changes (the running application's size follows).
     static void setSize(int width, int height);
 };
 
