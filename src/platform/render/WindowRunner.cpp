@@ -134,7 +134,9 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
     }
     // A hidden window for pictures needs no display: SDL draws offscreen through EGL.
     if (!display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const bool videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!display) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a later window may have a display
+    if (!videoOk) {
         Log::info(std::string("window: cannot open the display (") + SDL_GetError() + "), running headless");
         return false;
     }

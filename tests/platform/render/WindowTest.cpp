@@ -203,3 +203,24 @@ TEST(WindowWithoutDisplay, SaysSoInOneLineAndTheRunGoesOnHeadless) {
     if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
     if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
 }
+
+TEST(WindowOffscreen, AHiddenWindowDrawsPicturesOfAHeadlessRun) {
+    Log::clear();
+    SceneManager::registerScene("WindowTestScene", buildScene);
+    Application app{ApplicationConfig{.width = W, .height = H}};
+    app.addSystem(std::make_unique<InputSystem>());
+    app.addSystem(std::make_unique<UISystem>());
+    WindowRunner runner;
+    WindowConfig config;
+    config.width = W;
+    config.height = H;
+    config.visible = false;
+    if (!runner.open(app, config)) GTEST_SKIP() << "no GL context for offscreen pictures";
+    ASSERT_TRUE(app.start("WindowTestScene"));
+    runner.run(app, {.frames = 30, .fixedFrameTime = true, .drawLastOnly = true});
+    EXPECT_EQ(app.timeState().frameCount, 30);
+    EXPECT_NEAR(app.timeState().unscaledTime, 0.5, 1e-4);  // the headless clock, not the wall clock
+    const Picture p = runner.lastFrame();
+    ASSERT_FALSE(p.empty());
+    EXPECT_GT(channelDistance(p.pixel(W / 2, 80), p.pixel(W / 2, H - 2)), 100);
+}
