@@ -1,0 +1,56 @@
+// Queries of the 3D physics world for game code: ray casts, sphere overlaps, gravity, body counts
+// and each collider's world shape for debug drawing.
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ray.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+struct RaycastHit {
+    Vector3 point{0.0f};
+    Vector3 normal{0, 1, 0};
+    float distance = 0;
+    Collider* collider = nullptr;
+    GameObject* gameObject = nullptr;
+    Rigidbody* rigidbody = nullptr;
+};
+
+// A collider's shape as it stands in the world, for the renderer's debug view.
+struct ColliderView {
+    const Collider* collider = nullptr;
+    ColliderShape shape = ColliderShape::Box;
+    Matrix4 world{1.0f};              // placement of the shape's centre: translation and rotation
+    Vector3 halfExtents{0.0f};        // box, scaled
+    float radius = 0;                 // sphere, scaled
+    const std::vector<Vector3>* points = nullptr;  // convex hull, in the shape's space, before scale
+    Vector3 scale{1.0f};              // scale applied to the hull points
+    bool isTrigger = false;
+};
+
+class Physics {
+public:
+    static constexpr unsigned allLayers = ~0u;
+    static constexpr unsigned defaultRaycastLayers = ~(1u << GameObject::ignoreRaycastLayer);
+
+    // The nearest solid collider on the ray within maxDistance on a layer in layerMask.
+    // False, with hit untouched, when nothing is hit or no physics world runs.
+    static bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
+                        unsigned layerMask = defaultRaycastLayers);
+    // Solid colliders that overlap the sphere, each once.
+    static std::vector<Collider*> overlapSphere(const Vector3& center, float radius, unsigned layerMask = allLayers);
+    static Vector3 gravity();
+    static void setGravity(const Vector3& g);
+    static BodyCounts counts();
+    // Calls f for every collider in the world.
+    static void forEachCollider(const std::function<void(const ColliderView&)>& f);
+};
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+// The physics system's face to the frame loop: steps, listeners, counts and its report section.
+#include "platform/physics/PhysicsWorld.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/physics/detail/BulletMath.h"
+#include "platform/physics/detail/WorldImpl.h"
+
+namespace platform {
+namespace {
+PhysicsWorld* currentSystem = nullptr;
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<detail::WorldImpl>()) { currentSystem = this; }
+
+PhysicsWorld::~PhysicsWorld() {
+    impl_.reset();
+    if (currentSystem == this) currentSystem = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::current() { return currentSystem; }
+
+void PhysicsWorld::fixedStep(float dt) { impl_->step(dt); }
+
+void PhysicsWorld::sceneUnloading(Scene& /*scene*/) {
+    // The scene's objects leave the world one by one as it goes; nothing else holds on to them.
+}
+
+void PhysicsWorld::report(nlohmann::json& report) const {
+    const BodyCounts c = impl_->counts();
+    report["physics"] = {{"dynamic", c.dynamic},
+                         {"kinematic", c.kinematic},
+                         {"static", c.staticColliders},
+                         {"sleeping", c.sleeping},
+                         {"steps", impl_->stepCount()}};
+}
+
+Vector3 PhysicsWorld::gravity() const { return detail::toVec(impl_->world().getGravity()); }
+
+void PhysicsWorld::setGravity(const Vector3& g) { impl_->world().setGravity(detail::toBt(g)); }
+
+int PhysicsWorld::addContactListener(ContactListener listener) { return impl_->addListener(std::move(listener)); }
+
+void PhysicsWorld::removeContactListener(int id) { impl_->removeListener(id); }
+
+BodyCounts PhysicsWorld::counts() const { return impl_->counts(); }
+
+std::uint64_t PhysicsWorld::stepCount() const { return impl_->stepCount(); }
+
+int PhysicsWorld::solverIterations() const { return impl_->solverIterations(); }
+
+}  // namespace platform

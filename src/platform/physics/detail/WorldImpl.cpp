@@ -1,0 +1,630 @@
+// Records, their life in the Bullet world, the step and the turning of manifolds into notifications.
+#include "platform/physics/detail/WorldImpl.h"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/ConvexCollider.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/detail/BulletMath.h"
+
+namespace platform::detail {
+namespace {
+
+constexpr int staticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int staticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+constexpr int dynamicGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int dynamicMask = btBroadphaseProxy::AllFilter;
+
+// Changes whenever the transform or any ancestor changes its local placement.
+std::uint64_t placementStamp(const Transform& t) {
+    std::uint64_t s = 0;
+    for (const Transform* p = &t; p; p = p->parent()) s = s * 0x9E3779B97F4A7C15ull + p->changeCount() + 1;
+    return s;
+}
+
+btTransform poseOf(const GameObject& o) { return toBt(o.transform().position(), o.transform().rotation()); }
+
+Vector3 absScale(const Transform& t) {
+    const Vector3 s = t.lossyScale();
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+// Builds the collider's Bullet shape at the given scale; null (one error line) when it has none.
+std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vector3& scale) {
+    switch (c.shape()) {
+        case ColliderShape::Box: {
+            const Vector3 half = static_cast<const BoxCollider&>(c).size() * scale * 0.5f;
+            auto box = std::make_unique<btBoxShape>(toBt(half));
+            // Bullet keeps the margin inside the box; thin boxes need a thinner one.
+            const float smallest = std::min({half.x, half.y, half.z});
+            box->setMargin(std::min(0.04f, std::max(smallest * 0.2f, 0.0005f)));
+            return box;
+        }
+        case ColliderShape::Sphere: {
+            const float r = static_cast<const SphereCollider&>(c).radius() * std::max({scale.x, scale.y, scale.z});
+            return std::make_unique<btSphereShape>(r);
+        }
+        case ColliderShape::Convex: {
+            const auto& pts = static_cast<const ConvexCollider&>(c).points();
+            if (pts.size() < 4) {
+                Log::error("ConvexCollider on '" + c.gameObject().path() + "' has fewer than 4 points; it stays out of the world");
+                return nullptr;
+            }
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vector3& p : pts) hull->addPoint(toBt(p * scale), false);
+            hull->recalcLocalAabb();
+            hull->setMargin(0.02f);  // Bullet adds a hull's margin outside it: keep chunks close
+            return hull;
+        }
+    }
+    return nullptr;
+}
+
+// Bullet's damping per second that shrinks v by drag * dt in each step of dt.
+float dampingFor(float drag) {
+    const float dt = Time::fixedDeltaTime;
+    const float keep = std::max(0.0f, 1.0f - drag * dt);
+    return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+WorldImpl* current = nullptr;
+}  // namespace
+
+WorldImpl* currentWorld() { return current; }
+
+WorldImpl::WorldImpl() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                         config_.get());
+    world_->setGravity(btVector3(0, -9.81f, 0));
+    world_->getSolverInfo().m_numIterations = 10;
+    touching_.reserve(1024);
+    current = this;
+}
+
+WorldImpl::~WorldImpl() {
+    // Components that outlive the world must not point into it.
+    for (auto* list : {&dynamic_, &kinematic_, &fixed_}) {
+        for (auto& r : *list) {
+            for (auto& rider : r->riders) {
+                for (Part& p : rider->parts) p.collider->record_ = nullptr;
+                world_->removeCollisionObject(rider->object.get());
+            }
+            for (Part& p : r->parts) p.collider->record_ = nullptr;
+            if (r->body) r->body->record_ = nullptr;
+            world_->removeCollisionObject(r->object.get());
+        }
+        list->clear();
+    }
+    if (current == this) current = nullptr;
+}
+
+std::vector<std::unique_ptr<Record>>& WorldImpl::listFor(const Record& r) {
+    if (r.kind != RecordKind::Body) return fixed_;
+    return r.body->isKinematic() ? kinematic_ : dynamic_;
+}
+
+void WorldImpl::insert(std::unique_ptr<Record> r) {
+    auto& list = listFor(*r);
+    r->listIndex = static_cast<int>(list.size());
+    list.push_back(std::move(r));
+}
+
+std::unique_ptr<Record> WorldImpl::take(Record& r) {
+    for (auto* list : {&dynamic_, &kinematic_, &fixed_}) {
+        const auto i = static_cast<size_t>(r.listIndex);
+        if (i < list->size() && (*list)[i].get() == &r) {
+            std::unique_ptr<Record> out = std::move((*list)[i]);
+            // Swap-remove: these lists order only our own passes; Bullet keeps its own order.
+            if (i + 1 != list->size()) {
+                (*list)[i] = std::move(list->back());
+                (*list)[i]->listIndex = static_cast<int>(i);
+            }
+            list->pop_back();
+            out->listIndex = -1;
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+Collider* WorldImpl::colliderAt(const Record& r, int index) {
+    if (r.parts.empty()) return nullptr;
+    if (!r.root || index < 0 || index >= static_cast<int>(r.parts.size())) return r.parts.front().collider;
+    return r.parts[static_cast<size_t>(index)].collider;
+}
+
+// --- static colliders and triggers ---
+
+std::unique_ptr<Record> WorldImpl::makeStatic(Collider& c, Rigidbody* carrier, const btTransform& carrierPose) {
+    const Vector3 scale = absScale(c.transform());
+    auto shape = makeShape(c, scale);
+    if (!shape) return nullptr;
+    auto r = std::make_unique<Record>();
+    r->kind = c.isTrigger() ? RecordKind::Trigger : RecordKind::Static;
+    r->gameObject = &c.gameObject();
+    r->body = carrier;
+    r->scale = scale;
+    r->offset = btTransform(btQuaternion::getIdentity(), toBt(c.center() * c.transform().lossyScale()));
+    r->object = std::make_unique<btCollisionObject>();
+    r->object->setCollisionShape(shape.get());
+    r->object->setUserPointer(r.get());
+    int flags = r->object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
+    const bool fixed = !carrier || carrier->isKinematic();
+    if (fixed) flags |= btCollisionObject::CF_STATIC_OBJECT;
+    if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    r->object->setCollisionFlags(flags);
+    r->object->setWorldTransform(carrierPose * r->offset);
+    r->parts.push_back(Part{&c, std::move(shape), btTransform::getIdentity()});
+    r->stamp = placementStamp(c.transform());
+    c.record_ = r.get();
+    c.childIndex_ = 0;
+    world_->addCollisionObject(r->object.get(), fixed ? staticGroup : dynamicGroup, fixed ? staticMask : dynamicMask);
+    return r;
+}
+
+void WorldImpl::addStatic(Collider& c) {
+    auto r = makeStatic(c, nullptr, poseOf(c.gameObject()));
+    if (!r) return;
+    r->id = nextId_++;
+    insert(std::move(r));
+}
+
+void WorldImpl::removeRecordFromWorld(Record& r) {
+    for (Part& p : r.parts) p.collider->record_ = nullptr;
+    world_->removeCollisionObject(r.object.get());
+}
+
+void WorldImpl::removeStatic(Collider& c) {
+    Record* r = c.record_;
+    if (!r) return;
+    removeRecordFromWorld(*r);
+    take(*r);
+}
+
+void WorldImpl::releaseStaticsOf(GameObject& o) {
+    for (Collider* c : o.getComponents<Collider>())
+        if (c->record_ && c->record_->kind != RecordKind::Body && !c->record_->body) removeStatic(*c);
+}
+
+// --- bodies ---
+
+void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* keepVel, const btVector3* keepAngVel) {
+    GameObject& o = rb.gameObject();
+    releaseStaticsOf(o);
+    auto r = std::make_unique<Record>();
+    r->kind = RecordKind::Body;
+    r->id = keepId ? keepId : nextId_++;
+    r->gameObject = &o;
+    r->body = &rb;
+    r->scale = absScale(o.transform());
+    const btTransform pose = poseOf(o);
+    std::vector<Collider*> triggers;
+    for (Collider* c : o.getComponents<Collider>()) {
+        if (!c->enabled()) continue;
+        if (c->isTrigger()) {
+            triggers.push_back(c);
+            continue;
+        }
+        auto shape = makeShape(*c, r->scale);
+        if (!shape) continue;
+        const btTransform local(btQuaternion::getIdentity(), toBt(c->center() * o.transform().lossyScale()));
+        c->record_ = r.get();
+        c->childIndex_ = static_cast<int>(r->parts.size());
+        r->parts.push_back(Part{c, std::move(shape), local});
+    }
+    btCollisionShape* shape = nullptr;
+    if (r->parts.empty()) {
+        r->root = std::make_unique<btEmptyShape>();
+        shape = r->root.get();
+    } else if (r->parts.size() == 1 && r->parts[0].local.getOrigin().isZero()) {
+        shape = r->parts[0].shape.get();
+    } else {
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(r->parts.size()));
+        for (Part& p : r->parts) compound->addChildShape(p.local, p.shape.get());
+        r->root = std::move(compound);
+        shape = r->root.get();
+    }
+    const bool kinematic = rb.isKinematic();
+    const float mass = kinematic ? 0.0f : rb.mass();
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic && !r->parts.empty()) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = pose;
+    info.m_linearDamping = dampingFor(rb.drag());
+    info.m_angularDamping = dampingFor(rb.angularDrag());
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(r.get());
+    if (kinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (!rb.useGravity()) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (!kinematic) {
+        body->setLinearVelocity(keepVel ? *keepVel : toBt(rb.velocity_));
+        body->setAngularVelocity(keepAngVel ? *keepAngVel : toBt(rb.angularVelocity_));
+    }
+    btRigidBody* raw = body.get();
+    r->object = std::move(body);
+    r->stamp = placementStamp(o.transform());
+    const bool any = !r->parts.empty();
+    world_->addRigidBody(raw, kinematic ? staticGroup : dynamicGroup,
+                         any ? (kinematic ? staticMask : dynamicMask) : 0);
+    if (!rb.useGravity()) raw->setGravity(btVector3(0, 0, 0));
+    rb.record_ = r.get();
+    for (Collider* c : triggers) {
+        auto rider = makeStatic(*c, &rb, pose);
+        if (!rider) continue;
+        rider->id = nextId_++;
+        rider->object->setIgnoreCollisionCheck(raw, true);
+        r->riders.push_back(std::move(rider));
+    }
+    iterationsDirty_ = true;
+    insert(std::move(r));
+}
+
+void WorldImpl::removeBody(Rigidbody& rb) {
+    Record* r = rb.record_;
+    if (!r) return;
+    rb.velocity_ = toVec(r->rigid()->getLinearVelocity());
+    rb.angularVelocity_ = toVec(r->rigid()->getAngularVelocity());
+    for (auto& rider : r->riders) removeRecordFromWorld(*rider);
+    removeRecordFromWorld(*r);
+    rb.record_ = nullptr;
+    take(*r);
+    iterationsDirty_ = true;
+}
+
+void WorldImpl::rebuildBody(Rigidbody& rb) {
+    Record* r = rb.record_;
+    if (!r) return;
+    const std::uint32_t id = r->id;
+    btVector3 v = r->rigid()->getLinearVelocity();
+    btVector3 w = r->rigid()->getAngularVelocity();
+    if (rb.isKinematic()) v = w = btVector3(0, 0, 0);
+    removeBody(rb);
+    addBody(rb, id, &v, &w);
+}
+
+// --- component hooks ---
+
+void WorldImpl::colliderEnabled(Collider& c) {
+    if (c.record_) return;
+    GameObject& o = c.gameObject();
+    if (Rigidbody* rb = o.getComponent<Rigidbody>(); rb && rb->enabled() && o.activeInHierarchy()) {
+        if (rb->record_)
+            rebuildBody(*rb);
+        else
+            addBody(*rb);
+        return;
+    }
+    addStatic(c);
+}
+
+void WorldImpl::colliderDisabled(Collider& c) {
+    Record* r = c.record_;
+    if (!r) return;
+    if (Rigidbody* rb = r->body) {
+        // The object is going inactive: its whole body leaves now, the rest of its colliders with it.
+        if (!c.gameObject().activeInHierarchy())
+            removeBody(*rb);
+        else
+            rebuildBody(*rb);
+        return;
+    }
+    removeStatic(c);
+}
+
+void WorldImpl::colliderChanged(Collider& c) {
+    Record* r = c.record_;
+    if (!r) return;
+    if (r->body) {
+        rebuildBody(*r->body);
+        return;
+    }
+    removeStatic(c);
+    addStatic(c);
+}
+
+void WorldImpl::bodyEnabled(Rigidbody& rb) {
+    if (rb.record_) return;
+    addBody(rb);
+}
+
+void WorldImpl::bodyDisabled(Rigidbody& rb) {
+    if (!rb.record_) return;
+    removeBody(rb);
+    GameObject& o = rb.gameObject();
+    if (!o.activeInHierarchy()) return;
+    // Only the body was switched off: its colliders stay, as static ones.
+    for (Collider* c : o.getComponents<Collider>())
+        if (c->enabled() && !c->record_) addStatic(*c);
+}
+
+void WorldImpl::bodyChanged(Rigidbody& rb) { rebuildBody(rb); }
+
+void WorldImpl::bodyGravityChanged(Rigidbody& rb) {
+    Record* r = rb.record_;
+    if (!r) return;
+    btRigidBody* b = r->rigid();
+    if (rb.useGravity()) {
+        b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        b->setGravity(world_->getGravity());
+    } else {
+        b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b->setGravity(btVector3(0, 0, 0));
+    }
+    b->activate(true);
+}
+
+void WorldImpl::bodyDampingChanged(Rigidbody& rb) {
+    if (Record* r = rb.record_) r->rigid()->setDamping(dampingFor(rb.drag()), dampingFor(rb.angularDrag()));
+}
+
+// --- the step ---
+
+void WorldImpl::syncFromTransforms(bool updateAabbs) {
+    for (auto& r : dynamic_) {
+        btRigidBody* b = r->rigid();
+        const std::uint64_t s = placementStamp(r->gameObject->transform());
+        if (s != r->stamp) {
+            // Game code moved the body by hand: teleport it, keeping its velocity.
+            const btTransform pose = poseOf(*r->gameObject);
+            b->setWorldTransform(pose);
+            b->setInterpolationWorldTransform(pose);
+            b->activate(true);
+            r->stamp = s;
+            if (updateAabbs) world_->updateSingleAabb(b);
+        }
+        if (!r->riders.empty() && b->isActive())
+            for (auto& rider : r->riders) {
+                rider->object->setWorldTransform(b->getWorldTransform() * rider->offset);
+                if (updateAabbs) world_->updateSingleAabb(rider->object.get());
+            }
+    }
+    for (auto& r : kinematic_) {
+        const std::uint64_t s = placementStamp(r->gameObject->transform());
+        if (s == r->stamp) continue;
+        // Kinematic bodies follow their transform; Bullet turns the move into a velocity.
+        btRigidBody* b = r->rigid();
+        b->setWorldTransform(poseOf(*r->gameObject));
+        b->forceActivationState(ACTIVE_TAG);
+        b->setDeactivationTime(0);
+        r->stamp = s;
+        if (updateAabbs) world_->updateSingleAabb(b);
+        for (auto& rider : r->riders) {
+            rider->object->setWorldTransform(b->getWorldTransform() * rider->offset);
+            if (updateAabbs) world_->updateSingleAabb(rider->object.get());
+        }
+    }
+    for (size_t i = 0; i < fixed_.size(); ++i) {
+        Record& r = *fixed_[i];
+        const std::uint64_t s = placementStamp(r.gameObject->transform());
+        if (s == r.stamp) continue;
+        if (absScale(r.gameObject->transform()) != r.scale) {
+            Collider& c = *r.parts.front().collider;
+            removeStatic(c);
+            addStatic(c);  // goes to the back of the list, and is checked again there, harmlessly
+            --i;
+            continue;
+        }
+        r.object->setWorldTransform(poseOf(*r.gameObject) * r.offset);
+        r.stamp = s;
+        if (updateAabbs) world_->updateSingleAabb(r.object.get());
+    }
+}
+
+void WorldImpl::step(float dt) {
+    if (iterationsDirty_) {
+        int most = 0;
+        for (const auto* list : {&dynamic_, &kinematic_})
+            for (const auto& r : *list) most = std::max(most, r->body->solverIterations());
+        world_->getSolverInfo().m_numIterations = most > 0 ? most : 10;
+        iterationsDirty_ = false;
+    }
+    syncFromTransforms(false);
+    for (auto& r : dynamic_) r->preVelocity = r->rigid()->getLinearVelocity();
+
+    world_->stepSimulation(dt, 0, dt);
+    ++steps_;
+
+    // Dynamic bodies write their pose back; asleep ones have not moved since they fell asleep.
+    for (auto& r : dynamic_) {
+        btRigidBody* b = r->rigid();
+        const bool active = b->isActive();
+        r->written = active || r->wasActive;
+        if (r->written) {
+            const btTransform& t = b->getWorldTransform();
+            r->gameObject->transform().setPositionAndRotation(toVec(t.getOrigin()), toQuat(t.getRotation()));
+        }
+        r->wasActive = active;
+    }
+    // Stamps after every write, so a parent written after its child does not look like a hand move.
+    for (auto& r : dynamic_)
+        if (r->written) r->stamp = placementStamp(r->gameObject->transform());
+
+    collectContacts();
+    if (!listeners_.empty() && !reports_.empty()) {
+        // Copied: a listener may add or remove listeners.
+        auto listeners = listeners_;
+        for (auto& [id, l] : listeners) l(reports_);
+    }
+    deliver();
+}
+
+btVector3 WorldImpl::velocityOf(const Record& r) const {
+    if (!r.body || !r.body->record_) return btVector3(0, 0, 0);
+    const Record& b = *r.body->record_;
+    return r.body->isKinematic() ? b.rigid()->getLinearVelocity() : b.preVelocity;
+}
+
+void WorldImpl::collectContacts() {
+    events_.clear();
+    points_.clear();
+    reports_.clear();
+    const bool wantReports = !listeners_.empty();
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int count = m->getNumContacts();
+        if (count == 0) continue;
+        const auto* ra = static_cast<const Record*>(m->getBody0()->getUserPointer());
+        const auto* rb = static_cast<const Record*>(m->getBody1()->getUserPointer());
+        if (!ra || !rb) continue;
+        const bool trigger = ra->kind == RecordKind::Trigger || rb->kind == RecordKind::Trigger;
+
+        const btManifoldPoint& first = m->getContactPoint(0);
+        Collider* ca = colliderAt(*ra, first.m_index0);
+        Collider* cb = colliderAt(*rb, first.m_index1);
+        if (!ca || !cb) continue;
+
+        float impulse = 0;
+        btVector3 normal(0, 0, 0), point(0, 0, 0);
+        if (!trigger) {
+            for (int k = 0; k < count; ++k) {
+                const btManifoldPoint& p = m->getContactPoint(k);
+                impulse += p.getAppliedImpulse();
+                normal += p.m_normalWorldOnB;
+                point += (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+            }
+            point /= static_cast<btScalar>(count);
+            normal = normal.length2() > 0 ? normal.normalized() : first.m_normalWorldOnB;
+        }
+        const btVector3 relative = velocityOf(*ra) - velocityOf(*rb);
+        if (wantReports && !trigger)
+            reports_.push_back(ContactReport{ca, cb, toVec(point), toVec(normal), impulse, toVec(relative)});
+
+        const std::uint32_t lo = std::min(ra->id, rb->id), hi = std::max(ra->id, rb->id);
+        const std::uint64_t key = (static_cast<std::uint64_t>(lo) << 32) | hi;
+        auto [it, fresh] = touching_.try_emplace(key, steps_);
+        if (!fresh) {
+            if (it->second == steps_) continue;  // another manifold of a pair already handled
+            it->second = steps_;
+            if (trigger)
+                events_.push_back(PendingEvent{PendingEvent::TriggerStay, ca, cb, ra->body, rb->body, relative,
+                                               normal, 0, 0, 0});
+            continue;
+        }
+        if (trigger) {
+            events_.push_back(
+                PendingEvent{PendingEvent::TriggerEnter, ca, cb, ra->body, rb->body, relative, normal, 0, 0, 0});
+            events_.push_back(
+                PendingEvent{PendingEvent::TriggerStay, ca, cb, ra->body, rb->body, relative, normal, 0, 0, 0});
+        } else {
+            const int firstPoint = static_cast<int>(points_.size());
+            for (int k = 0; k < count; ++k) {
+                const btManifoldPoint& p = m->getContactPoint(k);
+                points_.push_back(PendingPoint{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
+                                               p.m_normalWorldOnB, p.getDistance()});
+            }
+            events_.push_back(PendingEvent{PendingEvent::CollisionEnter, ca, cb, ra->body, rb->body, relative,
+                                           normal, impulse, firstPoint, count});
+        }
+    }
+    // Pairs that did not touch in this step have ended.
+    for (auto it = touching_.begin(); it != touching_.end();) {
+        if (it->second != steps_)
+            it = touching_.erase(it);
+        else
+            ++it;
+    }
+}
+
+namespace {
+template <class F>
+void forEveryComponent(GameObject& o, F&& f) {
+    // Index loop: a handler may add components.
+    for (size_t i = 0; i < o.components().size(); ++i) f(*o.components()[i]);
+}
+
+Collision makeCollision(Collider& other, Rigidbody* otherBody, const PendingEvent& e, float sign,
+                        const std::vector<PendingPoint>& points) {
+    Collision c;
+    c.collider = &other;
+    c.gameObject = &other.gameObject();
+    c.rigidbody = otherBody;
+    c.relativeVelocity = toVec(e.relativeVelocity * sign);
+    c.impulse = toVec(e.normal * (e.impulse * sign));
+    c.contacts.reserve(static_cast<size_t>(e.pointCount));
+    for (int k = e.firstPoint; k < e.firstPoint + e.pointCount; ++k) {
+        const PendingPoint& p = points[static_cast<size_t>(k)];
+        c.contacts.push_back(ContactPoint{toVec(p.point), toVec(p.normal * sign), p.separation});
+    }
+    return c;
+}
+}  // namespace
+
+void WorldImpl::deliver() {
+    // Handlers may switch colliders off or deactivate objects: a pair whose collider has left the
+    // world since the step is skipped, and so is the second half of one that left mid-pair.
+    auto alive = [](const PendingEvent& e) { return e.a->isInWorld() && e.b->isInWorld(); };
+    for (size_t i = 0; i < events_.size(); ++i) {
+        const PendingEvent e = events_[i];
+        if (!alive(e)) continue;
+        GameObject& oa = e.a->gameObject();
+        GameObject& ob = e.b->gameObject();
+        switch (e.kind) {
+            case PendingEvent::CollisionEnter: {
+                const Collision forA = makeCollision(*e.b, e.bodyB, e, 1.0f, points_);
+                forEveryComponent(oa, [&](Component& c) { c.onCollisionEnter(forA); });
+                if (!alive(e)) break;
+                const Collision forB = makeCollision(*e.a, e.bodyA, e, -1.0f, points_);
+                forEveryComponent(ob, [&](Component& c) { c.onCollisionEnter(forB); });
+                break;
+            }
+            case PendingEvent::TriggerEnter:
+                forEveryComponent(oa, [&](Component& c) { c.onTriggerEnter(*e.b); });
+                if (!alive(e)) break;
+                forEveryComponent(ob, [&](Component& c) { c.onTriggerEnter(*e.a); });
+                break;
+            case PendingEvent::TriggerStay:
+                forEveryComponent(oa, [&](Component& c) { c.onTriggerStay(*e.b); });
+                if (!alive(e)) break;
+                forEveryComponent(ob, [&](Component& c) { c.onTriggerStay(*e.a); });
+                break;
+        }
+    }
+}
+
+// --- listeners, counts, shapes ---
+
+int WorldImpl::addListener(PhysicsWorld::ContactListener l) {
+    listeners_.emplace_back(nextListener_, std::move(l));
+    return nextListener_++;
+}
+
+void WorldImpl::removeListener(int id) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](const auto& p) { return p.first == id; }),
+                     listeners_.end());
+}
+
+BodyCounts WorldImpl::counts() const {
+    BodyCounts c;
+    c.dynamic = static_cast<int>(dynamic_.size());
+    c.kinematic = static_cast<int>(kinematic_.size());
+    c.staticColliders = static_cast<int>(fixed_.size());
+    for (const auto* list : {&dynamic_, &kinematic_})
+        for (const auto& r : *list)
+            if (r->object->getActivationState() == ISLAND_SLEEPING) ++c.sleeping;
+    return c;
+}
+
+bool WorldImpl::colliderShape(const Collider& c, const btCollisionShape*& shape, btTransform& world) const {
+    const Record* r = c.record_;
+    if (!r) return false;
+    const auto i = static_cast<size_t>(c.childIndex_);
+    if (i >= r->parts.size()) return false;
+    shape = r->parts[i].shape.get();
+    world = r->object->getWorldTransform() * r->parts[i].local;
+    return true;
+}
+
+}  // namespace platform::detail
