@@ -21,6 +21,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/detail/CameraView.h"
+#include "platform/render/detail/ColliderOutlines.h"
 #include "platform/render/detail/Gl.h"
 #include "platform/render/detail/GuiCommands.h"
 #include "platform/render/detail/Interface.h"
@@ -622,6 +623,7 @@ GLRenderer::GLRenderer(std::shared_ptr<detail::WindowHandle> window, int width, 
     impl_->ok = impl_->init();
     if (impl_->ok) detail::setGuiRecording(true);
     impl_->window.renderer = this;
+    impl_->debugLines = detail::colliderOutlines;
 }
 
 GLRenderer::~GLRenderer() {
@@ -670,7 +672,10 @@ void GLRenderer::addOverlayStat(std::function<std::string()> line) { impl_->over
 void GLRenderer::setDebugLineSource(std::function<void(std::vector<DebugLine>&)> source) {
     impl_->debugLines = std::move(source);
 }
-void GLRenderer::setFrameMs(double ms) { impl_->stats.frameMs = ms; }
+void GLRenderer::setFrameTimes(double frameMs, double engineFrameMs) {
+    impl_->stats.frameMs = frameMs;
+    impl_->stats.simulationMs = std::max(0.0, engineFrameMs - impl_->stats.renderMs);
+}
 const GLRenderer::Stats& GLRenderer::stats() const { return impl_->stats; }
 
 }  // namespace platform

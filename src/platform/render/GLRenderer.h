@@ -21,8 +21,9 @@ public:
         int drawCalls = 0;
         int instances = 0;   // meshes and particles drawn this frame
         int hullMeshes = 0;  // distinct convex hull meshes on the GPU
-        double frameMs = 0;  // whole frame, as the window measured it
-        double renderMs = 0; // CPU time of this renderer's render()
+        double frameMs = 0;       // whole frame, as the window measured it
+        double renderMs = 0;      // CPU time of this renderer's render()
+        double simulationMs = 0;  // the rest of the engine's frame: input, physics, updates
     };
     // A line in world space for the developer overlay (collider outlines).
     struct DebugLine {
@@ -52,11 +53,12 @@ public:
 
     void setOverlayVisible(bool on);
     bool overlayVisible() const;
-    // Extra lines of the overlay's stats section, and the source of its physics outlines.
+    // Extra lines of the overlay's stats section, and the source of its physics outlines
+    // (collider outlines unless replaced).
     void addOverlayStat(std::function<std::string()> line);
     void setDebugLineSource(std::function<void(std::vector<DebugLine>&)> source);
 
-    void setFrameMs(double ms);
+    void setFrameTimes(double frameMs, double engineFrameMs);
     const Stats& stats() const;
 
 private:

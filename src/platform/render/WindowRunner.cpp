@@ -218,13 +218,15 @@ bool WindowRunner::frame(Application& app, bool fixedFrameTime) {
         return false;
     }
     SDL_GL_MakeCurrent(impl_->handle->window, impl_->handle->context);
+    const auto engineStart = Clock::now();
     app.runFrame(seconds);
+    const double engineMs = std::chrono::duration<double, std::milli>(Clock::now() - engineStart).count();
     if (GLRenderer* r = renderer()) {
         if (r->drawing()) {
             r->present();
             SDL_GL_SwapWindow(impl_->handle->window);
         }
-        r->setFrameMs(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+        r->setFrameTimes(std::chrono::duration<double, std::milli>(Clock::now() - now).count(), engineMs);
     }
     return !app.quitRequested();
 }

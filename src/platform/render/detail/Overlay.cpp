@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/detail/Interface.h"
 
 namespace platform::detail {
@@ -50,7 +51,15 @@ void drawOverlay(const OverlayData& data) {
     const auto& s = data.stats;
     ImGui::Text("frame %.2f ms (%.0f fps)  render %.2f ms", s.frameMs, s.frameMs > 0 ? 1000.0 / s.frameMs : 0.0,
                 s.renderMs);
+    ImGui::Text("input, physics, updates %.2f ms", s.simulationMs);
     ImGui::Text("draw calls %d  instances %d  hull meshes %d", s.drawCalls, s.instances, s.hullMeshes);
+    if (const PhysicsWorld* physics = PhysicsWorld::current()) {
+        const BodyCounts c = physics->counts();
+        ImGui::Text("bodies: %d dynamic, %d kinematic, %d static, %d asleep", c.dynamic, c.kinematic,
+                    c.staticColliders, c.sleeping);
+        ImGui::Text("physics steps %llu  solver iterations %d", static_cast<unsigned long long>(physics->stepCount()),
+                    physics->solverIterations());
+    }
     ImGui::Text("game time %.2f s  scale %.2f  frame %ld", Time::timeAsDouble(), Time::timeScale(), Time::frameCount());
     for (const auto& line : data.extraStats) ImGui::TextUnformatted(line().c_str());
     ImGui::Separator();
