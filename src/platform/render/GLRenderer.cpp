@@ -32,7 +32,7 @@ namespace platform {
 namespace {
 using namespace detail;
 
-constexpr int shadowSize = 2048;
+constexpr int shadowSize = 1536;
 
 struct Instance {
     float model[16];
@@ -74,7 +74,9 @@ Instance makeInstance(const Matrix4& model, const Vector4& colour, float roughne
     std::copy_n(&model[0][0], 16, in.model);
     const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
     std::copy_n(&n[0][0], 9, in.normal);
-    in.colour[0] = colour.r, in.colour[1] = colour.g, in.colour[2] = colour.b, in.colour[3] = colour.a;
+    // Colours are given as they look (sRGB); the shader lights in linear space.
+    const Vector3 linear = glm::pow(Vector3(colour), Vector3(2.2f));
+    in.colour[0] = linear.r, in.colour[1] = linear.g, in.colour[2] = linear.b, in.colour[3] = colour.a;
     in.params[0] = roughness, in.params[1] = selfLit;
     return in;
 }
@@ -292,7 +294,12 @@ struct GLRenderer::Impl {
         }
         const Matrix4 model = glm::scale(r.transform().localToWorldMatrix(), r.meshScale());
         Instance in = makeInstance(model, r.material.colour, r.material.roughness, 0);
-        (r.castShadows ? batch->casters : batch->others).push_back(in);
+        // Something larger than the shadows reach (the ground) only receives: drawn into the
+        // shadow map it would fill all of it for nothing.
+        const float extent = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                       glm::length(Vector3(model[2]))});
+        const bool casts = r.castShadows && extent <= RenderSettings::current().shadowDistance;
+        (casts ? batch->casters : batch->others).push_back(in);
     }
 
     void gatherParticles(const ParticleSystem& p) {
@@ -372,14 +379,13 @@ struct GLRenderer::Impl {
     Matrix4 lightViewProjection(const RenderSettings& s, const CameraView& camera) {
         Vector3 lo(1e30f), hi(-1e30f);
         bool any = false;
-        const float limit = s.shadowDistance;
+        const float limit = s.shadowDistance;  // casters are no larger than this
         forEachBatch([&](GpuMesh&, Batch& b) {
             for (const Instance& in : b.casters) {
                 const Vector3 p(in.model[12], in.model[13], in.model[14]);
                 const float extent = std::max({glm::length(Vector3(in.model[0], in.model[1], in.model[2])),
                                                glm::length(Vector3(in.model[4], in.model[5], in.model[6])),
                                                glm::length(Vector3(in.model[8], in.model[9], in.model[10]))});
-                if (extent > limit) continue;
                 lo = glm::min(lo, p - Vector3(extent));
                 hi = glm::max(hi, p + Vector3(extent));
                 any = true;
@@ -422,14 +428,21 @@ struct GLRenderer::Impl {
         return camera.hasCamera ? glm::mix(camera.background, Vector3(1.0f), s.horizonPaling) : s.skyHorizon;
     }
 
-    void drawSky(const RenderSettings& s, const CameraView& camera) {
-        glDisable(GL_DEPTH_TEST);
+    // Drawn after the meshes at the far plane, so only pixels that show sky are shaded.
+    void drawSky(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
         glUseProgram(skyProgram);
+        const Matrix4 inverse = glm::inverse(viewProj);
+        glUniformMatrix4fv(glGetUniformLocation(skyProgram, "uInverseViewProj"), 1, GL_FALSE, &inverse[0][0]);
         const Vector3 top = skyTop(s, camera), horizon = skyHorizon(s, camera);
         glUniform3fv(glGetUniformLocation(skyProgram, "uTop"), 1, &top[0]);
         glUniform3fv(glGetUniformLocation(skyProgram, "uHorizon"), 1, &horizon[0]);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
         ++stats.drawCalls;
     }
 
@@ -451,7 +464,7 @@ struct GLRenderer::Impl {
         const Vector3 ground = glm::pow(s.ambientGround, Vector3(2.2f)) * s.ambientIntensity;
         glUniform3fv(loc("uAmbientSky"), 1, &sky[0]);
         glUniform3fv(loc("uAmbientGround"), 1, &ground[0]);
-        const Vector3 fog = skyHorizon(s, camera);
+        const Vector3 fog = glm::pow(skyHorizon(s, camera), Vector3(2.2f));
         glUniform3fv(loc("uFogColour"), 1, &fog[0]);
         glUniform1f(loc("uFogDistance"), 250.0f);
         glUniform1i(loc("uShadows"), s.shadows ? 1 : 0);
@@ -563,8 +576,8 @@ struct GLRenderer::Impl {
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawSky(s, camera);
         drawMeshes(s, camera, viewProj, lightViewProj);
+        drawSky(s, camera, viewProj);
         drawLines(viewProj);
         if (samples > 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);

@@ -19,6 +19,7 @@ public:
     int positionCount() const { return static_cast<int>(positions.size()); }
     // The points in world space.
     std::vector<Vector3> worldPositions() const;
+    void inspect(FieldVisitor& visitor) override;
 };
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/core/FieldVisitor.h"
+
 namespace platform {
 
 void MeshRenderer::setBox(const Vector3& size) {
@@ -37,6 +39,18 @@ void MeshRenderer::setConvexHull(std::shared_ptr<const std::vector<Vector3>> poi
     shape_ = MeshShape::ConvexHull;
     hull_ = std::move(points);
     size_ = Vector3(1.0f);
+}
+
+void MeshRenderer::inspect(FieldVisitor& v) {
+    static constexpr const char* shapes[] = {"box", "sphere", "cylinder", "cone", "convex hull"};
+    v.readOnly("shape", shapes[static_cast<int>(shape_)]);
+    if (shape_ == MeshShape::ConvexHull)
+        v.readOnly("hull points", hull_ ? std::to_string(hull_->size()) : "none");
+    else
+        v.field("size", size_);
+    v.field("colour", material.colour);
+    v.field("roughness", material.roughness);
+    v.field("castShadows", castShadows);
 }
 
 Vector3 MeshRenderer::meshScale() const { return shape_ == MeshShape::ConvexHull ? Vector3(1.0f) : size_; }

@@ -44,6 +44,8 @@ public:
     Material material;
     bool castShadows = true;
 
+    void inspect(FieldVisitor& visitor) override;
+
 private:
     MeshShape shape_ = MeshShape::Box;
     Vector3 size_{1.0f};  // box extents; sphere, cylinder, cone: diameter, height, diameter

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/FieldVisitor.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -15,6 +16,18 @@ void ParticleSystem::awake() {
 }
 
 void ParticleSystem::update() { simulate(Time::deltaTime()); }
+
+void ParticleSystem::inspect(FieldVisitor& v) {
+    v.field("count", count);
+    v.field("colour", colour);
+    v.field("speed", speed);
+    v.field("speedSpread", speedSpread);
+    v.field("lifetime", lifetime);
+    v.field("gravity", gravity);
+    v.field("size", size);
+    v.field("playOnAwake", playOnAwake);
+    v.readOnly("alive", std::to_string(particles_.size()));
+}
 
 void ParticleSystem::play() {
     const Vector3 origin = transform().position();

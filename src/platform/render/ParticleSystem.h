@@ -31,6 +31,7 @@ public:
 
     void awake() override;
     void update() override;
+    void inspect(FieldVisitor& visitor) override;
 
     // Starts a new burst at the object's current position; particles still alive stay.
     void play();

@@ -27,8 +27,12 @@ void fillStarShaped(ImDrawList& list, const std::vector<ImVec2>& points, ImU32 c
     for (const ImVec2& p : points) centre.x += p.x, centre.y += p.y;
     centre.x /= static_cast<float>(points.size());
     centre.y /= static_cast<float>(points.size());
+    const ImDrawListFlags flags = list.Flags;
+    list.Flags &= ~ImDrawListFlags_AntiAliasedFill;  // no seams between the fan's triangles
     for (size_t i = 0; i < points.size(); ++i)
         list.AddTriangleFilled(centre, points[i], points[(i + 1) % points.size()], colour);
+    list.Flags = flags;
+    list.AddPolyline(points.data(), static_cast<int>(points.size()), colour, ImDrawFlags_Closed, 1.0f);
 }
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/core/FieldVisitor.h"
+
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -12,6 +14,32 @@
 
 namespace platform::detail {
 namespace {
+// Shows each field as an ImGui widget that edits it in place.
+class OverlayFields : public FieldVisitor {
+public:
+    void field(std::string_view name, bool& v) override { ImGui::Checkbox(label(name), &v); }
+    void field(std::string_view name, int& v) override { ImGui::DragInt(label(name), &v); }
+    void field(std::string_view name, float& v) override { ImGui::DragFloat(label(name), &v, 0.01f); }
+    void field(std::string_view name, std::string& v) override {
+        char buffer[256] = {};
+        v.copy(buffer, sizeof buffer - 1);
+        if (ImGui::InputText(label(name), buffer, sizeof buffer)) v = buffer;
+    }
+    void field(std::string_view name, Vector3& v) override { ImGui::DragFloat3(label(name), &v.x, 0.01f); }
+    void field(std::string_view name, Vector4& v) override { ImGui::ColorEdit4(label(name), &v.x); }
+    void readOnly(std::string_view name, std::string_view value) override {
+        ImGui::Text("%.*s: %.*s", static_cast<int>(name.size()), name.data(), static_cast<int>(value.size()),
+                    value.data());
+    }
+
+private:
+    const char* label(std::string_view name) {
+        label_.assign(name);
+        return label_.c_str();
+    }
+    std::string label_;
+};
+
 void objectNode(GameObject& object) {
     const bool active = object.activeInHierarchy();
     if (!active) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(150, 150, 150, 255));
@@ -22,9 +50,15 @@ void objectNode(GameObject& object) {
     const Vector3 p = object.transform().position();
     ImGui::TextDisabled("tag %s  layer %d  at (%.2f, %.2f, %.2f)", object.tag().c_str(), object.layer(), p.x, p.y,
                         p.z);
+    OverlayFields fields;
     for (const auto& component : object.components()) {
         const std::string type = component->typeName() + (component->enabled() ? "" : " (disabled)");
-        ImGui::BulletText("%s", type.c_str());
+        ImGui::PushID(component.get());
+        if (ImGui::TreeNode(type.c_str())) {
+            component->inspect(fields);
+            ImGui::TreePop();
+        }
+        ImGui::PopID();
     }
     for (Transform* child : object.transform().children()) objectNode(child->gameObject());
     ImGui::TreePop();

@@ -49,32 +49,31 @@ uniform sampler2DShadow uShadow;
 uniform int uShadows;
 out vec4 fragColour;
 
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
-
 float shadowAt(vec3 n) {
     if (uShadows == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - max(dot(n, uSunDir), 0.0);
     float bias = 0.0008 + 0.0025 * slope;
+    // Four filtered taps: each compare is itself bilinear, so the edge comes out soft.
     vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            lit += texture(uShadow, vec3(p.xy + vec2(x, y) * texel * 1.5, p.z - bias));
-    return lit / 9.0;
+    float lit = texture(uShadow, vec3(p.xy + vec2(-0.75, -0.75) * texel, p.z - bias));
+    lit += texture(uShadow, vec3(p.xy + vec2(0.75, -0.75) * texel, p.z - bias));
+    lit += texture(uShadow, vec3(p.xy + vec2(-0.75, 0.75) * texel, p.z - bias));
+    lit += texture(uShadow, vec3(p.xy + vec2(0.75, 0.75) * texel, p.z - bias));
+    return lit * 0.25;
 }
 
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 albedo = toLinear(vColour.rgb);
+    vec3 albedo = vColour.rgb;  // linear already: the renderer converts each instance's colour
     float roughness = clamp(vParams.x, 0.05, 1.0);
     float selfLit = vParams.y;
 
     // Sky light from above, ground bounce from below, darker in creases facing down.
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     float sun = max(dot(n, uSunDir), 0.0);
-    float shadow = shadowAt(n);
+    float shadow = sun > 0.0 ? shadowAt(n) : 1.0;
     vec3 v = normalize(uEye - vWorld);
     vec3 h = normalize(v + uSunDir);
     float shininess = mix(96.0, 6.0, roughness);
@@ -85,7 +84,7 @@ void main() {
     vec3 colour = albedo * (ambient + uSunColour * sun * shadow) + uSunColour * spec * shadow + rim * uAmbientSky;
     colour = mix(colour, albedo * 1.2, selfLit);
     float fog = clamp(length(uEye - vWorld) / uFogDistance, 0.0, 1.0);
-    colour = mix(colour, toLinear(uFogColour), fog * fog * 0.6);
+    colour = mix(colour, uFogColour, fog * fog * 0.6);
     // Filmic-ish shoulder, then back to sRGB.
     colour = colour / (1.0 + colour * 0.15);
     fragColour = vec4(pow(colour, vec3(1.0 / 2.2)), vColour.a);
@@ -103,23 +102,28 @@ inline constexpr const char* shadowFragment = R"(#version 330 core
 void main() {}
 )";
 
-// A vertical gradient behind everything, from a triangle that covers the screen.
+// The sky behind everything, from a triangle that covers the screen: the horizon colour where
+// the view ray is level, the top colour from halfway up.
 inline constexpr const char* skyVertex = R"(#version 330 core
-out float vHeight;
+uniform mat4 uInverseViewProj;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vHeight = p.y * 0.5 + 0.5;
+    vec4 near = uInverseViewProj * vec4(p, -1.0, 1.0);
+    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - near.xyz / near.w;
     gl_Position = vec4(p, 0.9999, 1.0);
 }
 )";
 
 inline constexpr const char* skyFragment = R"(#version 330 core
-in float vHeight;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 fragColour;
 void main() {
-    float t = smoothstep(0.0, 1.0, clamp(vHeight, 0.0, 1.0));
+    float up = normalize(vRay).y;
+    float t = smoothstep(-0.02, 0.5, up);
     fragColour = vec4(mix(uHorizon, uTop, t), 1.0);
 }
 )";

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -26,6 +27,10 @@ struct Texture {
 };
 std::map<std::string, Texture, std::less<>> textures;
 
+bool isStar(const std::string& sprite) {
+    return sprite.find("star") != std::string::npos || sprite.find("Star") != std::string::npos;
+}
+
 ImU32 colourOf(const Vector4& c) {
     const auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
@@ -35,7 +40,13 @@ const Texture& texture(const std::string& name) {
     auto it = textures.find(name);
     if (it != textures.end()) return it->second;
     Texture t;
-    if (auto file = Resources::resolve("pictures/" + name, ".png"); file && std::filesystem::exists(*file)) {
+    // Star pictures may be left out on purpose (they are drawn as stars), so only the others
+    // are reported missing.
+    const bool plain = name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+    const bool present = plain && std::filesystem::exists(Resources::root() / "pictures" / (name + ".png"));
+    std::optional<std::filesystem::path> file;
+    if (present || !isStar(name)) file = Resources::resolve("pictures/" + name, ".png");
+    if (file && std::filesystem::exists(*file)) {
         int channels = 0;
         if (unsigned char* pixels = stbi_load(file->string().c_str(), &t.width, &t.height, &channels, 4)) {
             glGenTextures(1, &t.id);
@@ -53,7 +64,6 @@ const Texture& texture(const std::string& name) {
     return textures.emplace(name, t).first->second;
 }
 
-bool isStar(const std::string& sprite) { return sprite.find("star") != std::string::npos || sprite.find("Star") != std::string::npos; }
 
 void star(ImDrawList& list, ImVec2 centre, float radius, ImU32 colour, bool filled) {
     ImVec2 points[10];
@@ -63,7 +73,12 @@ void star(ImDrawList& list, ImVec2 centre, float radius, ImU32 colour, bool fill
         points[i] = ImVec2(centre.x + r * std::cos(a), centre.y + r * std::sin(a));
     }
     if (filled) {
+        // Without anti-aliased fill the fan's inner edges leave no seams; the outline smooths the rim.
+        const ImDrawListFlags flags = list.Flags;
+        list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
         for (int i = 0; i < 10; ++i) list.AddTriangleFilled(centre, points[i], points[(i + 1) % 10], colour);
+        list.Flags = flags;
+        list.AddPolyline(points, 10, colour, ImDrawFlags_Closed, 1.0f);
     } else {
         list.AddPolyline(points, 10, colour, ImDrawFlags_Closed, std::max(1.5f, radius * 0.1f));
     }
