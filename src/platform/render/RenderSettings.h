@@ -14,7 +14,7 @@ struct RenderSettings {
     Vector3 skyHorizon{0.78f, 0.87f, 0.95f};
     Vector3 ambientSky{0.60f, 0.68f, 0.80f};   // light from above
     Vector3 ambientGround{0.32f, 0.29f, 0.25f}; // light bounced from below
-    Vector3 sunDirection{-0.45f, -0.80f, 0.35f}; // direction the light travels
+    Vector3 sunDirection{-0.48f, -0.67f, 0.57f}; // direction the light travels: from behind the camera
     Vector3 sunColour{1.0f, 0.95f, 0.86f};
     float sunIntensity = 1.1f;
     float ambientIntensity = 0.55f;

@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Gui.h"
@@ -95,6 +97,7 @@ protected:
         Log::clear();
         SceneManager::registerScene("WindowTestScene", buildScene);
         app.addSystem(std::make_unique<InputSystem>());
+        app.addSystem(std::make_unique<PhysicsWorld>());
         app.addSystem(std::make_unique<UISystem>());
         WindowConfig config;
         config.width = W;
@@ -223,4 +226,18 @@ TEST(WindowOffscreen, AHiddenWindowDrawsPicturesOfAHeadlessRun) {
     const Picture p = runner.lastFrame();
     ASSERT_FALSE(p.empty());
     EXPECT_GT(channelDistance(p.pixel(W / 2, 80), p.pixel(W / 2, H - 2)), 100);
+}
+
+TEST_F(WindowTest, TheDeveloperOverlayShowsOverTheGameWithColliderOutlines) {
+    GameObject& box = *app.activeScene().find("box");
+    box.addComponent<BoxCollider>(Vector3(1.5f, 1.5f, 1.5f));
+    const Picture without = frame();
+    runner.renderer()->setOverlayVisible(true);
+    const Picture with = frame();
+    // The overlay's window sits at the top left.
+    int changed = 0;
+    for (int x = 10; x < 200; x += 5)
+        for (int y = H - 200; y < H - 10; y += 5) changed += with.pixel(x, y) != without.pixel(x, y);
+    EXPECT_GT(changed, 200);
+    if (std::getenv("TOPPLE_KEEP_PICTURES")) with.writePng(std::filesystem::temp_directory_path() / "topple-overlay.png");
 }

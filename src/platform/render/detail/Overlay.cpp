@@ -1,6 +1,7 @@
 // The developer overlay (F1): frame timings, counts, and the object tree of the running scenes.
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/FieldVisitor.h"
@@ -76,7 +77,9 @@ void sceneTree(Scene& scene, const char* title) {
 
 void drawOverlay(const OverlayData& data) {
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(360, 520), ImGuiCond_FirstUseEver);
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowSize(ImVec2(std::min(380.0f, screen.x - 16), std::min(560.0f, screen.y * 0.6f)),
+                             ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.85f);
     if (!ImGui::Begin("Developer (F1)")) {
         ImGui::End();
