@@ -1,2 +1,20 @@
-// The topple program: the game, its headless runs and its tools share one command line.
-int main() { return 0; }
+// The topple program: the game in a window, headless runs for tests and tools, and the
+// catalogue and save-game commands, on one command line.
+#include <CLI/CLI.hpp>
+
+#include "app/Commands.h"
+
+int main(int argc, char** argv) {
+    topple::app::CommandLine cli;
+    CLI::App parser{"Topple: knock the buildings down with as few shots as you can."};
+    parser.set_help_all_flag("--help-all", "Show the help of every command");
+    cli.addRunOptions(parser);
+    cli.addCommands(parser);
+    try {
+        parser.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = parser.exit(e);  // prints the help or the one-line complaint
+        return code == 0 ? 0 : 2;
+    }
+    return cli.execute();
+}

@@ -143,7 +143,10 @@ nlohmann::json Application::report() const {
     for (const auto& line : Log::lines()) log.push_back({{"level", toString(line.level)}, {"text", line.text}});
     r["log"] = std::move(log);
     for (const auto& s : systems_) s->report(r);
-    for (const auto& [key, section] : reportSections_) r[key] = section();
+    for (const auto& [key, section] : reportSections_) {
+        nlohmann::json value = section();
+        if (!value.is_null()) r[key] = std::move(value);  // a section with nothing to say is left out
+    }
     return r;
 }
 

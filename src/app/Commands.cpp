@@ -1,0 +1,158 @@
+// What each command does. Bad arguments end in one clear message and exit code 2.
+#include "app/Commands.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include "catalogue/CatalogueJson.h"
+#include "catalogue/HandleStages.h"
+#include "platform/core/Log.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/ProgressStore.h"
+#include "scenes/GameRuntime.h"
+
+namespace topple::app {
+namespace {
+constexpr int usageError = 2;
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%n", &w, &h, &consumed) != 2 || consumed != static_cast<int>(text.size()))
+        return false;
+    return w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
+}
+
+int fail(const std::string& message) {
+    std::cerr << "topple: " << message << "\n";
+    return usageError;
+}
+}  // namespace
+
+void CommandLine::addRunOptions(CLI::App& app) {
+    app.add_option("--data-dir", dataDir, "Folder of the save game and the local services");
+    app.add_option("--seed", seed, "Seed of the engine's random source (same seed and input, same run)")
+        ->each([this](const std::string&) { seedGiven = true; });
+    app.add_flag("--dev", development, "Development build: test ads, developer overlay");
+    app.add_flag("--headless", headless, "Run without a window");
+    app.add_option("--size", size, "Screen size WxH in pixels")->capture_default_str();
+    app.add_option("--input", inputFile, "Scripted input file (JSON lines)")->check(CLI::ExistingFile);
+    app.add_option("--frames", frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    app.add_option("--seconds", seconds, "Stop after this many seconds of real time")->check(CLI::PositiveNumber);
+    app.add_option("--report", reportFile, "Write the run report (JSON) here");
+    app.add_option("--screenshot", screenshotFile, "Write a PNG of the last frame here");
+    app.add_option("--scene", scene, "Start in this scene instead of the boot scene");
+    app.add_option("--stage", stage, "Play this stage (0 to 399): written as the stage to play before the start");
+}
+
+void CommandLine::addCommands(CLI::App& app) {
+    catalogueCommand = app.add_subcommand("catalogue", "Print the building table and the 400 stages");
+    catalogueCommand->add_flag("--json", catalogueAsJson, "As JSON")->required();
+
+    prefsCommand = app.add_subcommand("prefs", "Inspect or repair the save game of --data-dir");
+    prefsCommand->require_subcommand(1);
+    prefsList = prefsCommand->add_subcommand("list", "List every stored key");
+    prefsList->add_flag("--json", prefsJson, "As JSON");
+    prefsGet = prefsCommand->add_subcommand("get", "Print the value of one key");
+    prefsGet->add_option("key", prefsKey, "Key")->required();
+    prefsSet = prefsCommand->add_subcommand("set", "Store a value under a key");
+    prefsSet->add_option("key", prefsKey, "Key")->required();
+    prefsSet->add_option("value", prefsValue, "Value")->required();
+    prefsSet->add_flag("--int", prefsInt, "Store as a 32-bit integer instead of a string");
+
+    // Run options such as --data-dir may follow the command's own words.
+    for (CLI::App* command : {catalogueCommand, prefsCommand, prefsList, prefsGet, prefsSet}) command->fallthrough();
+}
+
+int CommandLine::execute() {
+    if (catalogueCommand->parsed()) return catalogue();
+    if (prefsCommand->parsed()) return prefs();
+    return runGame();
+}
+
+int CommandLine::catalogue() {
+    std::cout << topple::catalogueJson().dump(2) << "\n";
+    return 0;
+}
+
+int CommandLine::prefs() {
+    platform::Log::setEcho(false);  // the output is the answer; problems come back as messages
+    platform::DataDirectory::setOverride(dataDir);
+    const auto file = platform::DataDirectory::get() / "progress.sqlite3";
+    auto store = platform::ProgressStore::open(file);
+    if (!store) return fail("prefs: cannot open " + file.string());
+    for (const auto& line : platform::Log::lines())
+        if (line.level == platform::LogLevel::Error) std::cerr << "topple: " << line.text << "\n";
+
+    if (prefsList->parsed()) {
+        if (prefsJson) {
+            std::cout << topple::prefsJson(*store).dump(2) << "\n";
+        } else {
+            for (const auto& e : store->entries())
+                std::cout << e.key << "\t"
+                          << (e.type == platform::ProgressStore::ValueType::Int ? std::to_string(e.intValue)
+                                                                               : e.stringValue)
+                          << "\n";
+        }
+        return 0;
+    }
+    if (prefsGet->parsed()) {
+        const nlohmann::json all = topple::prefsJson(*store);
+        const auto it = all.find(prefsKey);
+        if (it == all.end()) {
+            std::cerr << "topple: prefs: no key '" << prefsKey << "'\n";
+            return 1;
+        }
+        std::cout << (it->is_string() ? it->get<std::string>() : it->dump()) << "\n";
+        return 0;
+    }
+    // set
+    bool stored;
+    if (prefsInt) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(prefsValue.data(), prefsValue.data() + prefsValue.size(), value);
+        if (error != std::errc() || end != prefsValue.data() + prefsValue.size())
+            return fail("prefs set --int: '" + prefsValue + "' is not a 32-bit integer");
+        stored = store->setInt(prefsKey, value);
+    } else {
+        stored = store->setString(prefsKey, prefsValue);
+    }
+    if (!stored) return fail("prefs set: could not store '" + prefsKey + "'");
+    return 0;
+}
+
+int CommandLine::runGame() {
+    RunOptions options;
+    if (!parseSize(size, options.width, options.height)) return fail("--size: expected WxH, e.g. 600x1000");
+    if (stage && !HandleStages::isStage(*stage))
+        return fail("--stage: " + std::to_string(*stage) + " is not a stage (0 to 399)");
+    if (frames && seconds) return fail("--frames and --seconds: give one of them");
+    options.dataDir = dataDir;
+    options.seed = seedGiven ? seed : std::random_device{}();
+    options.development = development;
+    options.inputFile = inputFile;
+    options.scene = scene;
+    options.stage = stage;
+
+    GameRuntime runtime(options);
+    if (!runtime.start()) return fail("--scene: no scene named '" + scene + "'");
+    platform::Application& app = runtime.app();
+    if (frames)
+        app.runFrames(static_cast<int>(*frames));
+    else if (seconds)
+        app.runRealSeconds(*seconds);
+    else
+        app.runFrames(600);  // the headless demo: ten seconds of play
+
+    if (!reportFile.empty()) {
+        std::ofstream out(reportFile);
+        out << runtime.report().dump(2) << "\n";
+        if (!out) return fail("--report: cannot write " + reportFile);
+    }
+    return 0;
+}
+
+}  // namespace topple::app

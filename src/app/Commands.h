@@ -1,0 +1,52 @@
+// The program's command line: run options shared by every run, and the tool commands.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace topple::app {
+
+class CommandLine {
+public:
+    void addRunOptions(CLI::App& app);
+    void addCommands(CLI::App& app);
+    // Runs what the parsed command line asks for; the process exit code.
+    int execute();
+
+private:
+    int runGame();
+    int catalogue();
+    int prefs();
+
+    // Run options.
+    std::string dataDir;
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    bool development = false;
+    bool headless = false;
+    std::string size = "600x1000";
+    std::string inputFile;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::string reportFile;
+    std::string screenshotFile;
+    std::string scene;
+    std::optional<int> stage;
+
+    // Commands.
+    CLI::App* catalogueCommand = nullptr;
+    bool catalogueAsJson = false;
+    CLI::App* prefsCommand = nullptr;
+    CLI::App* prefsList = nullptr;
+    CLI::App* prefsGet = nullptr;
+    CLI::App* prefsSet = nullptr;
+    bool prefsJson = false;
+    std::string prefsKey;
+    std::string prefsValue;
+    bool prefsInt = false;
+};
+
+}  // namespace topple::app

@@ -1,0 +1,41 @@
+// The local analytics service: each event is appended as one JSON line to analytics.jsonl in the
+// data directory, and the names logged in this run are kept for the run report.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class AnalyticsLog {
+  public:
+    // The outcome of one event: on failure `error` describes it (for the caller to log).
+    struct Result {
+        bool ok = true;
+        std::string error;
+        explicit operator bool() const { return ok; }
+    };
+
+    // Appends to `file` (created with mode 0600). An empty path keeps events in memory only.
+    explicit AnalyticsLog(std::filesystem::path file);
+
+    // The log the game uses. When none was set, a memory-only log is made (with one info line).
+    static AnalyticsLog& current();
+    static void setCurrent(std::unique_ptr<AnalyticsLog> log);
+
+    // Appends {"event": name, "t": unix seconds} as one line. A failed write is returned, not
+    // logged, so that the caller's own error line is the only one; the event is then not kept.
+    Result logEvent(std::string_view name);
+    // The names logged successfully in this run, oldest first.
+    const std::vector<std::string>& events() const { return events_; }
+    const std::filesystem::path& file() const { return file_; }
+
+  private:
+    std::filesystem::path file_;
+    std::vector<std::string> events_;
+};
+
+}  // namespace platform

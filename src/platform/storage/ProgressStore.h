@@ -1,0 +1,64 @@
+// The persistent progress store: string keys holding 32-bit integers or strings, kept in a
+// SQLite file (progress.sqlite3 in the data directory) that survives crashes of the game.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class ProgressStore {
+  public:
+    enum class ValueType { Int, String };
+
+    // One stored key for listings; `intValue` is meaningful for Int, `stringValue` for String.
+    struct Entry {
+        std::string key;
+        ValueType type = ValueType::Int;
+        int intValue = 0;
+        std::string stringValue;
+    };
+
+    // Opens or creates the store in `file` (WAL journal, every set synced to disk, mode 0600).
+    // An unusable file is kept aside under a timestamped name and a fresh store starts, with one
+    // error line. Null, with an error line, only when not even a fresh store can be created.
+    static std::unique_ptr<ProgressStore> open(const std::filesystem::path& file);
+    // A store that lives for this run only.
+    static std::unique_ptr<ProgressStore> openInMemory();
+
+    // The store the game uses. When none was set, an in-memory store is opened (with one info line).
+    static ProgressStore& current();
+    // Replaces the current store; a null store means "open an in-memory one on next use".
+    static void setCurrent(std::unique_ptr<ProgressStore> store);
+
+    ~ProgressStore();
+    ProgressStore(const ProgressStore&) = delete;
+    ProgressStore& operator=(const ProgressStore&) = delete;
+
+    // A key holds one type at a time: reading it as the other type yields the default, as does an
+    // absent key.
+    int getInt(std::string_view key, int def = 0) const;
+    std::string getString(std::string_view key, std::string_view def = "") const;
+    // Each set is its own committed transaction and replaces any value of either type. False, with
+    // one error line, when the value could not be written.
+    bool setInt(std::string_view key, int value);
+    bool setString(std::string_view key, std::string_view value);
+    bool hasKey(std::string_view key) const;
+    // Every stored key, sorted by key (byte order).
+    std::vector<Entry> entries() const;
+
+    // Where the store lives; empty for an in-memory store.
+    const std::filesystem::path& file() const;
+
+  private:
+    struct Impl;
+    explicit ProgressStore(std::unique_ptr<Impl> impl);
+    static std::unique_ptr<ProgressStore> make(std::unique_ptr<Impl> impl);
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

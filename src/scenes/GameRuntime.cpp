@@ -1,0 +1,64 @@
+// Assembles a run: services first (scenes read the store as they start), then systems, then scenes.
+#include "scenes/GameRuntime.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/services/AnalyticsLog.h"
+#include "platform/services/GamesService.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/ProgressStore.h"
+#include "progress/Constantes.h"
+#include "scenes/GameScenes.h"
+
+namespace topple {
+
+GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
+    platform::ApplicationConfig config;
+    config.headless = true;
+    config.development = options.development;
+    config.width = options.width;
+    config.height = options.height;
+    config.seed = options.seed;
+    app_ = std::make_unique<platform::Application>(config);
+
+    platform::DataDirectory::setOverride(options.dataDir);
+    const auto dir = platform::DataDirectory::get();
+    platform::ProgressStore::setCurrent(platform::ProgressStore::open(dir / "progress.sqlite3"));
+    platform::AnalyticsLog::setCurrent(std::make_unique<platform::AnalyticsLog>(dir / "analytics.jsonl"));
+    platform::GamesService::setCurrent(platform::GamesService::open(dir / "games.sqlite3"));
+    if (options.stage) platform::ProgressStore::current().setInt(Constantes::PLAY_LEVEL, *options.stage);
+
+    app_->addReportSection("analytics", [] { return nlohmann::json(platform::AnalyticsLog::current().events()); });
+    app_->addReportSection("games", [] {
+        nlohmann::json reports = nlohmann::json::array();
+        for (const auto& r : platform::GamesService::current().reports())
+            reports.push_back({{"kind", r.kind == platform::GamesService::Report::Kind::Score ? "score" : "achievement"},
+                               {"id", r.id},
+                               {"value", r.value},
+                               {"accepted", r.accepted}});
+        return reports;
+    });
+    app_->addReportSection("prefs", [] { return prefsJson(platform::ProgressStore::current()); });
+    registerGameScenes();
+}
+
+nlohmann::json prefsJson(const platform::ProgressStore& store) {
+    nlohmann::json prefs = nlohmann::json::object();
+    for (const auto& e : store.entries()) {
+        if (e.type == platform::ProgressStore::ValueType::Int)
+            prefs[e.key] = e.intValue;
+        else
+            prefs[e.key] = e.stringValue;
+    }
+    return prefs;
+}
+
+GameRuntime::~GameRuntime() = default;
+
+bool GameRuntime::start() {
+    return app_->start(options_.scene.empty() ? std::string(bootSceneName) : options_.scene);
+}
+
+nlohmann::json GameRuntime::report() const { return app_->report(); }
+
+}  // namespace topple

@@ -1,0 +1,55 @@
+// The topple program as a player or a tester meets it on the command line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/RunProgram.h"
+
+using topple::test::runTopple;
+using topple::test::TempDir;
+
+TEST(ProgramTest, CatalogueJsonListsBuildingsAndStagesWithSharedRecords) {
+    const auto r = runTopple("catalogue --json");
+    ASSERT_EQ(r.exitCode, 0);
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["buildings"].size(), 54u);
+    ASSERT_EQ(j["stages"].size(), 400u);
+    const auto& s326 = j["stages"][326];
+    EXPECT_EQ(s326["buildings"], nlohmann::json({0, 6, 12, 18}));
+    EXPECT_EQ(s326["bulletNumber"], 36);
+    EXPECT_EQ(j["stages"][21]["record"], j["stages"][44]["record"]);
+    EXPECT_NE(j["stages"][20]["record"], j["stages"][21]["record"]);
+}
+
+TEST(ProgramTest, PrefsSetGetAndListWorkOnTheDataDirectory) {
+    TempDir dir;
+    const std::string d = " --data-dir " + dir.str();
+    EXPECT_EQ(runTopple("prefs set PlayLevel 12 --int" + d).exitCode, 0);
+    EXPECT_EQ(runTopple("prefs set SOUND_ON false" + d).exitCode, 0);
+    EXPECT_EQ(runTopple("prefs get PlayLevel" + d).out, "12\n");
+    const auto list = nlohmann::json::parse(runTopple("prefs list --json" + d).out);
+    EXPECT_EQ(list, nlohmann::json({{"PlayLevel", 12}, {"SOUND_ON", "false"}}));
+    EXPECT_EQ(runTopple("prefs get Missing" + d).exitCode, 1);
+}
+
+TEST(ProgramTest, BadArgumentsGiveAMessageAndANonZeroExit) {
+    TempDir dir;
+    const std::string d = " --data-dir " + dir.str();
+    for (const std::string args : {"--stage 400 --headless", "--stage -1 --headless", "--size 12", "--size 600x",
+                                   "--frames 0", "--no-such-option", "prefs set x 1.5 --int", "prefs set x 99999999999 --int",
+                                   "--headless --frames 1 --scene NoSuchScene", "prefs"}) {
+        EXPECT_EQ(runTopple(args + d).exitCode, 2) << args;
+    }
+}
+
+TEST(ProgramTest, HeadlessRunWritesTheReport) {
+    TempDir dir;
+    const std::string report = dir.str() + "/report.json";
+    ASSERT_EQ(runTopple("--headless --frames 3 --stage 30 --data-dir " + dir.str() + " --report " + report).exitCode, 0);
+    std::ifstream in(report);
+    const auto j = nlohmann::json::parse(in);
+    for (const char* key : {"scenes", "log", "analytics", "games", "prefs"}) EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["prefs"]["PlayLevel"], 30);
+}
