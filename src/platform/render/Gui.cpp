@@ -12,6 +12,7 @@ using detail::GuiCommand;
 
 struct GuiState {
     bool recording = false;
+    Vector4 tint{1.0f};
     std::vector<GuiCommand> commands;
     std::function<Vector2(std::string_view, float)> measure;
 };
@@ -121,6 +122,19 @@ void Gui::text(Vector2 position, std::string_view text, float size, Vector4 colo
     c.text = std::string(text);
     push(std::move(c));
 }
+
+void Gui::picture(Vector2 min, Vector2 max, std::string_view name) {
+    if (!active() || name.empty()) return;
+    GuiCommand c;
+    c.kind = GuiCommand::Kind::Picture;
+    c.points = {min, max};
+    c.colour = state().tint;
+    c.text = std::string(name);
+    push(std::move(c));
+}
+
+Vector4 Gui::colour() { return state().tint; }
+void Gui::setColour(Vector4 colour) { state().tint = colour; }
 
 Vector2 Gui::textSize(std::string_view text, float size) {
     if (state().measure) return state().measure(text, size);

@@ -31,6 +31,14 @@ public:
                      TextAlign align = TextAlign::Left);
     // Width and height in pixels of a text at that size (an estimate when no font is loaded).
     static Vector2 textSize(std::string_view text, float size);
+
+    // A picture from assets/pictures/<name>.png stretched over the rectangle, tinted by the
+    // current colour. A missing picture draws a plain tinted shape instead: a crosshair for
+    // names with "cross", a star for names with "star" (without an error line), else a rectangle.
+    static void picture(Vector2 min, Vector2 max, std::string_view name);
+    // The tint of the pictures that follow (white to start with); callers restore it after.
+    static Vector4 colour();
+    static void setColour(Vector4 colour);
 };
 
 }  // namespace platform

@@ -34,7 +34,12 @@ constexpr int W = 300, H = 500;
 class Marker : public Cloneable<Marker> {
 public:
     void onInterface() override {
-        if (on) Gui::fillRect({10, 10}, {40, 40}, {1, 0, 1, 1});
+        if (!on) return;
+        Gui::fillRect({10, 10}, {40, 40}, {1, 0, 1, 1});
+        const Vector4 before = Gui::colour();
+        Gui::setColour({0, 1, 1, 1});
+        Gui::picture({100, 200}, {200, 300}, "crosshair");
+        Gui::setColour(before);
     }
     bool on = false;
 };
@@ -166,6 +171,10 @@ TEST_F(WindowTest, ImmediateModeShapesFromOnInterfaceAreDrawnInScreenPixels) {
     const Picture after = frame();
     EXPECT_EQ(after.pixel(25, 25) >> 8, 0xff00ffu);  // bottom-left origin
     EXPECT_NE(before.pixel(25, 25) >> 8, 0xff00ffu);
+    // The tinted crosshair stand-in: its arms cross the picture's square.
+    EXPECT_EQ(after.pixel(110, 250) >> 8, 0x00ffffu);
+    EXPECT_EQ(after.pixel(150, 210) >> 8, 0x00ffffu);
+    EXPECT_EQ(Gui::colour(), Vector4(1.0f));
 }
 
 TEST_F(WindowTest, DrawsParticlesAndLinesInInstancedBatches) {

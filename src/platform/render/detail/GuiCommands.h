@@ -11,7 +11,7 @@
 namespace platform::detail {
 
 struct GuiCommand {
-    enum class Kind { Polyline, Polygon, Rect, FillRect, Circle, FillCircle, Text };
+    enum class Kind { Polyline, Polygon, Rect, FillRect, Circle, FillCircle, Text, Picture };
     Kind kind = Kind::Polyline;
     std::vector<Vector2> points;  // Polyline, Polygon; Rect/FillRect: min, max; Circle: centre
     Vector4 colour{1.0f};
@@ -19,7 +19,7 @@ struct GuiCommand {
     float radius = 0;  // circles; rounding for rects; size for text
     bool closed = false;
     TextAlign align = TextAlign::Left;
-    std::string text;
+    std::string text;  // Text: the string; Picture: its name
 };
 
 // Turns recording on (the window renderer) or off (headless); off drops anything recorded.

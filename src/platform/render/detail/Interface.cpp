@@ -93,6 +93,10 @@ void drawCommands(ImDrawList& list, float height, const std::vector<GuiCommand>&
             case GuiCommand::Kind::FillCircle:
                 list.AddCircleFilled(at(c.points[0]), c.radius, colour, 0);
                 break;
+            case GuiCommand::Kind::Picture:
+                drawPicture(list, c.text, c.points[0].x, height - c.points[1].y, c.points[1].x, height - c.points[0].y,
+                            c.colour);
+                break;
             case GuiCommand::Kind::Text: {
                 ImFont* font = fontFor(c.radius);
                 const ImVec2 size = font->CalcTextSizeA(c.radius, 1e9f, 0, c.text.c_str());

@@ -200,6 +200,32 @@ void drawControls(ImDrawList& list, float height) {
     }
 }
 
+void drawPicture(ImDrawList& list, const std::string& name, float ax, float ay, float bx, float by,
+                 const Vector4& tint) {
+    const ImVec2 a(ax, ay), b(bx, by);
+    const ImU32 col = colourOf(tint);
+    const Texture& tex = texture(name);
+    if (tex.id) {
+        list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex.id)), a, b, ImVec2(0, 0),
+                      ImVec2(1, 1), col);
+        return;
+    }
+    const ImVec2 c((ax + bx) * 0.5f, (ay + by) * 0.5f);
+    const float r = std::min(bx - ax, by - ay) * 0.5f;
+    if (isStar(name)) {
+        star(list, c, r, col, true);
+    } else if (name.find("cross") != std::string::npos || name.find("Cross") != std::string::npos) {
+        const float t = std::max(1.5f, r * 0.08f);
+        list.AddCircle(c, r * 0.6f, col, 0, t);
+        list.AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x - r * 0.3f, c.y), col, t);
+        list.AddLine(ImVec2(c.x + r * 0.3f, c.y), ImVec2(c.x + r, c.y), col, t);
+        list.AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y - r * 0.3f), col, t);
+        list.AddLine(ImVec2(c.x, c.y + r * 0.3f), ImVec2(c.x, c.y + r), col, t);
+    } else {
+        list.AddRectFilled(a, b, col);
+    }
+}
+
 void releaseInterfaceTextures() {
     for (auto& [name, t] : textures)
         if (t.id) glDeleteTextures(1, &t.id);
