@@ -10,6 +10,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/detail/ForeignAllocations.h"
 #include "platform/render/Camera.h"
 
 namespace platform {
@@ -28,6 +29,7 @@ bool openDevice() {
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
+    const detail::ForeignAllocations sdl;  // SDL's desktop-bus connection lives on
     std::string fault;
     if (!openDevice()) {
         fault = SDL_GetError();
@@ -51,6 +53,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
+    const detail::ForeignAllocations sdl;
     Mix_HaltChannel(-1);
     for (auto& [name, c] : chunks_)
         if (c) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));

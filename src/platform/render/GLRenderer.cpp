@@ -16,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/detail/ForeignAllocations.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -567,6 +568,8 @@ struct GLRenderer::Impl {
         uploadInstances();
 
         const Matrix4 lightViewProj = lightViewProjection(s, camera);
+        // The driver compiles its shader variants on first use and keeps them in its own globals.
+        const ForeignAllocations driver;
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);

@@ -11,6 +11,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/detail/ForeignAllocations.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Screen.h"
@@ -22,6 +23,7 @@
 namespace platform {
 namespace {
 using Clock = std::chrono::steady_clock;
+
 
 bool envSet(const char* name) {
     const char* v = std::getenv(name);
@@ -103,6 +105,7 @@ struct WindowRunner::Impl {
     }
 
     void close() {
+        const detail::ForeignAllocations driver;  // the GL driver's and SDL's own
         if (renderer()) renderer()->releaseGl();
         if (handle->imgui) {
             ImGui_ImplOpenGL3_Shutdown();
@@ -127,6 +130,7 @@ bool WindowRunner::displayAvailable() { return envSet("DISPLAY") || envSet("WAYL
 
 bool WindowRunner::open(Application& app, const WindowConfig& config) {
     if (isOpen()) return true;
+    const detail::ForeignAllocations driver;  // the GL driver's and SDL's own
     const bool display = displayAvailable();
     if (config.visible && !display) {
         Log::info("window: no display (DISPLAY and WAYLAND_DISPLAY are unset), running headless");
