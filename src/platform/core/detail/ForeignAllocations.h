@@ -12,9 +12,13 @@ struct ForeignAllocations {
 #if defined(__SANITIZE_ADDRESS__)
     ForeignAllocations() { __lsan_disable(); }
     ~ForeignAllocations() { __lsan_enable(); }
+#else
+    // User-provided, so a scope guard of this type is never an unused variable.
+    ForeignAllocations() {}
+    ~ForeignAllocations() {}
+#endif
     ForeignAllocations(const ForeignAllocations&) = delete;
     ForeignAllocations& operator=(const ForeignAllocations&) = delete;
-#endif
 };
 
 }  // namespace platform::detail
