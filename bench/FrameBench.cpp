@@ -1,7 +1,7 @@
 // Frame time of a heavy scene (four buildings of bricks collapsing under a ball, a HUD) at
 // 600x1000: drawn in a window under Xvfb, and the same run headless. Reports median and p95.
 // TOPPLE_BENCH_SHOT=file.png also writes the window's last frame; TOPPLE_BENCH_SAMPLES=n sets
-// the multisampling (4 by default, as the game).
+// the multisampling (by default as the game: 4 on a graphics card, none on llvmpipe).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

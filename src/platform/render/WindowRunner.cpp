@@ -190,7 +190,13 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
 
     SDL_GL_GetDrawableSize(h.window, &impl_->width, &impl_->height);
     Screen::setSize(impl_->width, impl_->height);
-    auto renderer = std::make_unique<GLRenderer>(impl_->handle, impl_->width, impl_->height, config.samples);
+    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = glRenderer ? glRenderer : "";
+    const bool software = rendererName.find("llvmpipe") != std::string::npos ||
+                          rendererName.find("softpipe") != std::string::npos ||
+                          rendererName.find("Software") != std::string::npos;
+    const int samples = config.samples >= 0 ? config.samples : (software ? 0 : 4);
+    auto renderer = std::make_unique<GLRenderer>(impl_->handle, impl_->width, impl_->height, samples);
     if (!renderer->ok()) {
         Log::info("window: the renderer could not start, running headless");
         renderer.reset();
@@ -202,7 +208,8 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
     impl_->hasLastFrame = false;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     Log::info("window: " + std::to_string(impl_->width) + "x" + std::to_string(impl_->height) + ", OpenGL " +
-              (version ? version : "?"));
+              (version ? version : "?") + " on " + rendererName +
+              (samples > 1 ? ", " + std::to_string(samples) + "x multisampling" : ""));
     return true;
 }
 

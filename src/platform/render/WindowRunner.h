@@ -21,7 +21,9 @@ struct WindowConfig {
     // headless runs.
     bool visible = true;
     bool vsync = true;
-    int samples = 4;  // multisampling of the 3D scene; 0 or 1 turns it off
+    // Multisampling of the 3D scene; 0 or 1 turns it off. -1: 4 on a graphics card, none on
+    // a software renderer (Mesa's llvmpipe), where it would cost more than it shows.
+    int samples = -1;
     std::string title = "Topple";
 };
 
