@@ -294,3 +294,23 @@ TEST_F(WindowTest, FilledImagesShowTheirShareAndScrollViewsClipTheirContent) {
     EXPECT_EQ(p.pixel(60, 170) >> 8, magenta);   // inside the view
     EXPECT_NE(p.pixel(60, 130) >> 8, magenta);   // below it: clipped
 }
+
+TEST(WindowLifetime, TheApplicationMayEndBeforeTheWindowAndAWindowMayOpenAgain) {
+    SceneManager::registerScene("WindowTestScene", buildScene);
+    WindowRunner runner;
+    for (int round = 0; round < 2; ++round) {
+        {
+            Application app{ApplicationConfig{.width = W, .height = H}};
+            app.addSystem(std::make_unique<UISystem>());
+            if (!runner.open(app, {.width = W, .height = H, .visible = false})) GTEST_SKIP() << "no GL context";
+            ASSERT_TRUE(app.start("WindowTestScene"));
+            EXPECT_TRUE(runner.frame(app, true));
+            EXPECT_FALSE(runner.lastFrame().empty());
+        }  // the application, and with it the renderer, goes first
+        EXPECT_TRUE(runner.isOpen());
+        EXPECT_TRUE(runner.lastFrame().empty());
+        runner.close();
+        EXPECT_FALSE(runner.isOpen());
+    }
+    EXPECT_TRUE(runner.lastFrame().empty());
+}
