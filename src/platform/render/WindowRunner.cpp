@@ -37,6 +37,7 @@ struct WindowRunner::Impl {
     bool closed = false;
     bool fullscreen = false;
     int width = 0, height = 0;
+    int windowedWidth = 0, windowedHeight = 0;  // to return to from full screen
     Clock::time_point lastFrame{};
     bool hasLastFrame = false;
 
@@ -96,10 +97,13 @@ struct WindowRunner::Impl {
 
     void setFullscreen(bool on) {
         if (!handle->window) return;
+        if (on && !fullscreen) SDL_GetWindowSize(handle->window, &windowedWidth, &windowedHeight);
         if (SDL_SetWindowFullscreen(handle->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             Log::error(std::string("window: cannot switch full screen: ") + SDL_GetError());
             return;
         }
+        // Without a window manager nothing puts the old size back.
+        if (!on && fullscreen && windowedWidth > 0) SDL_SetWindowSize(handle->window, windowedWidth, windowedHeight);
         fullscreen = on;
         updateSize();
     }

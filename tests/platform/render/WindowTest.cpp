@@ -15,6 +15,7 @@
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Gui.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/WindowRunner.h"
@@ -313,4 +314,19 @@ TEST(WindowLifetime, TheApplicationMayEndBeforeTheWindowAndAWindowMayOpenAgain) 
         EXPECT_FALSE(runner.isOpen());
     }
     EXPECT_TRUE(runner.lastFrame().empty());
+}
+
+TEST_F(WindowTest, FullScreenResizesThePictureTheScreenAndTheCamera) {
+    runner.setFullscreen(true);
+    frame();
+    const Picture p = frame();
+    // Xvfb's screen is larger than the window: the picture and Screen follow the new size.
+    EXPECT_EQ(p.width, runner.width());
+    EXPECT_EQ(p.height, runner.height());
+    EXPECT_GT(runner.width(), W);
+    EXPECT_EQ(Screen::width(), runner.width());
+    EXPECT_NEAR(Camera::main()->aspect(), float(runner.width()) / float(runner.height()), 1e-3f);
+    runner.setFullscreen(false);
+    frame();
+    EXPECT_EQ(frame().width, W);
 }
