@@ -13,6 +13,7 @@
 
 namespace platform {
 
+class FieldVisitor;
 class GameObject;
 class Transform;
 class Collider;
@@ -65,6 +66,8 @@ public:
     virtual std::unique_ptr<Component> clone() const = 0;
     // The class name, for logs and the developer overlay.
     std::string typeName() const;
+    // Hands each field worth showing to the visitor (the developer overlay); none by default.
+    virtual void inspect(FieldVisitor& /*visitor*/) {}
 
 protected:
     Component(const Component& other);

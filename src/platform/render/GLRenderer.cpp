@@ -1,0 +1,697 @@
+// OpenGL drawing of a frame: shadow map, sky, instanced mesh batches, particles, lines, then the
+// interface and the overlay through Dear ImGui, into an offscreen picture that the window shows.
+#include "platform/render/GLRenderer.h"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/detail/ForeignAllocations.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/detail/CameraView.h"
+#include "platform/render/detail/ColliderOutlines.h"
+#include "platform/render/detail/Gl.h"
+#include "platform/render/detail/GuiCommands.h"
+#include "platform/render/detail/Interface.h"
+#include "platform/render/detail/Shaders.h"
+#include "platform/render/detail/WindowHandle.h"
+
+namespace platform {
+namespace {
+using namespace detail;
+
+constexpr int shadowSize = 1536;
+
+struct Instance {
+    float model[16];
+    float normal[9];
+    float colour[4];
+    float params[4];
+};
+static_assert(sizeof(Instance) == 33 * sizeof(float));
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    int vertexCount = 0;
+};
+
+// Instances of one mesh this frame; shadow casters first so the shadow pass draws a prefix.
+struct Batch {
+    std::vector<Instance> casters;
+    std::vector<Instance> others;
+    size_t offset = 0;  // into the shared instance buffer, in instances
+    void clear() { casters.clear(), others.clear(); }
+    size_t size() const { return casters.size() + others.size(); }
+};
+
+struct HullEntry {
+    std::shared_ptr<const std::vector<Vector3>> points;  // keeps the key alive while cached
+    GpuMesh mesh;
+    Batch batch;
+    long lastUsed = 0;
+};
+
+struct LineVertex {
+    float x, y, z;
+    float r, g, b, a;
+};
+
+Instance makeInstance(const Matrix4& model, const Vector4& colour, float roughness, float selfLit) {
+    Instance in{};
+    std::copy_n(&model[0][0], 16, in.model);
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+    std::copy_n(&n[0][0], 9, in.normal);
+    // Colours are given as they look (sRGB); the shader lights in linear space.
+    const Vector3 linear = glm::pow(Vector3(colour), Vector3(2.2f));
+    in.colour[0] = linear.r, in.colour[1] = linear.g, in.colour[2] = linear.b, in.colour[3] = colour.a;
+    in.params[0] = roughness, in.params[1] = selfLit;
+    return in;
+}
+
+GpuMesh upload(const MeshData& data) {
+    GpuMesh m;
+    m.vertexCount = data.vertexCount();
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    for (GLuint a = 2; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return m;
+}
+
+void release(GpuMesh& m) {
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    m = {};
+}
+}  // namespace
+
+struct GLRenderer::Impl {
+    std::shared_ptr<WindowHandle> handle;
+    WindowHandle& window;
+    int width, height, samples;
+    bool ok = false;
+    bool drawing = true;
+    bool drewThisFrame = false;
+    bool overlay = false;
+    Stats stats;
+    long frame = 0;
+    long drawnFrames = 0;
+    std::vector<std::function<std::string()>> overlayStats;
+    std::function<void(std::vector<DebugLine>&)> debugLines;
+
+    GLuint litProgram = 0, shadowProgram = 0, skyProgram = 0, lineProgram = 0;
+    GLuint emptyVao = 0, instanceVbo = 0, lineVao = 0, lineVbo = 0;
+    size_t instanceCapacity = 0;
+    size_t lineCapacity = 0;
+    std::array<GpuMesh, 4> primitives;  // box, sphere, cylinder, cone
+    std::array<Batch, 4> primitiveBatches;
+    Batch particleBatch;
+    std::unordered_map<const std::vector<Vector3>*, HullEntry> hulls;
+
+    GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;  // multisampled when samples > 1
+    GLuint finalFbo = 0, finalColour = 0, finalDepth = 0;   // what the window shows, UI included
+    GLuint shadowFbo = 0, shadowTexture = 0;
+
+    std::vector<Instance> uploadBuffer;
+    std::vector<LineVertex> lineVertices;       // triangles: ribbons of line renderers
+    std::vector<LineVertex> debugLineVertices;  // GL_LINES
+
+    bool released = false;
+
+    Impl(std::shared_ptr<WindowHandle> h, int wd, int ht, int s)
+        : handle(std::move(h)), window(*handle), width(wd), height(ht), samples(s) {}
+
+    bool init() {
+        litProgram = buildProgram("lit", shaders::litVertex, shaders::litFragment);
+        shadowProgram = buildProgram("shadow", shaders::shadowVertex, shaders::shadowFragment);
+        skyProgram = buildProgram("sky", shaders::skyVertex, shaders::skyFragment);
+        lineProgram = buildProgram("line", shaders::lineVertex, shaders::lineFragment);
+        if (!litProgram || !shadowProgram || !skyProgram || !lineProgram) return false;
+        primitives[0] = upload(unitBox());
+        primitives[1] = upload(unitSphere());
+        primitives[2] = upload(unitCylinder());
+        primitives[3] = upload(unitCone());
+        glGenVertexArrays(1, &emptyVao);
+        glGenBuffers(1, &instanceVbo);
+        glGenVertexArrays(1, &lineVao);
+        glGenBuffers(1, &lineVbo);
+        glBindVertexArray(lineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+        glBindVertexArray(0);
+
+        glGenFramebuffers(1, &shadowFbo);
+        glGenTextures(1, &shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!shadowOk) {
+            Log::error("renderer: the shadow map framebuffer is incomplete");
+            return false;
+        }
+        return makeTargets();
+    }
+
+    void releaseTargets() {
+        GLuint rbs[] = {sceneColour, sceneDepth, finalColour, finalDepth};
+        glDeleteRenderbuffers(4, rbs);
+        GLuint fbos[] = {sceneFbo, finalFbo};
+        glDeleteFramebuffers(2, fbos);
+        sceneFbo = sceneColour = sceneDepth = finalFbo = finalColour = finalDepth = 0;
+    }
+
+    bool makeTarget(GLuint& fbo, GLuint& colour, GLuint& depth, int s) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return complete;
+    }
+
+    bool makeTargets() {
+        releaseTargets();
+        width = std::max(1, width), height = std::max(1, height);
+        if (!makeTarget(finalFbo, finalColour, finalDepth, 0)) {
+            Log::error("renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
+                       " picture to draw into");
+            return false;
+        }
+        if (samples > 1 && !makeTarget(sceneFbo, sceneColour, sceneDepth, samples)) {
+            Log::info("renderer: no multisampling, drawing without it");
+            samples = 0;
+        }
+        return true;
+    }
+
+    void destroy() {
+        if (released) return;
+        released = true;
+        ok = false;
+        releaseInterfaceTextures();
+        for (auto& m : primitives) release(m);
+        for (auto& [key, entry] : hulls) release(entry.mesh);
+        hulls.clear();
+        releaseTargets();
+        glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteTextures(1, &shadowTexture);
+        glDeleteBuffers(1, &instanceVbo);
+        glDeleteBuffers(1, &lineVbo);
+        glDeleteVertexArrays(1, &lineVao);
+        glDeleteVertexArrays(1, &emptyVao);
+        for (GLuint p : {litProgram, shadowProgram, skyProgram, lineProgram})
+            if (p) glDeleteProgram(p);
+    }
+
+    // --- gathering ---------------------------------------------------------------------------
+
+    Batch& hullBatch(const MeshRenderer& r) {
+        const auto& points = r.hullPoints();
+        auto it = hulls.find(points.get());
+        if (it == hulls.end()) {
+            HullEntry entry;
+            entry.points = points;
+            entry.mesh = upload(convexHull(*points));
+            it = hulls.emplace(points.get(), std::move(entry)).first;
+        }
+        it->second.lastUsed = frame;
+        return it->second.batch;
+    }
+
+    void gatherScene(const Scene& scene, const Vector3& eye, const Vector3& right, const Vector3& up) {
+        for (const auto& object : scene.objects()) {
+            if (object->isDestroyed() || !object->activeInHierarchy()) continue;
+            for (const auto& component : object->components()) {
+                if (!component->enabled()) continue;
+                if (auto* mesh = dynamic_cast<const MeshRenderer*>(component.get())) {
+                    gatherMesh(*mesh);
+                } else if (auto* particles = dynamic_cast<const ParticleSystem*>(component.get())) {
+                    gatherParticles(*particles);
+                } else if (auto* line = dynamic_cast<const LineRenderer*>(component.get())) {
+                    gatherLine(*line, eye, right, up);
+                }
+            }
+        }
+    }
+
+    void gatherMesh(const MeshRenderer& r) {
+        Batch* batch = nullptr;
+        switch (r.shape()) {
+            case MeshShape::Box: batch = &primitiveBatches[0]; break;
+            case MeshShape::Sphere: batch = &primitiveBatches[1]; break;
+            case MeshShape::Cylinder: batch = &primitiveBatches[2]; break;
+            case MeshShape::Cone: batch = &primitiveBatches[3]; break;
+            case MeshShape::ConvexHull:
+                if (!r.hullPoints() || r.hullPoints()->size() < 4) return;
+                batch = &hullBatch(r);
+                break;
+        }
+        const Matrix4 model = glm::scale(r.transform().localToWorldMatrix(), r.meshScale());
+        Instance in = makeInstance(model, r.material.colour, r.material.roughness, 0);
+        // Something larger than the shadows reach (the ground) only receives: drawn into the
+        // shadow map it would fill all of it for nothing.
+        const float extent = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                       glm::length(Vector3(model[2]))});
+        const bool casts = r.castShadows && extent <= RenderSettings::current().shadowDistance;
+        (casts ? batch->casters : batch->others).push_back(in);
+    }
+
+    void gatherParticles(const ParticleSystem& p) {
+        for (const auto& particle : p.particles()) {
+            const float life = std::clamp(1.0f - particle.age / particle.lifetime, 0.0f, 1.0f);
+            const float s = particle.size * (0.3f + 0.7f * life);
+            // Tumble with age so the bits read as debris rather than pixels.
+            Matrix4 model = glm::translate(Matrix4(1.0f), particle.position);
+            model = glm::rotate(model, particle.age * 7.0f + particle.lifetime * 13.0f, Vector3(0.6f, 0.8f, 0.0f));
+            model = glm::scale(model, Vector3(s));
+            particleBatch.others.push_back(makeInstance(model, p.colour, 0.8f, 0.35f));
+        }
+    }
+
+    void gatherLine(const LineRenderer& line, const Vector3& eye, const Vector3& right, const Vector3& up) {
+        const std::vector<Vector3> points = line.worldPositions();
+        if (points.size() < 2) return;
+        const Vector4 c = line.colour;
+        const float half = line.width * 0.5f;
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const Vector3 a = points[i], b = points[i + 1];
+            Vector3 along = b - a;
+            if (glm::length(along) < 1e-6f) continue;
+            // Widen across the segment, facing the camera.
+            Vector3 side = glm::cross(along, eye - (a + b) * 0.5f);
+            if (glm::length(side) < 1e-6f) side = glm::cross(along, up);
+            if (glm::length(side) < 1e-6f) side = right;
+            side = glm::normalize(side) * half;
+            const LineVertex v0{a.x - side.x, a.y - side.y, a.z - side.z, c.r, c.g, c.b, c.a};
+            const LineVertex v1{a.x + side.x, a.y + side.y, a.z + side.z, c.r, c.g, c.b, c.a};
+            const LineVertex v2{b.x + side.x, b.y + side.y, b.z + side.z, c.r, c.g, c.b, c.a};
+            const LineVertex v3{b.x - side.x, b.y - side.y, b.z - side.z, c.r, c.g, c.b, c.a};
+            lineVertices.insert(lineVertices.end(), {v0, v1, v2, v0, v2, v3});
+        }
+    }
+
+    // --- drawing -----------------------------------------------------------------------------
+
+    void bindInstances(size_t offset) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei stride = sizeof(Instance);
+        const auto at = [&](size_t floats) {
+            return reinterpret_cast<void*>(offset * sizeof(Instance) + floats * sizeof(float));
+        };
+        for (GLuint col = 0; col < 4; ++col) glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, stride, at(col * 4));
+        for (GLuint row = 0; row < 3; ++row) glVertexAttribPointer(6 + row, 3, GL_FLOAT, GL_FALSE, stride, at(16 + row * 3));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(29));
+    }
+
+    template <class F>
+    void forEachBatch(F&& f) {
+        for (size_t i = 0; i < primitives.size(); ++i) f(primitives[i], primitiveBatches[i]);
+        f(primitives[0], particleBatch);
+        for (auto& [key, entry] : hulls) f(entry.mesh, entry.batch);
+    }
+
+    void uploadInstances() {
+        uploadBuffer.clear();
+        forEachBatch([&](GpuMesh&, Batch& b) {
+            b.offset = uploadBuffer.size();
+            uploadBuffer.insert(uploadBuffer.end(), b.casters.begin(), b.casters.end());
+            uploadBuffer.insert(uploadBuffer.end(), b.others.begin(), b.others.end());
+        });
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        if (uploadBuffer.size() > instanceCapacity) {
+            instanceCapacity = std::max(uploadBuffer.size(), instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        if (!uploadBuffer.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(uploadBuffer.size() * sizeof(Instance)),
+                            uploadBuffer.data());
+    }
+
+    // Fits the sun's view around the shadow casters, ignoring huge ones (the ground).
+    Matrix4 lightViewProjection(const RenderSettings& s, const CameraView& camera) {
+        Vector3 lo(1e30f), hi(-1e30f);
+        bool any = false;
+        const float limit = s.shadowDistance;  // casters are no larger than this
+        forEachBatch([&](GpuMesh&, Batch& b) {
+            for (const Instance& in : b.casters) {
+                const Vector3 p(in.model[12], in.model[13], in.model[14]);
+                const float extent = std::max({glm::length(Vector3(in.model[0], in.model[1], in.model[2])),
+                                               glm::length(Vector3(in.model[4], in.model[5], in.model[6])),
+                                               glm::length(Vector3(in.model[8], in.model[9], in.model[10]))});
+                lo = glm::min(lo, p - Vector3(extent));
+                hi = glm::max(hi, p + Vector3(extent));
+                any = true;
+            }
+        });
+        Vector3 centre = any ? (lo + hi) * 0.5f : camera.position;
+        float radius = any ? glm::length(hi - lo) * 0.5f + 1.0f : limit * 0.5f;
+        radius = std::min(radius, limit);
+        const Vector3 dir = glm::normalize(s.sunDirection);
+        const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+        const Matrix4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
+        const Matrix4 proj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
+        return proj * view;
+    }
+
+    void drawShadows(const Matrix4& lightViewProj) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, shadowSize, shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(shadowProgram);
+        glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
+        forEachBatch([&](GpuMesh& mesh, Batch& b) {
+            if (b.casters.empty() || !mesh.vertexCount) return;
+            glBindVertexArray(mesh.vao);
+            bindInstances(b.offset);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(b.casters.size()));
+            ++stats.drawCalls;
+        });
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // The camera's background at the top, paling towards the horizon.
+    static Vector3 skyTop(const RenderSettings& s, const CameraView& camera) {
+        return camera.hasCamera ? camera.background : s.skyTop;
+    }
+    static Vector3 skyHorizon(const RenderSettings& s, const CameraView& camera) {
+        return camera.hasCamera ? glm::mix(camera.background, Vector3(1.0f), s.horizonPaling) : s.skyHorizon;
+    }
+
+    // Drawn after the meshes at the far plane, so only pixels that show sky are shaded.
+    void drawSky(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUseProgram(skyProgram);
+        const Matrix4 inverse = glm::inverse(viewProj);
+        glUniformMatrix4fv(glGetUniformLocation(skyProgram, "uInverseViewProj"), 1, GL_FALSE, &inverse[0][0]);
+        const Vector3 top = skyTop(s, camera), horizon = skyHorizon(s, camera);
+        glUniform3fv(glGetUniformLocation(skyProgram, "uTop"), 1, &top[0]);
+        glUniform3fv(glGetUniformLocation(skyProgram, "uHorizon"), 1, &horizon[0]);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        ++stats.drawCalls;
+    }
+
+    void drawMeshes(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj,
+                    const Matrix4& lightViewProj) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glUseProgram(litProgram);
+        const auto loc = [&](const char* n) { return glGetUniformLocation(litProgram, n); };
+        glUniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glUniformMatrix4fv(loc("uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
+        glUniform3fv(loc("uEye"), 1, &camera.position[0]);
+        const Vector3 towardsSun = -glm::normalize(s.sunDirection);
+        glUniform3fv(loc("uSunDir"), 1, &towardsSun[0]);
+        const Vector3 sun = s.sunColour * s.sunIntensity;
+        glUniform3fv(loc("uSunColour"), 1, &sun[0]);
+        // Ambient colours are given in sRGB; the shader lights in linear space.
+        const Vector3 sky = glm::pow(s.ambientSky, Vector3(2.2f)) * s.ambientIntensity;
+        const Vector3 ground = glm::pow(s.ambientGround, Vector3(2.2f)) * s.ambientIntensity;
+        glUniform3fv(loc("uAmbientSky"), 1, &sky[0]);
+        glUniform3fv(loc("uAmbientGround"), 1, &ground[0]);
+        const Vector3 fog = glm::pow(skyHorizon(s, camera), Vector3(2.2f));
+        glUniform3fv(loc("uFogColour"), 1, &fog[0]);
+        glUniform1f(loc("uFogDistance"), 250.0f);
+        glUniform1i(loc("uShadows"), s.shadows ? 1 : 0);
+        glUniform1i(loc("uShadow"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        forEachBatch([&](GpuMesh& mesh, Batch& b) {
+            if (!b.size() || !mesh.vertexCount) return;
+            glBindVertexArray(mesh.vao);
+            bindInstances(b.offset);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(b.size()));
+            ++stats.drawCalls;
+            stats.instances += static_cast<int>(b.size());
+        });
+    }
+
+    void drawLines(const Matrix4& viewProj) {
+        if (lineVertices.empty() && debugLineVertices.empty()) return;
+        glUseProgram(lineProgram);
+        glUniformMatrix4fv(glGetUniformLocation(lineProgram, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glBindVertexArray(lineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+        const size_t total = lineVertices.size() + debugLineVertices.size();
+        if (total > lineCapacity) {
+            lineCapacity = std::max(total, lineCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCapacity * sizeof(LineVertex)), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(lineVertices.size() * sizeof(LineVertex)),
+                        lineVertices.data());
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(lineVertices.size() * sizeof(LineVertex)),
+                        static_cast<GLsizeiptr>(debugLineVertices.size() * sizeof(LineVertex)),
+                        debugLineVertices.data());
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (!lineVertices.empty()) {
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices.size()));
+            ++stats.drawCalls;
+        }
+        if (!debugLineVertices.empty()) {
+            glDisable(GL_DEPTH_TEST);  // outlines show through what hides them
+            glDrawArrays(GL_LINES, static_cast<GLint>(lineVertices.size()),
+                         static_cast<GLsizei>(debugLineVertices.size()));
+            ++stats.drawCalls;
+        }
+        glDisable(GL_BLEND);
+    }
+
+    void drawInterfaceAndOverlay() {
+        glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+        glViewport(0, 0, width, height);
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGuiIO& io = ImGui::GetIO();
+        // The picture's size rules, whatever the window manager reports.
+        io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+        io.DisplayFramebufferScale = ImVec2(1, 1);
+        ImGui::NewFrame();
+        ImDrawList* list = ImGui::GetBackgroundDrawList();
+        drawInterface(*list, static_cast<float>(width), static_cast<float>(height), takeGuiCommands());
+        if (overlay) drawOverlay(OverlayData{stats, overlayStats});
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+
+    void render() {
+        const auto start = std::chrono::steady_clock::now();
+        ++frame;
+        stats.drawCalls = 0;
+        stats.instances = 0;
+        drewThisFrame = false;
+        if (!drawing || !ok) {
+            takeGuiCommands();
+            return;
+        }
+        const RenderSettings& s = RenderSettings::current();
+        const CameraView camera = mainCameraView(static_cast<float>(width) / static_cast<float>(height));
+        const Matrix4 viewProj = camera.projection * camera.view;
+        const Matrix4 inverseView = glm::inverse(camera.view);
+        const Vector3 right(inverseView[0]), up(inverseView[1]);
+
+        for (auto& b : primitiveBatches) b.clear();
+        particleBatch.clear();
+        for (auto& [key, entry] : hulls) entry.batch.clear();
+        lineVertices.clear();
+        debugLineVertices.clear();
+        if (Application::exists()) {
+            gatherScene(Application::current().persistentScene(), camera.position, right, up);
+            gatherScene(Application::current().activeScene(), camera.position, right, up);
+        }
+        if (overlay && debugLines) {
+            std::vector<DebugLine> lines;
+            debugLines(lines);
+            for (const DebugLine& l : lines) {
+                debugLineVertices.push_back({l.a.x, l.a.y, l.a.z, l.colour.r, l.colour.g, l.colour.b, l.colour.a});
+                debugLineVertices.push_back({l.b.x, l.b.y, l.b.z, l.colour.r, l.colour.g, l.colour.b, l.colour.a});
+            }
+        }
+        pruneHulls();
+        uploadInstances();
+
+        const Matrix4 lightViewProj = lightViewProjection(s, camera);
+        // The driver compiles its shader variants on first use and keeps them in its own globals.
+        const ForeignAllocations driver;
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        if (s.shadows) drawShadows(lightViewProj);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, samples > 1 ? sceneFbo : finalFbo);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawMeshes(s, camera, viewProj, lightViewProj);
+        drawSky(s, camera, viewProj);
+        drawLines(viewProj);
+        if (samples > 1) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindVertexArray(0);
+        if (window.imgui) drawInterfaceAndOverlay();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        drewThisFrame = true;
+        ++drawnFrames;
+        stats.hullMeshes = static_cast<int>(hulls.size());
+        stats.renderMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // Hull meshes unused for a few seconds and no longer referenced by any object go.
+    void pruneHulls() {
+        if (frame % 120 != 0) return;
+        for (auto it = hulls.begin(); it != hulls.end();) {
+            if (frame - it->second.lastUsed > 120 && it->second.points.use_count() == 1) {
+                release(it->second.mesh);
+                it = hulls.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    Picture read() const {
+        Picture image;
+        if (!finalFbo) return image;
+        image.width = width;
+        image.height = height;
+        image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        // GL's first row is the bottom one; pictures start at the top.
+        const size_t row = static_cast<size_t>(width) * 4;
+        std::vector<std::uint8_t> swap(row);
+        for (int y = 0; y < height / 2; ++y) {
+            auto* a = image.rgba.data() + static_cast<size_t>(y) * row;
+            auto* b = image.rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+            std::copy_n(a, row, swap.data());
+            std::copy_n(b, row, a);
+            std::copy_n(swap.data(), row, b);
+        }
+        for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+        return image;
+    }
+};
+
+GLRenderer::GLRenderer(std::shared_ptr<detail::WindowHandle> window, int width, int height, int samples)
+    : impl_(std::make_unique<Impl>(std::move(window), width, height, samples)) {
+    impl_->ok = impl_->init();
+    if (impl_->ok) detail::setGuiRecording(true);
+    impl_->window.renderer = this;
+    impl_->debugLines = detail::colliderOutlines;
+}
+
+GLRenderer::~GLRenderer() {
+    if (impl_->window.renderer == this) impl_->window.renderer = nullptr;
+    releaseGl();
+}
+
+void GLRenderer::releaseGl() {
+    if (impl_->released) return;
+    detail::setGuiRecording(false);
+    // Without a context the GL objects went with it.
+    if (impl_->window.context) impl_->destroy();
+    impl_->released = true;
+    impl_->ok = false;
+}
+
+bool GLRenderer::ok() const { return impl_->ok; }
+Picture GLRenderer::lastFrame() const {
+    return impl_->drawnFrames > 0 && !impl_->released ? impl_->read() : Picture{};
+}
+void GLRenderer::render() { impl_->render(); }
+void GLRenderer::endFrame() {}
+void GLRenderer::setDrawing(bool on) { impl_->drawing = on; }
+bool GLRenderer::drawing() const { return impl_->drawing; }
+
+void GLRenderer::resize(int width, int height) {
+    if (width == impl_->width && height == impl_->height) return;
+    impl_->width = width;
+    impl_->height = height;
+    impl_->makeTargets();
+}
+
+void GLRenderer::present() {
+    if (impl_->released || !impl_->window.window) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->finalFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window.window, &w, &h);
+    glBlitFramebuffer(0, 0, impl_->width, impl_->height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GLRenderer::setOverlayVisible(bool on) { impl_->overlay = on; }
+bool GLRenderer::overlayVisible() const { return impl_->overlay; }
+void GLRenderer::addOverlayStat(std::function<std::string()> line) { impl_->overlayStats.push_back(std::move(line)); }
+void GLRenderer::setDebugLineSource(std::function<void(std::vector<DebugLine>&)> source) {
+    impl_->debugLines = std::move(source);
+}
+void GLRenderer::setFrameTimes(double frameMs, double engineFrameMs) {
+    impl_->stats.frameMs = frameMs;
+    impl_->stats.simulationMs = std::max(0.0, engineFrameMs - impl_->stats.renderMs);
+}
+const GLRenderer::Stats& GLRenderer::stats() const { return impl_->stats; }
+
+}  // namespace platform

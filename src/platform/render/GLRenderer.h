@@ -1,0 +1,69 @@
+// The OpenGL 3.3 renderer of window runs: lit, shadowed meshes in instanced batches, particles,
+// lines, the sky, the interface (through Dear ImGui draw lists) and the developer overlay.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+
+namespace detail {
+struct WindowHandle;
+}
+
+class GLRenderer : public Renderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int instances = 0;   // meshes and particles drawn this frame
+        int hullMeshes = 0;  // distinct convex hull meshes on the GPU
+        double frameMs = 0;       // whole frame, as the window measured it
+        double renderMs = 0;      // CPU time of this renderer's render()
+        double simulationMs = 0;  // the rest of the engine's frame: input, physics, updates
+    };
+    // A line in world space for the developer overlay (collider outlines).
+    struct DebugLine {
+        Vector3 a, b;
+        Vector4 colour;
+    };
+
+    // Needs the window's current GL context; ok() tells whether the shaders were built.
+    GLRenderer(std::shared_ptr<detail::WindowHandle> window, int width, int height, int samples);
+    ~GLRenderer() override;
+    bool ok() const;
+
+    bool draws() const override { return true; }
+    Picture lastFrame() const override;
+    void render() override;
+    void endFrame() override;
+
+    // Whether frames are drawn at all (headless screenshot runs draw only the last one).
+    void setDrawing(bool on);
+    bool drawing() const;
+    // The window's drawable size changed.
+    void resize(int width, int height);
+    // Copies the last frame to the window's back buffer.
+    void present();
+    // Frees every GL object while the context still exists; the renderer draws nothing after.
+    void releaseGl();
+
+    void setOverlayVisible(bool on);
+    bool overlayVisible() const;
+    // Extra lines of the overlay's stats section, and the source of its physics outlines
+    // (collider outlines unless replaced).
+    void addOverlayStat(std::function<std::string()> line);
+    void setDebugLineSource(std::function<void(std::vector<DebugLine>&)> source);
+
+    void setFrameTimes(double frameMs, double engineFrameMs);
+    const Stats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

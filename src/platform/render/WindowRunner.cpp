@@ -1,0 +1,286 @@
+// SDL window, GL context and ImGui set-up, the event pump and the measured frame loop.
+#include "platform/render/WindowRunner.h"
+
+#include <SDL2/SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/detail/ForeignAllocations.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/detail/Gl.h"
+#include "platform/render/detail/GuiCommands.h"
+#include "platform/render/detail/Interface.h"
+#include "platform/render/detail/WindowHandle.h"
+
+namespace platform {
+namespace {
+using Clock = std::chrono::steady_clock;
+
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+}  // namespace
+
+struct WindowRunner::Impl {
+    std::shared_ptr<detail::WindowHandle> handle = std::make_shared<detail::WindowHandle>();
+    bool videoUp = false;
+    bool closed = false;
+    bool fullscreen = false;
+    int width = 0, height = 0;
+    int windowedWidth = 0, windowedHeight = 0;  // to return to from full screen
+    Clock::time_point lastFrame{};
+    bool hasLastFrame = false;
+
+    GLRenderer* renderer() const { return handle->renderer; }
+
+    void updateSize() {
+        SDL_GL_GetDrawableSize(handle->window, &width, &height);
+        Screen::setSize(width, height);
+        if (renderer()) renderer()->resize(width, height);
+    }
+
+    void pump(Application& app) {
+        InputSystem* input = app.system<InputSystem>();
+        const bool overlay = renderer() && renderer()->overlayVisible();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (handle->imgui) ImGui_ImplSDL2_ProcessEvent(&e);
+            // The overlay keeps the pointer while it is over one of its windows.
+            const bool overlayHasPointer = overlay && handle->imgui && ImGui::GetIO().WantCaptureMouse;
+            switch (e.type) {
+                case SDL_QUIT: closed = true; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (input && !overlayHasPointer)
+                        input->pushPointer(static_cast<float>(e.motion.x), static_cast<float>(height - e.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (input && !overlayHasPointer) {
+                        input->pushPointer(static_cast<float>(e.button.x), static_cast<float>(height - e.button.y));
+                        const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                                           : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                                 : 2;
+                        input->pushButton(e.type == SDL_MOUSEBUTTONDOWN, button);
+                    }
+                    break;
+                case SDL_MOUSEWHEEL:
+                    if (input && !overlayHasPointer)
+                        input->pushScroll(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    const bool down = e.type == SDL_KEYDOWN;
+                    if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen);
+                    if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F1 && renderer())
+                        renderer()->setOverlayVisible(!renderer()->overlayVisible());
+                    if (input && !e.key.repeat) input->pushKey(SDL_GetKeyName(e.key.keysym.sym), down);
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+
+    void setFullscreen(bool on) {
+        if (!handle->window) return;
+        if (on && !fullscreen) SDL_GetWindowSize(handle->window, &windowedWidth, &windowedHeight);
+        if (SDL_SetWindowFullscreen(handle->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Log::error(std::string("window: cannot switch full screen: ") + SDL_GetError());
+            return;
+        }
+        // Without a window manager nothing puts the old size back.
+        if (!on && fullscreen && windowedWidth > 0) SDL_SetWindowSize(handle->window, windowedWidth, windowedHeight);
+        fullscreen = on;
+        updateSize();
+    }
+
+    void close() {
+        const detail::ForeignAllocations driver;  // the GL driver's and SDL's own
+        if (renderer()) renderer()->releaseGl();
+        if (handle->imgui) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext();
+            handle->imgui = false;
+            detail::setGuiTextMeasure(nullptr);
+        }
+        if (handle->context) SDL_GL_DeleteContext(handle->context);
+        handle->context = nullptr;
+        if (handle->window) SDL_DestroyWindow(handle->window);
+        handle->window = nullptr;
+        if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoUp = false;
+    }
+};
+
+WindowRunner::WindowRunner() : impl_(std::make_unique<Impl>()) {}
+WindowRunner::~WindowRunner() { close(); }
+
+bool WindowRunner::displayAvailable() { return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY"); }
+
+bool WindowRunner::open(Application& app, const WindowConfig& config) {
+    if (isOpen()) return true;
+    const detail::ForeignAllocations driver;  // the GL driver's and SDL's own
+    const bool display = displayAvailable();
+    if (config.visible && !display) {
+        Log::info("window: no display (DISPLAY and WAYLAND_DISPLAY are unset), running headless");
+        return false;
+    }
+    // A hidden window for pictures needs no display: SDL draws offscreen through EGL.
+    if (!display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const bool videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!display) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a later window may have a display
+    if (!videoOk) {
+        Log::info(std::string("window: cannot open the display (") + SDL_GetError() + "), running headless");
+        return false;
+    }
+    impl_->videoUp = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    flags |= config.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    auto& h = *impl_->handle;
+    h.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(1, config.width), std::max(1, config.height), flags);
+    if (!h.window) {
+        Log::info(std::string("window: cannot create the window (") + SDL_GetError() + "), running headless");
+        impl_->close();
+        return false;
+    }
+    h.context = SDL_GL_CreateContext(h.window);
+    if (!h.context) {
+        Log::info(std::string("window: no OpenGL 3.3 core context (") + SDL_GetError() + "), running headless");
+        impl_->close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(h.window, h.context);
+    SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);  // refused under Xvfb, which is harmless
+    impl_->fullscreen = config.fullscreen;
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the overlay keeps no files
+    ImGui::StyleColorsDark();
+    detail::loadInterfaceFonts();
+    io.Fonts->Build();
+    ImGui_ImplSDL2_InitForOpenGL(h.window, h.context);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    h.imgui = true;
+    detail::setGuiTextMeasure([](std::string_view text, float size) {
+        const std::string s(text);
+        const ImVec2 v = detail::fontFor(size)->CalcTextSizeA(size, 1e9f, 0, s.c_str());
+        return Vector2(v.x, v.y);
+    });
+
+    SDL_GL_GetDrawableSize(h.window, &impl_->width, &impl_->height);
+    Screen::setSize(impl_->width, impl_->height);
+    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = glRenderer ? glRenderer : "";
+    const bool software = rendererName.find("llvmpipe") != std::string::npos ||
+                          rendererName.find("softpipe") != std::string::npos ||
+                          rendererName.find("Software") != std::string::npos;
+    const int samples = config.samples >= 0 ? config.samples : (software ? 0 : 4);
+    auto renderer = std::make_unique<GLRenderer>(impl_->handle, impl_->width, impl_->height, samples);
+    if (!renderer->ok()) {
+        Log::info("window: the renderer could not start, running headless");
+        renderer.reset();
+        impl_->close();
+        return false;
+    }
+    app.addSystem(std::move(renderer));
+    impl_->closed = false;
+    impl_->hasLastFrame = false;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    Log::info("window: " + std::to_string(impl_->width) + "x" + std::to_string(impl_->height) + ", OpenGL " +
+              (version ? version : "?") + " on " + rendererName +
+              (samples > 1 ? ", " + std::to_string(samples) + "x multisampling" : ""));
+    return true;
+}
+
+bool WindowRunner::isOpen() const { return impl_->handle->window != nullptr; }
+
+bool WindowRunner::frame(Application& app, bool fixedFrameTime) {
+    if (!isOpen() || impl_->closed) return false;
+    const auto now = Clock::now();
+    float seconds = app.config().headlessFrameSeconds;
+    if (!fixedFrameTime && impl_->hasLastFrame) seconds = std::chrono::duration<float>(now - impl_->lastFrame).count();
+    impl_->lastFrame = now;
+    impl_->hasLastFrame = true;
+
+    impl_->pump(app);
+    if (impl_->closed) {
+        Log::info("window: closed");
+        return false;
+    }
+    SDL_GL_MakeCurrent(impl_->handle->window, impl_->handle->context);
+    const auto engineStart = Clock::now();
+    app.runFrame(seconds);
+    const double engineMs = std::chrono::duration<double, std::milli>(Clock::now() - engineStart).count();
+    if (GLRenderer* r = renderer()) {
+        if (r->drawing()) {
+            r->present();
+            SDL_GL_SwapWindow(impl_->handle->window);
+        }
+        r->setFrameTimes(std::chrono::duration<double, std::milli>(Clock::now() - now).count(), engineMs);
+    }
+    return !app.quitRequested();
+}
+
+void WindowRunner::run(Application& app, const RunLimits& limits) {
+    const bool limited = limits.frames > 0 || limits.seconds > 0;
+    const bool lastOnly = limits.drawLastOnly && limited;
+    GLRenderer* r = renderer();
+    const double start = app.timeState().unscaledTime;
+    for (int i = 0;; ++i) {
+        if (limits.frames > 0 && i >= limits.frames) break;
+        const double elapsed = app.timeState().unscaledTime - start;
+        if (limits.seconds > 0 && elapsed >= limits.seconds - 1e-9) break;
+        if (lastOnly && r) {
+            // The last frame is the one that reaches the limit.
+            const bool lastByFrames = limits.frames > 0 && i == limits.frames - 1;
+            const bool lastBySeconds =
+                limits.seconds > 0 && elapsed + app.config().headlessFrameSeconds >= limits.seconds - 1e-9;
+            r->setDrawing(lastByFrames || lastBySeconds);
+        }
+        if (!frame(app, limits.fixedFrameTime)) break;
+    }
+    if (r) r->setDrawing(true);
+}
+
+Picture WindowRunner::lastFrame() const { return renderer() ? renderer()->lastFrame() : Picture{}; }
+
+bool WindowRunner::screenshot(const std::filesystem::path& path) const {
+    if (!renderer()) {
+        Log::error("screenshot: no window is open, " + path.string() + " not written");
+        return false;
+    }
+    return renderer()->screenshot(path);
+}
+
+GLRenderer* WindowRunner::renderer() const { return impl_->renderer(); }
+int WindowRunner::width() const { return impl_->width; }
+int WindowRunner::height() const { return impl_->height; }
+void WindowRunner::setFullscreen(bool on) { impl_->setFullscreen(on); }
+void WindowRunner::close() { impl_->close(); }
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+// The game's window: an SDL2 window with an OpenGL 3.3 core context that feeds SDL events to
+// the input system and runs the same frame as headless runs, drawn by the GL renderer.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/render/Picture.h"
+
+namespace platform {
+
+class Application;
+class GLRenderer;
+
+struct WindowConfig {
+    int width = 600;
+    int height = 1000;
+    bool fullscreen = false;
+    // False: a hidden window (or SDL's offscreen driver without a display) for pictures of
+    // headless runs.
+    bool visible = true;
+    bool vsync = true;
+    // Multisampling of the 3D scene; 0 or 1 turns it off. -1: 4 on a graphics card, none on
+    // a software renderer (Mesa's llvmpipe), where it would cost more than it shows.
+    int samples = -1;
+    std::string title = "Topple";
+};
+
+struct RunLimits {
+    int frames = 0;      // 0: no limit
+    double seconds = 0;  // of real time; 0: no limit
+    // Frames last the application's fixed headless length instead of the measured time, so a
+    // run with a picture repeats a headless run exactly.
+    bool fixedFrameTime = false;
+    // Draw only the last frame (the limits must be set); earlier frames only simulate.
+    bool drawLastOnly = false;
+};
+
+class WindowRunner {
+public:
+    WindowRunner();
+    ~WindowRunner();
+    WindowRunner(const WindowRunner&) = delete;
+    WindowRunner& operator=(const WindowRunner&) = delete;
+
+    // Whether a display is there to open a window on (DISPLAY or WAYLAND_DISPLAY is set).
+    static bool displayAvailable();
+
+    // Opens the window and its context and adds the GL renderer to app (add the input and
+    // interface systems first). False, with one line saying why, when it cannot: the caller
+    // then runs headless.
+    bool open(Application& app, const WindowConfig& config = {});
+    bool isOpen() const;
+
+    // One frame: window events to the input feed, app.runFrame with the measured time (or
+    // the given one), then the picture shown. False once the window was closed or the
+    // application asked to quit.
+    bool frame(Application& app, bool fixedFrameTime = false);
+    // Frames until the window closes, the application quits or a limit is reached.
+    void run(Application& app, const RunLimits& limits = {});
+
+    // The last drawn frame, interface included; empty when none was drawn.
+    Picture lastFrame() const;
+    // Writes the last frame as a PNG; false, with one error line, when it cannot.
+    bool screenshot(const std::filesystem::path& path) const;
+    GLRenderer* renderer() const;
+    // Drawable size in pixels.
+    int width() const;
+    int height() const;
+
+    void setFullscreen(bool on);
+    // Releases the renderer's GL objects, the context and the window.
+    void close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// The renderer's view of the main camera.
+#include "platform/render/detail/CameraView.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+
+namespace platform::detail {
+
+CameraView mainCameraView(float aspect) {
+    CameraView v;
+    if (const Camera* camera = Camera::main()) {
+        v.view = camera->viewMatrix();
+        v.projection = camera->projectionMatrix();
+        v.position = camera->transform().position();
+        v.orthographic = camera->orthographic();
+        v.background = Vector3(camera->backgroundColor);
+        v.hasCamera = true;
+        return v;
+    }
+    v.position = Vector3(0, 6, -22);
+    v.view = glm::lookAt(v.position, Vector3(0, 3, 0), Vector3(0, 1, 0));
+    v.projection = glm::perspective(glm::radians(60.0f), aspect, 0.3f, 500.0f);
+    return v;
+}
+
+}  // namespace platform::detail

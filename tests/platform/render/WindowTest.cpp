@@ -1,0 +1,332 @@
+// The real window under Xvfb: a small scene and its interface drawn, read back and clicked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/Gui.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/WindowRunner.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
+
+using namespace platform;
+
+namespace {
+constexpr int W = 300, H = 500;
+
+// Paints a square with the immediate-mode API while `on`.
+class Marker : public Cloneable<Marker> {
+public:
+    void onInterface() override {
+        if (!on) return;
+        Gui::fillRect({10, 10}, {40, 40}, {1, 0, 1, 1});
+        const Vector4 before = Gui::colour();
+        Gui::setColour({0, 1, 1, 1});
+        Gui::picture({100, 200}, {200, 300}, "crosshair");
+        Gui::setColour(before);
+    }
+    bool on = false;
+};
+
+int channelDistance(std::uint32_t a, std::uint32_t b) {
+    int d = 0;
+    for (int shift = 8; shift < 32; shift += 8) d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+    return d;
+}
+
+void buildScene(Scene& s) {
+    GameObject& cam = s.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<Camera>().backgroundColor = {0.30f, 0.50f, 0.80f, 1.0f};
+    cam.transform().setPosition({0, 3, -10});
+    cam.transform().lookAt({0, 0.5f, 0});
+
+    GameObject& ground = s.createObject("ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    auto& g = ground.addComponent<MeshRenderer>();
+    g.setBox({30, 1, 30});
+    g.material.colour = {0.35f, 0.6f, 0.3f, 1};
+
+    GameObject& box = s.createObject("box");
+    box.transform().setPosition({0, 0.5f, 0});
+    auto& b = box.addComponent<MeshRenderer>();
+    b.setBox({1.5f, 1.5f, 1.5f});
+    b.material.colour = {0.9f, 0.2f, 0.15f, 1};
+
+    s.createObject("marker").addComponent<Marker>();
+
+    GameObject& canvas = s.createObject("Canvas");
+    canvas.addComponent<RectTransform>();
+    canvas.addComponent<Canvas>();
+    GameObject& button = s.createObject("Button", &canvas.transform());
+    auto& rt = button.addComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0.5f, 0.0f};
+    rt.anchoredPosition = {0, 80};
+    rt.sizeDelta = {160, 60};
+    button.addComponent<Image>().color = {0.95f, 0.85f, 0.2f, 1};
+    auto& click = button.addComponent<Button>();
+    click.colors.pressed = {0.4f, 0.4f, 0.4f, 1};
+    click.onClick.addListener([] {
+        if (GameObject* o = SceneManager::find("box")) o->setActive(false);
+    });
+    GameObject& label = s.createObject("Title", &canvas.transform());
+    auto& lrt = label.addComponent<RectTransform>();
+    lrt.anchorMin = lrt.anchorMax = {0.5f, 1.0f};
+    lrt.anchoredPosition = {0, -50};
+    lrt.sizeDelta = {280, 60};
+    auto& text = label.addComponent<Text>("Topple");
+    text.fontSize = 44;
+    text.alignment = TextAnchor::MiddleCenter;
+    text.color = {1, 1, 1, 1};
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::clear();
+        SceneManager::registerScene("WindowTestScene", buildScene);
+        app.addSystem(std::make_unique<InputSystem>());
+        app.addSystem(std::make_unique<PhysicsWorld>());
+        app.addSystem(std::make_unique<UISystem>());
+        WindowConfig config;
+        config.width = W;
+        config.height = H;
+        config.vsync = false;
+        if (!runner.open(app, config)) GTEST_SKIP() << "no display could be opened: " << lastLine();
+        ASSERT_TRUE(app.start("WindowTestScene"));
+    }
+    static std::string lastLine() { return Log::lines().empty() ? "" : Log::lines().back().text; }
+    Picture frame() {
+        runner.frame(app, true);
+        return runner.lastFrame();
+    }
+    Application app{ApplicationConfig{.headless = false, .width = W, .height = H}};
+    WindowRunner runner;
+};
+}  // namespace
+
+TEST_F(WindowTest, DrawsTheSceneAndTheInterfaceOverTheSky) {
+    const Picture p = frame();
+    ASSERT_EQ(p.width, W);
+    ASSERT_EQ(p.height, H);
+    const std::uint32_t sky = p.pixel(W / 2, H - 2);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const Vector3 boxAt = camera->worldToScreenPoint({0, 0.5f, 0});
+    const std::uint32_t box = p.pixel(int(boxAt.x), int(boxAt.y));
+    const std::uint32_t ground = p.pixel(W / 2, 20);
+    const std::uint32_t button = p.pixel(W / 2, 80);
+    // The box is lit red, the ground green, the button yellow: each stands out from the sky.
+    EXPECT_GT(channelDistance(box, sky), 120) << std::hex << box << " vs " << sky;
+    EXPECT_GT(channelDistance(ground, sky), 60);
+    EXPECT_GT(channelDistance(button, ground), 120);
+    EXPECT_GT(int(box >> 24), int((box >> 16) & 255) + 60) << "the box should read as red";
+    // The title's letters put bright pixels in its band; the sky alone has none that white.
+    int bright = 0;
+    for (int x = 20; x < W - 20; ++x)
+        for (int y = H - 80; y < H - 20; ++y)
+            if (channelDistance(p.pixel(x, y), 0xffffffffu) < 60) ++bright;
+    EXPECT_GT(bright, 40);
+    const auto file = std::filesystem::temp_directory_path() / "topple-window-test.png";
+    EXPECT_TRUE(runner.screenshot(file));
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    if (!std::getenv("TOPPLE_KEEP_PICTURES")) std::filesystem::remove(file);
+}
+
+TEST_F(WindowTest, AClickThroughTheInputFeedPressesTheButtonAndChangesTheNextPicture) {
+    InputSystem* input = app.system<InputSystem>();
+    const Vector3 boxAt = Camera::main()->worldToScreenPoint({0, 0.5f, 0});
+    const Picture before = frame();
+    input->pushPointer(W / 2.0f, 80);
+    input->pushButton(true);
+    const Picture pressed = frame();
+    EXPECT_GT(channelDistance(pressed.pixel(W / 2, 80), before.pixel(W / 2, 80)), 100) << "pressed tint";
+    input->pushButton(false);
+    frame();
+    const Picture after = frame();
+    EXPECT_EQ(app.activeScene().find("Button")->getComponent<Button>()->clickCount(), 1);
+    // The click hid the box: its pixels now show what stood behind it.
+    EXPECT_GT(channelDistance(after.pixel(int(boxAt.x), int(boxAt.y)), before.pixel(int(boxAt.x), int(boxAt.y))), 100);
+}
+
+TEST_F(WindowTest, ImmediateModeShapesFromOnInterfaceAreDrawnInScreenPixels) {
+    const Picture before = frame();
+    app.activeScene().find("marker")->getComponent<Marker>()->on = true;
+    const Picture after = frame();
+    EXPECT_EQ(after.pixel(25, 25) >> 8, 0xff00ffu);  // bottom-left origin
+    EXPECT_NE(before.pixel(25, 25) >> 8, 0xff00ffu);
+    // The tinted crosshair stand-in: its arms cross the picture's square.
+    EXPECT_EQ(after.pixel(110, 250) >> 8, 0x00ffffu);
+    EXPECT_EQ(after.pixel(150, 210) >> 8, 0x00ffffu);
+    EXPECT_EQ(Gui::colour(), Vector4(1.0f));
+}
+
+TEST_F(WindowTest, DrawsParticlesAndLinesInInstancedBatches) {
+    GameObject& fx = app.activeScene().createObject("fx");
+    fx.transform().setPosition({0, 3, 0});
+    auto& ps = fx.addComponent<ParticleSystem>();
+    ps.count = 200;
+    ps.colour = {1, 1, 0, 1};
+    ps.size = 0.3f;
+    ps.play();
+    auto& line = fx.addComponent<LineRenderer>();
+    line.setPositions({{-3, 1, 0}, {3, 1, 0}, {3, 4, 0}});
+    line.width = 0.3f;
+    line.colour = {0, 0, 0, 1};
+    frame();
+    const GLRenderer::Stats& stats = runner.renderer()->stats();
+    EXPECT_GE(stats.instances, 200 + 2);
+    EXPECT_GT(stats.drawCalls, 3);
+}
+
+TEST(WindowWithoutDisplay, SaysSoInOneLineAndTheRunGoesOnHeadless) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string savedWayland = wayland ? wayland : "";
+    unsetenv("WAYLAND_DISPLAY");
+    Log::clear();
+    {
+        Application app;
+        WindowRunner runner;
+        EXPECT_FALSE(WindowRunner::displayAvailable());
+        EXPECT_FALSE(runner.open(app));
+        EXPECT_EQ(Log::lines().size(), 1u);
+        EXPECT_TRUE(Log::contains("no display"));
+        EXPECT_FALSE(runner.screenshot(std::filesystem::temp_directory_path() / "never.png"));
+    }
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+    if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+}
+
+TEST(WindowOffscreen, AHiddenWindowDrawsPicturesOfAHeadlessRun) {
+    Log::clear();
+    SceneManager::registerScene("WindowTestScene", buildScene);
+    Application app{ApplicationConfig{.width = W, .height = H}};
+    app.addSystem(std::make_unique<InputSystem>());
+    app.addSystem(std::make_unique<UISystem>());
+    WindowRunner runner;
+    WindowConfig config;
+    config.width = W;
+    config.height = H;
+    config.visible = false;
+    if (!runner.open(app, config)) GTEST_SKIP() << "no GL context for offscreen pictures";
+    ASSERT_TRUE(app.start("WindowTestScene"));
+    runner.run(app, {.frames = 30, .fixedFrameTime = true, .drawLastOnly = true});
+    EXPECT_EQ(app.timeState().frameCount, 30);
+    EXPECT_NEAR(app.timeState().unscaledTime, 0.5, 1e-4);  // the headless clock, not the wall clock
+    const Picture p = runner.lastFrame();
+    ASSERT_FALSE(p.empty());
+    EXPECT_GT(channelDistance(p.pixel(W / 2, 80), p.pixel(W / 2, H - 2)), 100);
+}
+
+TEST_F(WindowTest, TheDeveloperOverlayShowsOverTheGameWithColliderOutlines) {
+    GameObject& box = *app.activeScene().find("box");
+    box.addComponent<BoxCollider>(Vector3(1.5f, 1.5f, 1.5f));
+    const Picture without = frame();
+    runner.renderer()->setOverlayVisible(true);
+    const Picture with = frame();
+    // The overlay's window sits at the top left.
+    int changed = 0;
+    for (int x = 10; x < 200; x += 5)
+        for (int y = H - 200; y < H - 10; y += 5) changed += with.pixel(x, y) != without.pixel(x, y);
+    EXPECT_GT(changed, 200);
+    if (std::getenv("TOPPLE_KEEP_PICTURES")) with.writePng(std::filesystem::temp_directory_path() / "topple-overlay.png");
+}
+
+namespace {
+// A control at a fixed place in screen pixels (the test canvas has one unit per pixel).
+GameObject& control(Scene& s, const char* name, Transform& parent, Rect r) {
+    GameObject& o = s.createObject(name, &parent);
+    auto& rt = o.addComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.pivot = {0, 0};
+    rt.anchoredPosition = {r.x, r.y};
+    rt.sizeDelta = {r.width, r.height};
+    return o;
+}
+}  // namespace
+
+TEST_F(WindowTest, FilledImagesShowTheirShareAndScrollViewsClipTheirContent) {
+    Scene& s = app.activeScene();
+    Transform& canvas = s.find("Canvas")->transform();
+    // A completion bar half full from the left, and one a quarter full from the bottom.
+    auto& bar = control(s, "bar", canvas, {20, 300, 200, 20}).addComponent<Image>();
+    bar.color = {0, 0, 1, 1};
+    bar.type = Image::Type::Filled;
+    bar.setFillAmount(0.5f);
+    auto& column = control(s, "column", canvas, {250, 200, 20, 200}).addComponent<Image>();
+    column.color = {0, 0, 1, 1};
+    column.type = Image::Type::Filled;
+    column.fillMethod = Image::FillMethod::Vertical;
+    column.setFillAmount(0.25f);
+    // A scroll view 100 px high whose content item sits below it: only its top part shows.
+    GameObject& view = control(s, "view", canvas, {20, 150, 100, 100});
+    auto& scroll = view.addComponent<ScrollRect>();
+    GameObject& content = control(s, "content", view.transform(), {0, 0, 100, 100});
+    scroll.content = content.getComponent<RectTransform>();
+    auto& item = control(s, "item", content.transform(), {0, -40, 100, 80}).addComponent<Image>();
+    item.color = {1, 0, 1, 1};
+    const Picture p = frame();
+    const std::uint32_t blue = 0x0000ffu, magenta = 0xff00ffu;
+    EXPECT_EQ(p.pixel(60, 310) >> 8, blue);
+    EXPECT_NE(p.pixel(180, 310) >> 8, blue);
+    EXPECT_EQ(p.pixel(260, 220) >> 8, blue);
+    EXPECT_NE(p.pixel(260, 300) >> 8, blue);
+    EXPECT_EQ(p.pixel(60, 170) >> 8, magenta);   // inside the view
+    EXPECT_NE(p.pixel(60, 130) >> 8, magenta);   // below it: clipped
+}
+
+TEST(WindowLifetime, TheApplicationMayEndBeforeTheWindowAndAWindowMayOpenAgain) {
+    SceneManager::registerScene("WindowTestScene", buildScene);
+    WindowRunner runner;
+    for (int round = 0; round < 2; ++round) {
+        {
+            Application app{ApplicationConfig{.width = W, .height = H}};
+            app.addSystem(std::make_unique<UISystem>());
+            if (!runner.open(app, {.width = W, .height = H, .visible = false})) GTEST_SKIP() << "no GL context";
+            ASSERT_TRUE(app.start("WindowTestScene"));
+            EXPECT_TRUE(runner.frame(app, true));
+            EXPECT_FALSE(runner.lastFrame().empty());
+        }  // the application, and with it the renderer, goes first
+        EXPECT_TRUE(runner.isOpen());
+        EXPECT_TRUE(runner.lastFrame().empty());
+        runner.close();
+        EXPECT_FALSE(runner.isOpen());
+    }
+    EXPECT_TRUE(runner.lastFrame().empty());
+}
+
+TEST_F(WindowTest, FullScreenResizesThePictureTheScreenAndTheCamera) {
+    runner.setFullscreen(true);
+    frame();
+    const Picture p = frame();
+    // Xvfb's screen is larger than the window: the picture and Screen follow the new size.
+    EXPECT_EQ(p.width, runner.width());
+    EXPECT_EQ(p.height, runner.height());
+    EXPECT_GT(runner.width(), W);
+    EXPECT_EQ(Screen::width(), runner.width());
+    EXPECT_NEAR(Camera::main()->aspect(), float(runner.width()) / float(runner.height()), 1e-3f);
+    runner.setFullscreen(false);
+    frame();
+    EXPECT_EQ(frame().width, W);
+}
