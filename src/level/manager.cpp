@@ -333,6 +333,7 @@ void manager::SetStarForCompleteion() {
         Constantes::checkNewAchievmenentsLastBullets();
     }
     const int rating = shots <= stage.treeStars ? 3 : shots <= stage.twoStars ? 2 : shots < stage.bulletNumber ? 1 : 0;
+    starsAwarded_ = rating;
     if (Starparent)
         for (int k = 0; k < rating; ++k)
             if (auto* star = Starparent->transform().child(k)) star->gameObject().setActive(true);

@@ -95,6 +95,8 @@ public:
     const std::vector<PlacedBuilding>& placedBuildings() const { return placed_; }
     int totalPieces() const { return totalparts; }
     bool isComplete() const { return iscomplete; }
+    // Stars of this level play's completion, or -1 while the stage is not complete.
+    int starsAwarded() const { return starsAwarded_; }
     int stageIndex() const;
 
     // Share of the pieces (percent) that must reach the ground to complete the stage.
@@ -114,6 +116,7 @@ private:
     AdHelper* adHelper = nullptr;
     std::vector<PlacedBuilding> placed_;
     bool watchingLastShot_ = false;
+    int starsAwarded_ = -1;
 };
 
 // The level scene's empty marker component.
