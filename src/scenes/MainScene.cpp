@@ -10,6 +10,7 @@
 #include "destruction/completionCollision.h"
 #include "destruction/layerCheck.h"
 #include "level/manager.h"
+#include "menus/adjustCamera.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -258,6 +259,7 @@ void buildMainScene(Scene& scene) {
     const Vector3 lookAt(8.0f, 46.0f, playPlaneZ);
     cameraObject.transform().setPositionAndRotation(lookAt - view * Vector3(0, 0, 150.0f), view);
     cameraObject.addComponent<LevelManager>();
+    cameraObject.addComponent<adjustCamera>();
     auto& level = cameraObject.addComponent<manager>();
 
     // Ground: solid, records the pieces that reach it.
