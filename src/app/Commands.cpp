@@ -7,7 +7,9 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <thread>
 
+#include "app/BotCommand.h"
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
@@ -63,13 +65,20 @@ void CommandLine::addCommands(CLI::App& app) {
     prefsSet->add_option("value", prefsValue, "Value")->required();
     prefsSet->add_flag("--int", prefsInt, "Store as a 32-bit integer instead of a string");
 
+    botCommand = app.add_subcommand("bot", "Play stages headless with the stage bot");
+    botCommand->add_option("--stages", botStages, "Stages: indices and ranges, e.g. 3,27,100-120")->capture_default_str();
+    botCommand->add_option("--jobs", botJobs, "Processes at once (default: every core)")->check(CLI::PositiveNumber);
+    botCommand->add_flag("--json", botJson, "Print the results as JSON");
+
     // Run options such as --data-dir may follow the command's own words.
-    for (CLI::App* command : {catalogueCommand, prefsCommand, prefsList, prefsGet, prefsSet}) command->fallthrough();
+    for (CLI::App* command : {catalogueCommand, prefsCommand, prefsList, prefsGet, prefsSet, botCommand})
+        command->fallthrough();
 }
 
 int CommandLine::execute() {
     if (catalogueCommand->parsed()) return catalogue();
     if (prefsCommand->parsed()) return prefs();
+    if (botCommand->parsed()) return bot();
     return runGame();
 }
 
@@ -122,6 +131,14 @@ int CommandLine::prefs() {
     }
     if (!stored) return fail("prefs set: could not store '" + prefsKey + "'");
     return 0;
+}
+
+int CommandLine::bot() {
+    std::string error;
+    const auto stages = parseStageList(botStages, error);
+    if (!stages) return fail("bot --stages: " + error);
+    const int jobs = botJobs > 0 ? botJobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return runBot(*stages, jobs, botJson, seedGiven ? seed : 1);
 }
 
 int CommandLine::runGame() {

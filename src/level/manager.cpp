@@ -53,8 +53,9 @@ int parseBuildingNumber(const std::string& name) {
     return error == std::errc() && end == name.data() + name.size() ? value : -1;
 }
 
-// Pieces still moving or a ball still flying: the last shot is still at work.
-bool playStillMoving() {
+}  // namespace
+
+bool manager::somethingMoving() const {
     for (const auto& object : SceneManager::activeScene().objects()) {
         if (!object->activeInHierarchy()) continue;
         const bool piece = object->compareTag("Bullet");
@@ -67,7 +68,6 @@ bool playStillMoving() {
     }
     return false;
 }
-}  // namespace
 
 manager::manager() {
     registerMethod("goback", &manager::goback);
@@ -205,7 +205,7 @@ platform::Routine manager::watchLastShot() {
     // The last ball needs its second of flight; then the debris it loosened gets time to land,
     // so that a winning last shot completes the stage before the panel could appear.
     co_await platform::waitSeconds(1.5f);
-    for (float waited = 0; waited < 10.0f && playStillMoving(); waited += 0.25f)
+    for (float waited = 0; waited < 10.0f && somethingMoving(); waited += 0.25f)
         co_await platform::waitSeconds(0.25f);
     co_await platform::waitSeconds(0.5f);
     watchingLastShot_ = false;

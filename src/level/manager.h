@@ -98,6 +98,8 @@ public:
     // Stars of this level play's completion, or -1 while the stage is not complete.
     int starsAwarded() const { return starsAwarded_; }
     int stageIndex() const;
+    // A ball still flying or a piece still moving: the last shot is still at work.
+    bool somethingMoving() const;
 
     // Share of the pieces (percent) that must reach the ground to complete the stage.
     static int completionShare(const StageModel& stage);
