@@ -41,11 +41,11 @@ void CubeIntoPieces::createPiece(int x, int y, int z) {
     auto& mesh = piece.addComponent<platform::MeshRenderer>();
     mesh.setBox(Vector3(1.0f));
     if (auto* own = gameObject().getComponent<platform::MeshRenderer>()) mesh.material = own->material;
-    piece.addComponent<platform::BoxCollider>().size = Vector3(1.0f);
+    piece.addComponent<platform::BoxCollider>(Vector3(1.0f));
     const float s = platform::Random::range(0.22f, 0.51f);
     piece.transform().setPosition(transform().position() + s * Vector3(x, y, z) - cubesPivot);
     piece.transform().setLocalScale(Vector3(platform::Random::range(0.22f, 2.0f), s, s));
-    piece.addComponent<platform::Rigidbody>().mass = cubeSize;
+    piece.addComponent<platform::Rigidbody>().setMass(cubeSize);
 }
 
 }  // namespace topple

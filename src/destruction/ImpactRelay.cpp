@@ -51,8 +51,8 @@ void ImpactRelay::update() {
             thrown.transform().setLocalScale(Vector3(ObjectScale));
             thrown.setActive(true);
             if (auto* body = thrown.getComponent<platform::Rigidbody>()) {
-                body->mass = ObjectMass;
-                body->solverIterations = 255;
+                body->setMass(ObjectMass);
+                body->setSolverIterations(255);
                 body->addForce(transform().forward() * InitialObjectSpeed, platform::ForceMode::VelocityChange);
             }
             thrown.addComponent<platform::LifeTimer>().lifetime = ObjectLife;

@@ -183,7 +183,7 @@ void manager::loadLevel() {
 
     if (count >= 2) {
         if (auto* camera = gameObject().getComponent<platform::Camera>())
-            camera->setOrthographicSize(count == 2 ? 65.0f : 72.0f);
+            camera->orthographicSize = count == 2 ? 65.0f : 72.0f;
     }
     if (canon) {
         canon->transform().setPosition(count == 1 ? Vector3(-26.8f, 19.73428f, -127.9f) : Vector3(-26.8f, 1.0f, -127.9f));
@@ -323,7 +323,7 @@ void manager::SetStarForCompleteion() {
     auto& prefs = store();
     const int i = stageIndex();
     const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(i)];
-    const std::string starKey = Constantes::STARS_LEVEL + std::to_string(i);
+    const std::string starKey = Constantes::starsLevelKey(i);
     const int best = prefs.getInt(starKey, 0);
     const int shots = BallFire::instance ? BallFire::instance->starcount : 0;
     setLabel(hitcount, std::to_string(shots));

@@ -71,13 +71,11 @@ GameObject& buildBallTemplate(Scene& scene) {
     ball.setTag("ballhit");
     ball.setLayer(GameObject::ignoreRaycastLayer);  // the aim ray passes through flying balls
     auto& body = ball.addComponent<Rigidbody>();
-    body.mass = 60.0f;
+    body.setMass(60.0f);
     // The trigger sphere sits inside the solid box, so the box meets a piece no later than
     // the trigger does and the fracture layer sees the strike in the same step.
-    auto& trigger = ball.addComponent<SphereCollider>();
-    trigger.radius = 1.0f;
-    trigger.isTrigger = true;
-    ball.addComponent<BoxCollider>().size = Vector3(2.0f);
+    ball.addComponent<SphereCollider>(1.0f).setTrigger(true);
+    ball.addComponent<BoxCollider>(Vector3(2.0f));
     auto& mesh = ball.addComponent<MeshRenderer>();
     mesh.setSphere(1.0f);
     mesh.material.colour = {0.16f, 0.16f, 0.18f, 1};
@@ -291,9 +289,7 @@ void buildMainScene(Scene& scene) {
     // A layer-31 volume over the building area for the building operations that count what it holds.
     GameObject& volume = scene.createObject("LayerCheck");
     volume.transform().setPosition({15, 30, playPlaneZ});
-    auto& volumeCollider = volume.addComponent<BoxCollider>();
-    volumeCollider.size = {90, 60, 20};
-    volumeCollider.isTrigger = true;
+    volume.addComponent<BoxCollider>(Vector3(90, 60, 20)).setTrigger(true);
     volume.addComponent<layerCheck>();
 
     // Cannon, muzzle, aim marker and ball.

@@ -15,7 +15,7 @@ GameObject& solidBox(Scene& scene, const std::string& name, Transform* parent, c
                      const Vector3& size, const Color& colour) {
     GameObject& o = scene.createObject(name, parent);
     o.transform().setPosition(position);
-    o.addComponent<BoxCollider>().size = size;
+    o.addComponent<BoxCollider>(size);
     auto& mesh = o.addComponent<MeshRenderer>();
     mesh.setBox(size);
     mesh.material.colour = colour;
