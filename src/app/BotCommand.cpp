@@ -85,7 +85,11 @@ nlohmann::json collect(Child& child, int status) {
     close(child.fd);
     auto parsed = nlohmann::json::parse(child.output, nullptr, false);
     if (parsed.is_discarded() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return BotResult{child.stage}.toJson().update({{"error", "the stage's process failed"}});
+    {
+        nlohmann::json failed = BotResult{child.stage}.toJson();
+        failed["error"] = "the stage's process failed";
+        return failed;
+    }
     return parsed;
 }
 }  // namespace
