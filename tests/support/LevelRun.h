@@ -7,7 +7,10 @@
 #include <memory>
 #include <optional>
 
+#include "destruction/completionCollision.h"
 #include "level/manager.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
@@ -56,9 +59,25 @@ public:
     }
     void runGameSeconds(double seconds) { app().runGameSeconds(seconds); }
 
+    // Drops n loose pieces (tagged like building pieces) onto open ground, one after another,
+    // and runs until the ground has recorded each of them.
+    void dropPieces(int n) {
+        for (int k = 0; k < n; ++k) {
+            const size_t before = completionCollision::obj.size();
+            platform::GameObject& piece = platform::SceneManager::createObject("loose piece");
+            piece.setTag("Bullet");
+            piece.transform().setPosition({-90.0f - 3.0f * static_cast<float>(dropped_++ % 40), 1.5f, -150.0f});
+            piece.addComponent<platform::BoxCollider>(platform::Vector3(1.0f));
+            piece.addComponent<platform::Rigidbody>().setMass(50.0f);
+            for (int frame = 0; frame < 240 && completionCollision::obj.size() == before; ++frame) app().runFrame();
+            EXPECT_EQ(completionCollision::obj.size(), before + 1) << "piece " << k << " was not recorded";
+        }
+    }
+
 private:
     TempDir dir_;
     std::unique_ptr<GameRuntime> runtime_;
+    int dropped_ = 0;
 };
 
 }  // namespace topple::test
