@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/HandleStages.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Text.h"
 #include "platform/services/GamesService.h"
 #include "support/LevelRun.h"
 
@@ -74,20 +76,27 @@ TEST(CompletionTest, StarRatingOfStageZeroFollowsTheShotsUsed) {
 }
 
 TEST(CompletionTest, ThreeStarsCountOnceAndStarsAreNeverLowered) {
-    LevelRun run(0);
-    run.store().setInt("STARS_LEVEL0", 3);
-    run.store().setInt(Constantes::STARS_3, 1);
-    completeWith(run, 1);
-    EXPECT_EQ(run.store().getInt(Constantes::STARS_3), 1);
-    LevelRun first(0);
-    completeWith(first, 1);
-    EXPECT_EQ(first.store().getInt(Constantes::STARS_3), 1);
-    EXPECT_EQ(reportsOf(Constantes::id_stars_stage_5_android), std::vector<double>{20.0});
-    LevelRun worse(0);
-    worse.store().setInt("STARS_LEVEL0", 2);
-    completeWith(worse, 3);
-    EXPECT_EQ(worse.store().getInt("STARS_LEVEL0"), 2);
-    EXPECT_EQ(worse.store().getInt(Constantes::DESTRUCTION), 1);  // still counts the building
+    {
+        LevelRun first(0);
+        completeWith(first, 1);
+        EXPECT_EQ(first.store().getInt(Constantes::STARS_3), 1);
+        EXPECT_EQ(reportsOf(Constantes::id_stars_stage_5_android), std::vector<double>{20.0});
+    }
+    {
+        LevelRun again(0);
+        again.store().setInt("STARS_LEVEL0", 3);
+        again.store().setInt(Constantes::STARS_3, 1);
+        completeWith(again, 1);
+        EXPECT_EQ(again.store().getInt(Constantes::STARS_3), 1);
+        EXPECT_TRUE(reportsOf(Constantes::id_stars_stage_5_android).empty());
+    }
+    {
+        LevelRun worse(0);
+        worse.store().setInt("STARS_LEVEL0", 2);
+        completeWith(worse, 3);
+        EXPECT_EQ(worse.store().getInt("STARS_LEVEL0"), 2);
+        EXPECT_EQ(worse.store().getInt(Constantes::DESTRUCTION), 1);  // still counts the building
+    }
 }
 
 TEST(CompletionTest, AFourBuildingStageAddsFourDestructionsOneAtATime) {
