@@ -10,6 +10,7 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
 #include "platform/ui/UISystem.h"
+#include "platform/fracture/BuildingLoader.h"
 #include "platform/fracture/FractureSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "progress/Constantes.h"

@@ -30,7 +30,7 @@ bool burst(const platform::GameObject& ball) { return ball.getComponent<platform
 
 std::vector<std::string> clips(LevelRun& run) {
     std::vector<std::string> names;
-    for (const auto& play : run.app().system<platform::AudioSystem>()->plays()) names.push_back(play.clip);
+    for (const auto& play : run.app().system<platform::AudioSystem>()->played()) names.push_back(play.clip);
     return names;
 }
 }  // namespace

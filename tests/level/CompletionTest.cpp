@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
 #include "platform/services/GamesService.h"
+#include "platform/ui/Image.h"
 #include "support/LevelRun.h"
 
 using namespace topple;
