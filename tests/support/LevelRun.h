@@ -66,7 +66,10 @@ public:
             const size_t before = completionCollision::obj.size();
             platform::GameObject& piece = platform::SceneManager::createObject("loose piece");
             piece.setTag("Bullet");
-            piece.transform().setPosition({-90.0f - 3.0f * static_cast<float>(dropped_++ % 40), 1.5f, -150.0f});
+            // Each on a free spot of its own, so it lands on the ground and not on another piece.
+            const int spot = dropped_++;
+            piece.transform().setPosition(
+                {-90.0f - 3.0f * static_cast<float>(spot % 40), 1.5f, -150.0f - 3.0f * static_cast<float>(spot / 40)});
             piece.addComponent<platform::BoxCollider>(platform::Vector3(1.0f));
             piece.addComponent<platform::Rigidbody>().setMass(50.0f);
             for (int frame = 0; frame < 240 && completionCollision::obj.size() == before; ++frame) app().runFrame();
