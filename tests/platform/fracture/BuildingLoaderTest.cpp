@@ -152,3 +152,23 @@ TEST(BuildingLoader, ACannonBallBreaksACommittedBuildingWhereItStrikes) {
          {"back wall 1", "back wall 2", "side wall 1", "side wall 2", "front wall 1", "front wall 6"})
         EXPECT_EQ(std::find(freed.begin(), freed.end(), far), freed.end()) << far;
 }
+
+TEST(BuildingLoader, ACollapsedBuildingSettlesIntoASleepingPile) {
+    registerFractureLoaders();
+    FractureScene s;
+    s.floor();
+    GameObject* t = Resources::load("Buildings/0");  // 90 pieces, many of them stacked slabs
+    ASSERT_NE(t, nullptr);
+    FracturedBuilding& b = s.place(*t);
+    s.steps(1);
+    for (int i = 0; i < b.chunkCount(); ++i)
+        if (b.isGround(i)) b.detach(i);
+    s.steps(1);
+    EXPECT_EQ(b.attachedCount(), 0);
+    // Left to itself a pile like this creeps for a long while; slow debris is damped until it rests.
+    s.simulate(10.0);
+    int asleep = 0;
+    for (Chunk* c : b.chunks()) asleep += c->body()->isSleeping() ? 1 : 0;
+    EXPECT_EQ(asleep, b.chunkCount());
+    EXPECT_EQ(s.world.counts().sleeping, b.chunkCount());
+}

@@ -279,14 +279,3 @@ TEST(Fracture, SameRunTwiceEndsInTheSamePlaces) {
     EXPECT_GT(first.second, 5);  // the run did break something
     EXPECT_EQ(first, second);
 }
-
-TEST(Fracture, LoosenedDebrisFallsAsleep) {
-    FractureScene s;
-    s.floor();
-    FracturedBuilding& b = s.place(wall(4, 4));
-    for (int i : {0, 1, 2, 3}) b.detach(i);
-    s.simulate(12.0);
-    int asleep = 0;
-    for (Chunk* c : b.chunks()) asleep += c->body()->isSleeping() ? 1 : 0;
-    EXPECT_EQ(asleep, 16);
-}
