@@ -618,32 +618,37 @@ void WorldImpl::deliver() {
     // Handlers may switch colliders off or deactivate objects: a pair whose collider has left the
     // world since the step is skipped, and so is the second half of one that left mid-pair.
     auto alive = [](const PendingEvent& e) { return e.a->isInWorld() && e.b->isInWorld(); };
-    for (size_t i = 0; i < events_.size(); ++i) {
-        const PendingEvent e = events_[i];
-        if (!alive(e)) continue;
-        GameObject& oa = e.a->gameObject();
-        GameObject& ob = e.b->gameObject();
-        switch (e.kind) {
-            case PendingEvent::CollisionEnter: {
-                const Collision forA = makeCollision(*e.b, e.bodyB, e, 1.0f, points_);
-                forEveryComponent(oa, [&](Component& c) { c.onCollisionEnter(forA); });
-                if (!alive(e)) break;
-                const Collision forB = makeCollision(*e.a, e.bodyA, e, -1.0f, points_);
-                forEveryComponent(ob, [&](Component& c) { c.onCollisionEnter(forB); });
-                break;
+    // Trigger notifications of a step come before its collision notifications: a body whose
+    // trigger and solid shape meet something in the same step hears of the overlap first, even
+    // when the collision handler then switches the trigger off.
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < events_.size(); ++i) {
+            const PendingEvent e = events_[i];
+            if ((e.kind == PendingEvent::CollisionEnter) != (pass == 1)) continue;
+            if (!alive(e)) continue;
+            GameObject& oa = e.a->gameObject();
+            GameObject& ob = e.b->gameObject();
+            switch (e.kind) {
+                case PendingEvent::CollisionEnter: {
+                    const Collision forA = makeCollision(*e.b, e.bodyB, e, 1.0f, points_);
+                    forEveryComponent(oa, [&](Component& c) { c.onCollisionEnter(forA); });
+                    if (!alive(e)) break;
+                    const Collision forB = makeCollision(*e.a, e.bodyA, e, -1.0f, points_);
+                    forEveryComponent(ob, [&](Component& c) { c.onCollisionEnter(forB); });
+                    break;
+                }
+                case PendingEvent::TriggerEnter:
+                    forEveryComponent(oa, [&](Component& c) { c.onTriggerEnter(*e.b); });
+                    if (!alive(e)) break;
+                    forEveryComponent(ob, [&](Component& c) { c.onTriggerEnter(*e.a); });
+                    break;
+                case PendingEvent::TriggerStay:
+                    forEveryComponent(oa, [&](Component& c) { c.onTriggerStay(*e.b); });
+                    if (!alive(e)) break;
+                    forEveryComponent(ob, [&](Component& c) { c.onTriggerStay(*e.a); });
+                    break;
             }
-            case PendingEvent::TriggerEnter:
-                forEveryComponent(oa, [&](Component& c) { c.onTriggerEnter(*e.b); });
-                if (!alive(e)) break;
-                forEveryComponent(ob, [&](Component& c) { c.onTriggerEnter(*e.a); });
-                break;
-            case PendingEvent::TriggerStay:
-                forEveryComponent(oa, [&](Component& c) { c.onTriggerStay(*e.b); });
-                if (!alive(e)) break;
-                forEveryComponent(ob, [&](Component& c) { c.onTriggerStay(*e.a); });
-                break;
         }
-    }
 }
 
 // --- listeners, counts, shapes ---
