@@ -118,7 +118,8 @@ TEST(CompletionTest, TheThousandStarCheckSeesEveryRunningTotal) {
     run.store().setInt("STARS_LEVEL0", 1);
     ASSERT_EQ(Constantes::getTotalStars(), 998);
     completeWith(run, 1);
-    EXPECT_EQ(reportsOf(Constantes::id_stars_1000_android), (std::vector<double>{99.9, 100.0}));
+    // Progress is computed in single precision and widened when it is reported.
+    EXPECT_EQ(reportsOf(Constantes::id_stars_1000_android), (std::vector<double>{999 * 100.0f / 1000, 100.0}));
     EXPECT_EQ(reportsOf(Constantes::id_stars_1000), std::vector<double>{100.0});
 }
 

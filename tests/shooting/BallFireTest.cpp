@@ -43,6 +43,8 @@ const Vector3 groundTarget(0, 0, -127.9f);
 TEST(BallFireTest, AReleaseFiresABallWithTheComputedVelocityAndCountsTheShot) {
     LevelRun run(0);
     run.pointAt(groundTarget);
+    // The muzzle turns with the cannon, and the cannon with the aim: let the aim settle.
+    run.app().runFrames(30);
     BallFire& cannon = run.cannon();
     ASSERT_TRUE(cannon.curser->activeSelf());
     EXPECT_NEAR(cannon.curser->transform().position().y, cannon.hit.point.y + 0.1f, 1e-4f);
