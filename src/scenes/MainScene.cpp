@@ -319,7 +319,7 @@ void buildMainScene(Scene& scene) {
     relayObject.addComponent<RelayAim>().view = &cameraObject.transform();
     auto& relay = relayObject.addComponent<ImpactRelay>();
     relay.ShootMode = ImpactRelay::Mode::ExplodeRaycast;
-    relay.ExplosionForce = 35.0f;
+    relay.ExplosionForce = 600.0f;
     relay.ExplosionRadius = 3.5f;
     relay.HUDColorNormal = {1, 1, 1, 0.0f};
     relay.HUDColorRaycast = {1, 1, 1, 0.0f};

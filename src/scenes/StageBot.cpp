@@ -24,28 +24,33 @@ namespace {
 constexpr double settleLimit = 6.0;    // game seconds to wait for debris after a shot
 constexpr double stageLimit = 400.0;   // game seconds before the bot gives up on a stage
 
-// Standing pieces: still tagged as pieces and clearly above the ground.
-std::vector<Vector3> standingPieces(const platform::GameObject* building) {
-    std::vector<Vector3> out;
-    for (const platform::Transform* child : building->transform().children()) {
-        const platform::GameObject& piece = child->gameObject();
-        if (!piece.activeInHierarchy() || !piece.compareTag("Bullet")) continue;
-        const Vector3 p = piece.transform().position();
-        if (p.y > 0.8f) out.push_back(p);
-    }
-    return out;
-}
+// What the bot remembers of the stage as it first saw it: where every piece stood.
+struct Memory {
+    std::map<const platform::GameObject*, Vector3> initial;
 
-// The point to aim at: a low piece near the middle of the building that still has most standing.
-bool chooseTarget(const manager& level, Vector3& target) {
-    size_t best = 0;
+    void remember(const manager& level) {
+        for (const auto& placed : level.placedBuildings())
+            for (const platform::Transform* child : placed.copy->transform().children())
+                initial[&child->gameObject()] = child->position();
+    }
+    // Pieces still where they stood at the start: the part of a building that still stands.
+    std::vector<Vector3> standing(const platform::GameObject* building) const {
+        std::vector<Vector3> out;
+        for (const platform::Transform* child : building->transform().children()) {
+            const auto it = initial.find(&child->gameObject());
+            if (it == initial.end() || !child->gameObject().activeInHierarchy()) continue;
+            if (glm::length(child->position() - it->second) < 0.3f) out.push_back(child->position());
+        }
+        return out;
+    }
+};
+
+// The point to aim at: low on the building that still has most standing, near its middle.
+bool chooseTarget(const manager& level, const Memory& memory, Vector3& target) {
     std::vector<Vector3> pieces;
     for (const auto& placed : level.placedBuildings()) {
-        auto standing = standingPieces(placed.copy);
-        if (standing.size() > best) {
-            best = standing.size();
-            pieces = std::move(standing);
-        }
+        auto standing = memory.standing(placed.copy);
+        if (standing.size() > pieces.size()) pieces = std::move(standing);
     }
     if (pieces.empty()) return false;
     float minY = std::numeric_limits<float>::max(), sumX = 0;
@@ -54,7 +59,6 @@ bool chooseTarget(const manager& level, Vector3& target) {
         sumX += p.x;
     }
     const float midX = sumX / static_cast<float>(pieces.size());
-    // Among the pieces of the lowest few metres, the one closest to the middle.
     float bestScore = std::numeric_limits<float>::max();
     for (const Vector3& p : pieces) {
         const float score = std::abs(p.x - midX) + 3.0f * (p.y - minY);
@@ -65,7 +69,6 @@ bool chooseTarget(const manager& level, Vector3& target) {
     }
     return true;
 }
-
 }  // namespace
 
 nlohmann::json BotResult::toJson() const {
@@ -87,11 +90,13 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     auto* input = app.system<platform::InputSystem>();
     app.runFrames(2);
     manager* level = manager::instance;
+    Memory memory;
+    if (level) memory.remember(*level);
     const double start = platform::Time::timeAsDouble();
     while (level && !level->isComplete() && level->leftBullets > 0 &&
            platform::Time::timeAsDouble() - start < stageLimit) {
         Vector3 target;
-        if (!chooseTarget(*level, target)) break;
+        if (!chooseTarget(*level, memory, target)) break;
         const Vector3 screen = platform::Camera::main()->worldToScreenPoint(target);
         input->pushPointer(screen.x, screen.y);
         app.runFrame();
