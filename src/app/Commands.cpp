@@ -13,6 +13,7 @@
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
+#include "platform/render/WindowRunner.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
 #include "scenes/GameRuntime.h"
@@ -157,12 +158,39 @@ int CommandLine::runGame() {
     GameRuntime runtime(options);
     if (!runtime.start()) return fail("--scene: no scene named '" + scene + "'");
     platform::Application& app = runtime.app();
-    if (frames)
+
+    // A window when one can be had; headless runs open a hidden one only for a screenshot.
+    const bool wantWindow = !headless || !screenshotFile.empty();
+    platform::WindowRunner window;
+    bool windowed = false;
+    if (wantWindow) {
+        platform::WindowConfig config;
+        config.width = options.width;
+        config.height = options.height;
+        config.visible = !headless;
+        windowed = platform::WindowRunner::displayAvailable() && window.open(app, config);
+        if (!windowed && !headless) std::cerr << "topple: no display is available; running the headless demo\n";
+        if (!windowed && headless) std::cerr << "topple: --screenshot: no display to draw on; no picture is written\n";
+    }
+
+    if (windowed) {
+        platform::RunLimits limits;
+        limits.frames = frames ? static_cast<int>(*frames) : 0;
+        limits.seconds = seconds ? *seconds : 0;
+        // Headless pictures keep the headless clock, so they show exactly the run the report describes.
+        limits.fixedFrameTime = headless;
+        limits.drawLastOnly = headless;
+        if (headless && !frames && !seconds) limits.frames = 600;
+        window.run(app, limits);
+    } else if (frames) {
         app.runFrames(static_cast<int>(*frames));
-    else if (seconds)
+    } else if (seconds) {
         app.runRealSeconds(*seconds);
-    else
+    } else {
         app.runFrames(600);  // the headless demo: ten seconds of play
+    }
+    if (windowed && !screenshotFile.empty() && !window.screenshot(screenshotFile))
+        return fail("--screenshot: cannot write " + screenshotFile);
 
     if (!reportFile.empty()) {
         std::ofstream out(reportFile);
