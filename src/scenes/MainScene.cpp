@@ -49,19 +49,20 @@ GameObject& buildBackground(Scene& scene, int index) {
     GameObject& bg = kit::solidBox(scene, "Background" + std::to_string(index), nullptr,
                                    {10, 60, playPlaneZ + 22}, {420, 200, 2}, p.sky);
     Transform* t = &bg.transform();
-    // Far hills or skyline, near hills, and a sun or moon: only seen, never hit.
+    // Far hills or a skyline, near hills, and a sun or moon, on the backdrop's face: only seen,
+    // never hit. The backdrop is 2 m thick, so its face towards the camera is at local z = -1.
     for (int k = 0; k < 9; ++k) {
-        const float x = -150.0f + k * 38.0f;
-        const float h = 18.0f + static_cast<float>((k * 37 + index * 11) % 23);
-        const MeshShape shape = index == 2 ? MeshShape::Box : MeshShape::Sphere;
-        const Vector3 size = index == 2 ? Vector3(22, h * 2.2f, 4) : Vector3(60, h * 2, 8);
-        kit::decoration(scene, "Far" + std::to_string(k), t, {x, -60 + size.y * 0.25f, -4}, size, p.far, shape);
+        const float x = -160.0f + k * 40.0f;
+        const float h = 14.0f + static_cast<float>((k * 37 + index * 11) % 19);
+        if (index == 2)
+            kit::decoration(scene, "Tower" + std::to_string(k), t, {x, -60 + h * 0.5f, -1.6f}, {18, h, 1}, p.far);
+        else
+            kit::decoration(scene, "Hill" + std::to_string(k), t, {x, -60, -1.6f}, {52, h * 2, 1}, p.far, MeshShape::Sphere);
     }
-    for (int k = 0; k < 7; ++k) {
-        const float x = -130.0f + k * 45.0f;
-        kit::decoration(scene, "Near" + std::to_string(k), t, {x, -62, -6}, {70, 24, 6}, p.near, MeshShape::Sphere);
-    }
-    kit::decoration(scene, "Sun", t, {60, 40, -3}, {16, 16, 1}, p.accent, MeshShape::Sphere);
+    for (int k = 0; k < 7; ++k)
+        kit::decoration(scene, "Near" + std::to_string(k), t, {-140.0f + k * 48.0f, -62, -2.0f}, {60, 16, 1}, p.near,
+                        MeshShape::Sphere);
+    kit::decoration(scene, "Sun", t, {70, 30, -1.4f}, {14, 14, 0.5f}, p.accent, MeshShape::Sphere);
     bg.setActive(false);
     return bg;
 }
