@@ -8,9 +8,12 @@
 namespace topple {
 
 void RelayAim::update() {
-    if (!view || !checkTrigger::instance) return;
-    const platform::Vector3 forward = view->forward();
-    transform().setPositionAndRotation(checkTrigger::instance->pos - forward * standOff, view->rotation());
+    if (!muzzle || !checkTrigger::instance) return;
+    const platform::Vector3 strike = checkTrigger::instance->pos;
+    const platform::Vector3 line = strike - muzzle->position();
+    if (glm::length(line) < 1e-3f) return;
+    const platform::Vector3 direction = glm::normalize(line);
+    transform().setPositionAndRotation(strike - direction * standOff, platform::lookRotation(direction));
 }
 
 }  // namespace topple

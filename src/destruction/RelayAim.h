@@ -1,5 +1,6 @@
-// Points the impact relay at the newest strike: it stands back along the view direction from
-// the point where the ball touched a piece and looks at it, so its chunk ray meets that building.
+// Points the impact relay at the newest strike: it stands a few metres back along the shot's
+// line from the muzzle to the point where the ball touched a piece, and looks along that line,
+// so its chunk ray meets the piece that was struck, on whichever face the ball met it.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -12,8 +13,8 @@ namespace topple {
 
 class RelayAim : public platform::Cloneable<RelayAim> {
 public:
-    platform::Transform* view = nullptr;  // the camera whose direction the relay takes
-    float standOff = 60.0f;               // metres in front of the strike point
+    platform::Transform* muzzle = nullptr;  // where the shots come from
+    float standOff = 3.0f;                  // metres before the strike point
 
     void update() override;
 };
