@@ -7,10 +7,13 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <thread>
 
+#include "app/BotCommand.h"
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
+#include "platform/render/WindowRunner.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
 #include "scenes/GameRuntime.h"
@@ -63,13 +66,20 @@ void CommandLine::addCommands(CLI::App& app) {
     prefsSet->add_option("value", prefsValue, "Value")->required();
     prefsSet->add_flag("--int", prefsInt, "Store as a 32-bit integer instead of a string");
 
+    botCommand = app.add_subcommand("bot", "Play stages headless with the stage bot");
+    botCommand->add_option("--stages", botStages, "Stages: indices and ranges, e.g. 3,27,100-120")->capture_default_str();
+    botCommand->add_option("--jobs", botJobs, "Processes at once (default: every core)")->check(CLI::PositiveNumber);
+    botCommand->add_flag("--json", botJson, "Print the results as JSON");
+
     // Run options such as --data-dir may follow the command's own words.
-    for (CLI::App* command : {catalogueCommand, prefsCommand, prefsList, prefsGet, prefsSet}) command->fallthrough();
+    for (CLI::App* command : {catalogueCommand, prefsCommand, prefsList, prefsGet, prefsSet, botCommand})
+        command->fallthrough();
 }
 
 int CommandLine::execute() {
     if (catalogueCommand->parsed()) return catalogue();
     if (prefsCommand->parsed()) return prefs();
+    if (botCommand->parsed()) return bot();
     return runGame();
 }
 
@@ -124,6 +134,14 @@ int CommandLine::prefs() {
     return 0;
 }
 
+int CommandLine::bot() {
+    std::string error;
+    const auto stages = parseStageList(botStages, error);
+    if (!stages) return fail("bot --stages: " + error);
+    const int jobs = botJobs > 0 ? botJobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return runBot(*stages, jobs, botJson, seedGiven ? seed : 1);
+}
+
 int CommandLine::runGame() {
     RunOptions options;
     if (!parseSize(size, options.width, options.height)) return fail("--size: expected WxH, e.g. 600x1000");
@@ -140,12 +158,39 @@ int CommandLine::runGame() {
     GameRuntime runtime(options);
     if (!runtime.start()) return fail("--scene: no scene named '" + scene + "'");
     platform::Application& app = runtime.app();
-    if (frames)
+
+    // A window when one can be had; headless runs open a hidden one only for a screenshot.
+    const bool wantWindow = !headless || !screenshotFile.empty();
+    platform::WindowRunner window;
+    bool windowed = false;
+    if (wantWindow) {
+        platform::WindowConfig config;
+        config.width = options.width;
+        config.height = options.height;
+        config.visible = !headless;
+        windowed = platform::WindowRunner::displayAvailable() && window.open(app, config);
+        if (!windowed && !headless) std::cerr << "topple: no display is available; running the headless demo\n";
+        if (!windowed && headless) std::cerr << "topple: --screenshot: no display to draw on; no picture is written\n";
+    }
+
+    if (windowed) {
+        platform::RunLimits limits;
+        limits.frames = frames ? static_cast<int>(*frames) : 0;
+        limits.seconds = seconds ? *seconds : 0;
+        // Headless pictures keep the headless clock, so they show exactly the run the report describes.
+        limits.fixedFrameTime = headless;
+        limits.drawLastOnly = headless;
+        if (headless && !frames && !seconds) limits.frames = 600;
+        window.run(app, limits);
+    } else if (frames) {
         app.runFrames(static_cast<int>(*frames));
-    else if (seconds)
+    } else if (seconds) {
         app.runRealSeconds(*seconds);
-    else
+    } else {
         app.runFrames(600);  // the headless demo: ten seconds of play
+    }
+    if (windowed && !screenshotFile.empty() && !window.screenshot(screenshotFile))
+        return fail("--screenshot: cannot write " + screenshotFile);
 
     if (!reportFile.empty()) {
         std::ofstream out(reportFile);

@@ -20,6 +20,7 @@ private:
     int runGame();
     int catalogue();
     int prefs();
+    int bot();
 
     // Run options.
     std::string dataDir;
@@ -47,6 +48,10 @@ private:
     std::string prefsKey;
     std::string prefsValue;
     bool prefsInt = false;
+    CLI::App* botCommand = nullptr;
+    std::string botStages = "0-399";
+    int botJobs = 0;
+    bool botJson = false;
 };
 
 }  // namespace topple::app

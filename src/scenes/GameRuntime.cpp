@@ -10,8 +10,12 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
 #include "platform/ui/UISystem.h"
+#include "platform/fracture/BuildingLoader.h"
+#include "platform/fracture/FractureSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "progress/Constantes.h"
 #include "scenes/GameScenes.h"
+#include "scenes/LevelReport.h"
 
 namespace topple {
 
@@ -24,9 +28,13 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     config.seed = options.seed;
     app_ = std::make_unique<platform::Application>(config);
 
-    // Input comes first in the frame; a bad input file is reported and the run goes on without it.
+    // Systems in frame order: input (a bad input file is reported and the run goes on without
+    // it), physics with the fracture layer listening to its contacts, the interface, sound.
     auto& input = app_->addSystem(std::make_unique<platform::InputSystem>());
     if (!options.inputFile.empty()) input.loadScript(options.inputFile);
+    app_->addSystem(std::make_unique<platform::PhysicsWorld>());
+    platform::registerFractureLoaders();
+    app_->addSystem(std::make_unique<platform::FractureSystem>());
     app_->addSystem(std::make_unique<platform::UISystem>());
     app_->addSystem(std::make_unique<platform::AudioSystem>());
 
@@ -48,6 +56,7 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
         return reports;
     });
     app_->addReportSection("prefs", [] { return prefsJson(platform::ProgressStore::current()); });
+    app_->addReportSection("level", levelReport);
     registerGameScenes();
 }
 

@@ -2,12 +2,17 @@
 #include "scenes/GameScenes.h"
 
 #include "platform/core/SceneManager.h"
+#include "scenes/MainScene.h"
+#include "scenes/MenuScenes.h"
 
 namespace topple {
 
 void registerGameScenes() {
     using platform::Scene;
     using platform::SceneManager;
+    SceneManager::registerScene(bootSceneName, buildBootScene);
+    SceneManager::registerScene("HomeSene", buildHomeScene);
+    SceneManager::registerScene("MainScene", buildMainScene);
     // Scenes not built yet stand empty under their final names, so loads between them work.
     for (const char* name : {bootSceneName, "HomeSene", "LevelsScene", "MainScene", "PolicyScene"})
         if (!SceneManager::hasScene(name)) SceneManager::registerScene(name, [](Scene&) {});

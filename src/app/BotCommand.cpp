@@ -1,0 +1,151 @@
+// Each stage runs in a child process of its own: the engine keeps one application per process,
+// and a stage that crashed would otherwise take the whole run with it.
+#include "app/BotCommand.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "catalogue/HandleStages.h"
+#include "platform/core/Log.h"
+#include "scenes/StageBot.h"
+
+namespace topple::app {
+namespace fs = std::filesystem;
+
+std::optional<std::vector<int>> parseStageList(const std::string& text, std::string& error) {
+    std::vector<int> stages;
+    std::stringstream parts(text);
+    std::string part;
+    auto number = [&](std::string_view s, int& out) {
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && end == s.data() + s.size() && HandleStages::isStage(out);
+    };
+    while (std::getline(parts, part, ',')) {
+        const auto dash = part.find('-', 1);
+        int first = 0, last = 0;
+        const bool ok = dash == std::string::npos
+                            ? number(part, first) && (last = first, true)
+                            : number(std::string_view(part).substr(0, dash), first) &&
+                                  number(std::string_view(part).substr(dash + 1), last) && first <= last;
+        if (!ok) {
+            error = "'" + part + "' is not a stage or a range of stages within 0 to 399";
+            return std::nullopt;
+        }
+        for (int s = first; s <= last; ++s) stages.push_back(s);
+    }
+    if (stages.empty()) {
+        error = "no stages given";
+        return std::nullopt;
+    }
+    return stages;
+}
+
+namespace {
+struct Child {
+    pid_t pid;
+    int fd;
+    int stage;
+    std::string output;
+};
+
+// Runs in the child: plays the stage and writes its result as one JSON line.
+[[noreturn]] void playInChild(int stage, std::uint64_t seed, int fd) {
+    platform::Log::setEcho(false);
+    const fs::path dir = fs::temp_directory_path() / ("topple-bot-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const BotResult result = playStage(stage, seed, dir);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    const std::string line = result.toJson().dump() + "\n";
+    for (size_t done = 0; done < line.size();) {
+        const ssize_t n = write(fd, line.data() + done, line.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    _exit(0);
+}
+
+// The child has written its one line (well under a pipe's buffer) before it exited.
+nlohmann::json collect(Child& child, int status) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(child.fd, buffer, sizeof buffer)) > 0) child.output.append(buffer, static_cast<size_t>(n));
+    close(child.fd);
+    auto parsed = nlohmann::json::parse(child.output, nullptr, false);
+    if (parsed.is_discarded() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        nlohmann::json failed = BotResult{child.stage}.toJson();
+        failed["error"] = "the stage's process failed";
+        return failed;
+    }
+    return parsed;
+}
+}  // namespace
+
+int runBot(const std::vector<int>& stages, int jobs, bool json, std::uint64_t seed) {
+    std::map<int, nlohmann::json> results;
+    std::vector<Child> running;
+    size_t next = 0;
+    std::fflush(nullptr);  // children must not repeat what the parent has buffered
+    while (next < stages.size() || !running.empty()) {
+        while (next < stages.size() && static_cast<int>(running.size()) < jobs) {
+            int fds[2];
+            if (pipe(fds) != 0) {
+                std::cerr << "topple: bot: cannot start a process: " << std::strerror(errno) << "\n";
+                return 1;
+            }
+            const int stage = stages[next++];
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(fds[0]);
+                playInChild(stage, seed, fds[1]);
+            }
+            close(fds[1]);
+            if (pid < 0) {
+                close(fds[0]);
+                std::cerr << "topple: bot: cannot start a process: " << std::strerror(errno) << "\n";
+                return 1;
+            }
+            running.push_back({pid, fds[0], stage, {}});
+        }
+        // Collect whichever child finishes first; the others keep working meanwhile.
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, 0);
+        const auto it = std::find_if(running.begin(), running.end(), [&](const Child& c) { return c.pid == done; });
+        if (it == running.end()) continue;
+        Child child = std::move(*it);
+        running.erase(it);
+        results[child.stage] = collect(child, status);
+        if (!json) {
+            const auto& r = results[child.stage];
+            std::cerr << "stage " << child.stage << ": " << (r.value("won", false) ? "won" : "LOST") << " with "
+                      << r.value("shots", 0) << " shots, " << r.value("stars", 0) << " stars\n";
+        }
+    }
+    nlohmann::json out = {{"stages", nlohmann::json::array()}};
+    int lost = 0;
+    for (int stage : stages) {
+        out["stages"].push_back(results[stage]);
+        if (!results[stage].value("won", false)) ++lost;
+    }
+    if (json) {
+        std::cout << out.dump(2) << "\n";
+    } else {
+        std::cout << stages.size() - static_cast<size_t>(lost) << " of " << stages.size() << " stages won\n";
+    }
+    return 0;
+}
+
+}  // namespace topple::app

@@ -1,0 +1,63 @@
+// Breaks the struck building at the ball's recorded point while the shot flag is up
+// (ExplodeRaycast), or throws objects with the space key (ShootObjects); W switches the mode.
+#pragma once
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/render/Color.h"
+
+namespace platform {
+class GameObject;
+class Transform;
+}  // namespace platform
+
+namespace topple {
+
+class ImpactRelay : public platform::Cloneable<ImpactRelay> {
+public:
+    enum class Mode { ShootObjects = 0, ExplodeRaycast = 1 };
+
+    static bool bShot;  // the shot flag: up for 0.1 s after a ball touched a piece
+
+    Mode ShootMode = Mode::ExplodeRaycast;
+    float MouseSpeed = 0.3f;
+    std::string HUDTexture;  // the crosshair picture; drawn as lines when empty
+    float HUDSize = 0.03f;
+    platform::Color HUDColorNormal{0, 0, 0, 0};
+    platform::Color HUDColorRaycast{0, 0, 0, 0};
+    platform::Transform* Weapon = nullptr;
+    platform::AudioClip AudioWeaponShot;
+    float WeaponShotVolume = 1.0f;
+    float ExplosionForce = 1.0f;
+    float ExplosionRadius = 0.4f;
+    float RecoilDuration = 0.2f;
+    float RecoilIntensity = 0.05f;
+    platform::GameObject* ObjectToShoot = nullptr;
+    float InitialObjectSpeed = 1.0f;
+    float ObjectScale = 1.0f;
+    float ObjectMass = 1.0f;
+    float ObjectLife = 10.0f;
+
+    void start() override;
+    void update() override;
+    void onInterface() override;
+
+    // The crosshair square in screen pixels for a screen of that size: corner and side.
+    struct Square {
+        int x, y, side;
+    };
+    Square crosshair(int screenWidth, int screenHeight) const;
+    bool raycastFound() const { return m_bRaycastFound; }
+
+private:
+    void setWeaponVisible(bool visible);
+
+    platform::Vector3 m_v3MousePosition{0.0f};
+    bool m_bRaycastFound = false;
+    float m_fRecoilTimer = 0;
+    platform::Vector3 m_v3InitialWeaponPos{0.0f};
+    platform::Quaternion m_qInitialWeaponRot{1, 0, 0, 0};
+};
+
+}  // namespace topple

@@ -1,0 +1,54 @@
+// The ball's contacts and burst.
+#include "destruction/checkTrigger.h"
+
+#include "destruction/ImpactRelay.h"
+#include "level/manager.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "shooting/SoundManager.h"
+
+namespace topple {
+
+checkTrigger* checkTrigger::instance = nullptr;
+
+checkTrigger::checkTrigger() { registerMethod("destroyp", &checkTrigger::destroyp); }
+
+void checkTrigger::start() { instance = this; }
+
+void checkTrigger::onTriggerEnter(platform::Collider& other) {
+    SoundManager* sounds = SoundManager::instance;
+    if (other.gameObject().compareTag("Bullet")) {
+        if (sounds) sounds->hitbul();
+        pos = transform().position();
+        ImpactRelay::bShot = true;
+        destruction();
+    } else if (sounds) {
+        sounds->playBallHit();
+    }
+}
+
+void checkTrigger::onCollisionEnter(const platform::Collision&) { destruction(); }
+
+void checkTrigger::destruction() {
+    platform::GameObject& ball = gameObject();
+    if (auto* body = ball.getComponent<platform::Rigidbody>()) body->setKinematic(true);
+    for (int k = 1; k <= 5; ++k)
+        if (platform::Transform* child = ball.transform().child(k))
+            if (auto* effect = child->gameObject().getComponent<platform::ParticleSystem>()) effect->play();
+    invoke("destroyp", 0.1f);
+    if (auto* mesh = ball.getComponent<platform::MeshRenderer>()) mesh->setEnabled(false);
+    if (auto* trigger = ball.getComponent<platform::SphereCollider>()) trigger->setEnabled(false);
+    if (manager::instance) manager::instance->checklevelcomplition();
+}
+
+void checkTrigger::destroyp() {
+    if (auto* box = gameObject().getComponent<platform::BoxCollider>()) box->setEnabled(false);
+    ImpactRelay::bShot = false;
+}
+
+}  // namespace topple

@@ -1,0 +1,25 @@
+// On the ball: a touch of a building piece records the point, raises the shot flag for 0.1 s
+// and bursts the ball; any solid contact bursts it too.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace topple {
+
+class checkTrigger : public platform::Cloneable<checkTrigger> {
+public:
+    static checkTrigger* instance;
+    platform::Vector3 pos{0.0f};  // the ball's position when it touched a piece
+
+    checkTrigger();
+    void start() override;
+    void onTriggerEnter(platform::Collider& other) override;
+    void onCollisionEnter(const platform::Collision& collision) override;
+
+private:
+    void destruction();
+    void destroyp();
+};
+
+}  // namespace topple

@@ -1,0 +1,30 @@
+// A trigger volume that collects the distinct layer-31 colliders staying inside it.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace platform {
+class Collider;
+}
+
+namespace topple {
+
+class layerCheck : public platform::Cloneable<layerCheck> {
+public:
+    static constexpr int collectedLayer = 31;
+    static layerCheck* instance;
+
+    std::vector<platform::Collider*> triggeredObjects;
+
+    layerCheck();
+    void onEnable() override;
+    void start() override;
+    void onTriggerStay(platform::Collider& other) override;
+
+private:
+    void falsedestroy();
+};
+
+}  // namespace topple

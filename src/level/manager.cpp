@@ -1,0 +1,387 @@
+// The level controller: start sequence, stage loading, controls, completion and stars.
+#include "level/manager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "ads/AdHelper.h"
+#include "catalogue/HandleStages.h"
+#include "destruction/completionCollision.h"
+#include "destruction/countchilds.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/storage/ProgressStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "progress/Constantes.h"
+#include "shooting/BallFire.h"
+
+namespace topple {
+
+using platform::GameObject;
+using platform::Log;
+using platform::SceneManager;
+using platform::Vector3;
+
+manager* manager::instance = nullptr;
+int manager::completionlevelcheckcount = 0;
+int manager::buildingparts = 0;
+
+namespace {
+platform::ProgressStore& store() { return platform::ProgressStore::current(); }
+
+void setLabel(GameObject* object, const std::string& text) {
+    if (!object) return;
+    if (auto* label = object->getComponent<platform::Text>()) label->text = text;
+}
+void setLabel(platform::Text* label, const std::string& text) {
+    if (label) label->text = text;
+}
+void setActive(GameObject* object, bool active) {
+    if (object) object->setActive(active);
+}
+
+int parseBuildingNumber(const std::string& name) {
+    int value = -1;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
+    return error == std::errc() && end == name.data() + name.size() ? value : -1;
+}
+
+}  // namespace
+
+bool manager::somethingMoving() const {
+    for (const auto& object : SceneManager::activeScene().objects()) {
+        if (!object->activeInHierarchy()) continue;
+        const bool piece = object->compareTag("Bullet");
+        const bool ball = object->compareTag("ballhit");
+        if (!piece && !ball) continue;
+        auto* body = object->getComponent<platform::Rigidbody>();
+        if (!body || body->isKinematic()) continue;
+        if (object->transform().position().y < -50.0f) continue;  // fell off the world
+        if (glm::length(body->velocity()) > 0.5f) return true;
+    }
+    return false;
+}
+
+manager::manager() {
+    registerMethod("goback", &manager::goback);
+    registerMethod("restartlevel", &manager::restartlevel);
+    registerMethod("nextLevel", &manager::nextLevel);
+    registerMethod("goToStageSelection", &manager::goToStageSelection);
+    registerMethod("playgame", &manager::playgame);
+    registerMethod("OpenSetttingPanal", &manager::OpenSetttingPanal);
+    registerMethod("CloseSetttingPanal", &manager::CloseSetttingPanal);
+    registerMethod("setSoundActive", &manager::setSoundActive);
+    registerMethod("wachVideo", &manager::wachVideo);
+    registerMethod("checkBullet0", &manager::checkBullet0);
+    registerMethod("levelCompleted", &manager::levelCompleted);
+    registerMethod("destroyallbuilding", &manager::destroyallbuilding);
+}
+
+int manager::stageIndex() const {
+    // loadLevel already brought "PlayLevel" into range; this guards readers against a store
+    // changed behind the level's back.
+    return std::clamp(store().getInt(Constantes::PLAY_LEVEL, 0), 0, HandleStages::stageCount - 1);
+}
+
+void manager::start() {
+    setActive(imageVerte, false);
+    Log::info("Start debut");
+    if (GameObject* ads = SceneManager::find("AdManager")) {
+        Log::info("admanager different de null");
+        adHelper = ads->getComponent<AdHelper>();
+        if (adHelper) adHelper->manager = this;
+    }
+    completionCollision::obj.clear();
+    platform::Time::setTimeScale(1.15f);
+    instance = this;
+    completionlevelcheckcount = buildingparts * 60 / 100;
+    loadLevel();
+    setLabel(total_stars, std::to_string(Constantes::getTotalStars()));
+    playgame();
+    Log::info("juste avant adHelper != null");
+    if (adHelper) {
+        adHelper->showInterstitiel();
+        if (adHelper->rewardedVideoExpired()) adHelper->loadReward();
+    }
+}
+
+void manager::loadLevel() {
+    int i = store().getInt(Constantes::PLAY_LEVEL, 0);
+    Constantes::sendAnalyticsLog(i);
+    if (!HandleStages::isStage(i)) {
+        // 400 after the last stage, or a damaged save: play the nearest stage and store it, so
+        // that completion, stars and labels all read the stage that is on screen.
+        const int playable = std::clamp(i, 0, HandleStages::stageCount - 1);
+        Log::error("PlayLevel " + std::to_string(i) + " names no stage; playing stage " + std::to_string(playable));
+        i = playable;
+        store().setInt(Constantes::PLAY_LEVEL, i);
+    }
+    const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(i)];
+    leftBullets = stage.bulletNumber;
+    setLabel(left_bullets, std::to_string(leftBullets));
+
+    const int count = stage.buildingCount();
+    setLabel(levelStart, std::to_string(i + 1));
+    setLabel(levelend, std::to_string(i + 2));
+
+    const int background = stage.backgroundNumber;
+    if (background >= 0 && background < static_cast<int>(Totalgrounds.size()) && Totalgrounds[static_cast<size_t>(background)])
+        Totalgrounds[static_cast<size_t>(background)]->setActive(true);
+    else
+        Log::error("MainScene: no background object " + std::to_string(background));
+
+    // Anchors and placement order by building count; four-building stages place the fourth
+    // building before the third, and count only the first three.
+    struct Slot {
+        int place;
+        platform::Transform* anchor;
+        const char* anchorName;
+    };
+    std::vector<Slot> slots;
+    switch (count) {
+        case 1: slots = {{0, buildingParent, "buildingParent"}}; break;
+        case 2: slots = {{0, buildingParent2_1, "buildingParent2_1"}, {1, buildingParent2_2, "buildingParent2_2"}}; break;
+        case 3:
+            slots = {{0, buildingParent3_1, "buildingParent3_1"},
+                     {1, buildingParent3_2, "buildingParent3_2"},
+                     {2, buildingParent3_3, "buildingParent3_3"}};
+            break;
+        default:
+            slots = {{0, buildingParent4_1, "buildingParent4_1"},
+                     {1, buildingParent4_2, "buildingParent4_2"},
+                     {3, buildingParent4_4, "buildingParent4_4"},
+                     {2, buildingParent4_3, "buildingParent4_3"}};
+            break;
+    }
+    GameObject** models[] = {&playingModel, &playingModel2, &playingModel3, &playingModel4};
+    totalparts = 0;
+    placed_.clear();
+    for (const Slot& slot : slots) {
+        const BatimentModel* building = stage.building(slot.place);
+        const int number = building ? parseBuildingNumber(building->nameBatiment) : -1;
+        GameObject* model = number >= 0 ? platform::Resources::load("Buildings/" + std::to_string(number)) : nullptr;
+        *models[slot.place] = model;
+        if (!model || !slot.anchor) {
+            Log::error("stage " + std::to_string(i) + ": building " + (building ? building->nameBatiment : "?") +
+                       " cannot be placed; the stage goes on without it");
+            continue;
+        }
+        // The template's root publishes its piece count when a copy is made.
+        if (!model->getComponent<countchilds>()) model->addComponent<countchilds>();
+        GameObject& copy = SceneManager::instantiate(*model, slot.anchor);
+        const int pieces = model->transform().childCount();
+        if (slot.place < 3) totalparts += pieces;
+        placed_.push_back({number, slot.anchorName, &copy, pieces});
+    }
+
+    if (count >= 2) {
+        if (auto* camera = gameObject().getComponent<platform::Camera>())
+            camera->orthographicSize = count == 2 ? 65.0f : 72.0f;
+    }
+    if (canon) {
+        canon->transform().setPosition(count == 1 ? Vector3(-26.8f, 19.73428f, -127.9f) : Vector3(-26.8f, 1.0f, -127.9f));
+        canon->transform().setLocalScale(Vector3(0.8f));
+    }
+}
+
+bool manager::rewardedVideoReady() const {
+    return adHelper && adHelper->hasRewardedVideo() && adHelper->canShowRewardedVideo();
+}
+
+void manager::update() {
+    setActive(wash_video, rewardedVideoReady());
+    if (leftBullets == 0 && !iscomplete && !watchingLastShot_) startRoutine(watchLastShot());
+}
+
+platform::Routine manager::watchLastShot() {
+    watchingLastShot_ = true;
+    // The last ball needs its second of flight; then the debris it loosened gets time to land,
+    // so that a winning last shot completes the stage before the panel could appear.
+    co_await platform::waitSeconds(1.5f);
+    for (float waited = 0; waited < 10.0f && somethingMoving(); waited += 0.25f)
+        co_await platform::waitSeconds(0.25f);
+    co_await platform::waitSeconds(0.5f);
+    watchingLastShot_ = false;
+    if (leftBullets == 0) checkBullet0();
+}
+
+void manager::setCannonEnabled(bool enabled) {
+    if (auto* cannon = SceneManager::findObjectOfType<BallFire>()) cannon->setEnabled(enabled);
+}
+
+void manager::goback() { SceneManager::loadScene("HomeSene"); }
+
+void manager::restartlevel() { SceneManager::loadScene("MainScene"); }
+
+void manager::nextLevel() {
+    setActive(Loading, true);
+    SceneManager::loadScene("MainScene");
+}
+
+void manager::goToStageSelection() {
+    Constantes::FROM_HOME = false;
+    SceneManager::loadScene("LevelsScene");
+}
+
+void manager::playgame() { setCannonEnabled(true); }
+
+void manager::OpenSetttingPanal() {
+    setActive(Settingpanal, true);
+    setCannonEnabled(false);
+    setActive(checkedSound, Constantes::getSoundOn());
+}
+
+void manager::CloseSetttingPanal() {
+    setActive(Settingpanal, false);
+    setCannonEnabled(true);
+}
+
+void manager::setSoundActive() {
+    if (Constantes::getSoundOn()) {
+        store().setString(Constantes::SOUND_ON, "false");
+        setActive(checkedSound, false);
+    } else {
+        store().setString(Constantes::SOUND_ON, "true");
+        setActive(checkedSound, true);
+    }
+}
+
+void manager::wachVideo() {
+    if (adHelper) adHelper->showRewardAdd();
+}
+
+void manager::checkBullet0() {
+    if (leftBullets != 0 || iscomplete) return;
+    setActive(bullet_end, true);
+    setActive(wash_video, rewardedVideoReady());
+}
+
+int manager::completionShare(const StageModel& stage) {
+    if (stage.batiment2 && stage.batiment3) return 48;
+    switch (parseBuildingNumber(stage.batiment1->nameBatiment)) {
+        case 1: return 80;
+        case 4: return 60;
+        case 8: return 25;
+        case 11: return 39;
+        case 14: return 58;
+        case 17: return 41;
+        case 19: case 25: return 39;
+        case 21: case 24: return 55;
+        case 22: case 34: case 35: case 36: return 46;
+        case 23: return 60;
+        case 26: case 44: return 48;
+        case 33: return 45;
+        case 37: case 53: return 52;
+        case 43: case 46: return 54;
+        case 45: case 47: case 49: return 51;
+        case 51: return 42;
+        default: return 45;
+    }
+}
+
+void manager::computeThreshold() {
+    const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(stageIndex())];
+    completionlevelcheckcount = totalparts * completionShare(stage) / 100;
+    // A stage with pieces always needs at least one on the ground: a threshold of 0 could only
+    // be met before the first piece lands, and never once one has.
+    if (completionlevelcheckcount == 0 && totalparts > 0) completionlevelcheckcount = 1;
+}
+
+void manager::checklevelcomplition() {
+    computeThreshold();
+    if (static_cast<int>(completionCollision::obj.size()) == completionlevelcheckcount) {
+        if (!completed) return;
+        setActive(imageVerte, true);
+        SetStarForCompleteion();
+        setCannonEnabled(false);
+        iscomplete = true;
+        invoke("levelCompleted", 2.0f);
+        completed = false;
+    } else if (leftBullets == 0 && completed) {
+        // Only before completion: a finished stage never falls back to out of shots.
+        setCannonEnabled(false);
+        iscomplete = false;
+    }
+}
+
+void manager::FillingImage() {
+    if (!filledImage || completionlevelcheckcount <= 0) {
+        if (filledImage) filledImage->setFillAmount(1.0f);
+        return;
+    }
+    filledImage->setFillAmount(filledImage->fillAmount() + 1.0f / static_cast<float>(completionlevelcheckcount));
+}
+
+void manager::SetStarForCompleteion() {
+    auto& prefs = store();
+    const int i = stageIndex();
+    const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(i)];
+    const std::string starKey = Constantes::starsLevelKey(i);
+    const int best = prefs.getInt(starKey, 0);
+    const int shots = BallFire::instance ? BallFire::instance->starcount : 0;
+    setLabel(hitcount, std::to_string(shots));
+
+    if (shots == stage.bulletNumber) {
+        prefs.setInt(Constantes::LAST_BULLET, prefs.getInt(Constantes::LAST_BULLET, 0) + 1);
+        Constantes::checkNewAchievmenentsLastBullets();
+    }
+    const int rating = shots <= stage.treeStars ? 3 : shots <= stage.twoStars ? 2 : shots < stage.bulletNumber ? 1 : 0;
+    starsAwarded_ = rating;
+    if (Starparent)
+        for (int k = 0; k < rating; ++k)
+            if (auto* star = Starparent->transform().child(k)) star->gameObject().setActive(true);
+
+    if (best < rating) {
+        const int before = Constantes::getTotalStars();
+        for (int k = 1; k <= rating - best; ++k) Constantes::checkNewAchievmenentsStars1000(before + k);
+        prefs.setInt(starKey, rating);
+        if (rating == 3) {
+            prefs.setInt(Constantes::STARS_3, prefs.getInt(Constantes::STARS_3, 0) + 1);
+            Constantes::checkNewAchievmenentsStars();
+        }
+    }
+    for (int b = 0; b < stage.buildingCount(); ++b) {
+        prefs.setInt(Constantes::DESTRUCTION, prefs.getInt(Constantes::DESTRUCTION, 0) + 1);
+        Constantes::checkNewAchievmenentsDestruction();
+    }
+    Constantes::reportScoreUser(Constantes::getTotalStars());
+}
+
+void manager::levelCompleted() {
+    auto& prefs = store();
+    const int playLevel = prefs.getInt(Constantes::PLAY_LEVEL, 0);
+    const int current = prefs.getInt(Constantes::CURRENT_LEVEL, 0);
+    if (playLevel == current) prefs.setInt(Constantes::CURRENT_LEVEL, current + 1);
+    prefs.setInt(Constantes::PLAY_LEVEL, playLevel + 1);
+    setActive(levelCompletionPanal, true);
+}
+
+void manager::destroyallbuilding() {
+    const int index = store().getInt(Constantes::CURRENT_LEVEL, 0);
+    if (index < 0 || index >= static_cast<int>(AllBuildings.size()) || !AllBuildings[static_cast<size_t>(index)]) {
+        Log::error("destroyallbuilding: no building at index " + std::to_string(index) + " of AllBuildings (" +
+                   std::to_string(AllBuildings.size()) + ")");
+        return;
+    }
+    platform::Transform& parent = AllBuildings[static_cast<size_t>(index)]->transform();
+    for (int k = 0; k < parent.childCount() - 1; ++k) {
+        GameObject& child = parent.child(k)->gameObject();
+        auto* body = child.getComponent<platform::Rigidbody>();
+        if (body) body->setKinematic(false);
+        if (auto* mesh = child.getComponent<platform::MeshRenderer>()) mesh->setEnabled(true);
+        if (body) {
+            body->setVelocity(Vector3(0, 2, 0));
+            body->addForce(Vector3(0, 500, 0));
+            body->addExplosionForce(90000.0f, Vector3(0, 1, 0), 100.0f);
+        }
+    }
+}
+
+}  // namespace topple

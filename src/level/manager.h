@@ -1,0 +1,127 @@
+// The level scene's controller: loads the stage, places its buildings and the cannon, keeps
+// the shots left and the heads-up display, decides completion and awards stars.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+namespace platform {
+class Camera;
+class Image;
+class Text;
+}  // namespace platform
+
+namespace topple {
+
+class AdHelper;
+class BallFire;
+class StageModel;
+
+class manager : public platform::Cloneable<manager> {
+public:
+    manager();
+
+    static manager* instance;
+    static int completionlevelcheckcount;  // completion threshold
+    static int buildingparts;              // piece count published by countchilds
+
+    // Scene settings.
+    platform::GameObject* levelStart = nullptr;  // object with a Text: stage number
+    platform::GameObject* levelend = nullptr;    // object with a Text: next stage number
+    platform::GameObject* hitcount = nullptr;    // object with a Text: shots used
+    platform::GameObject* Starparent = nullptr;  // first three children are the stars
+    platform::Image* filledImage = nullptr;      // completion bar
+    std::vector<platform::GameObject*> AllBuildings = std::vector<platform::GameObject*>(2, nullptr);
+    platform::Transform* buildingParent = nullptr;
+    platform::Transform* buildingParent2_1 = nullptr;
+    platform::Transform* buildingParent2_2 = nullptr;
+    platform::Transform* buildingParent3_1 = nullptr;
+    platform::Transform* buildingParent3_2 = nullptr;
+    platform::Transform* buildingParent3_3 = nullptr;
+    platform::Transform* buildingParent4_1 = nullptr;
+    platform::Transform* buildingParent4_2 = nullptr;
+    platform::Transform* buildingParent4_3 = nullptr;
+    platform::Transform* buildingParent4_4 = nullptr;
+    platform::GameObject* playingModel = nullptr;  // the loaded templates, not the copies
+    platform::GameObject* playingModel2 = nullptr;
+    platform::GameObject* playingModel3 = nullptr;
+    platform::GameObject* playingModel4 = nullptr;
+    platform::GameObject* canon = nullptr;
+    platform::GameObject* levelCompletionPanal = nullptr;
+    platform::Text* total_stars = nullptr;
+    platform::Text* left_bullets = nullptr;
+    int leftBullets = 0;
+    platform::GameObject* Settingpanal = nullptr;
+    platform::GameObject* Loading = nullptr;
+    platform::GameObject* checkedSound = nullptr;
+    std::vector<platform::GameObject*> Totalgrounds = std::vector<platform::GameObject*>(4, nullptr);
+    platform::GameObject* bullet_end = nullptr;
+    platform::GameObject* wash_video = nullptr;
+    platform::GameObject* imageVerte = nullptr;
+
+    void start() override;
+    void update() override;
+
+    // Controls of the level scene.
+    void goback();
+    void restartlevel();
+    void nextLevel();
+    void goToStageSelection();
+    void playgame();
+    void OpenSetttingPanal();
+    void CloseSetttingPanal();
+    void setSoundActive();
+    void wachVideo();
+    void checkBullet0();
+
+    // Completion and stars.
+    void checklevelcomplition();
+    void FillingImage();
+    void SetStarForCompleteion();
+    void levelCompleted();
+    void destroyallbuilding();
+
+    // What the run report shows of this level play.
+    struct PlacedBuilding {
+        int number;
+        std::string anchor;
+        platform::GameObject* copy;
+        int pieces;
+    };
+    const std::vector<PlacedBuilding>& placedBuildings() const { return placed_; }
+    int totalPieces() const { return totalparts; }
+    bool isComplete() const { return iscomplete; }
+    // Stars of this level play's completion, or -1 while the stage is not complete.
+    int starsAwarded() const { return starsAwarded_; }
+    int stageIndex() const;
+    // A ball still flying or a piece still moving: the last shot is still at work.
+    bool somethingMoving() const;
+
+    // Share of the pieces (percent) that must reach the ground to complete the stage.
+    static int completionShare(const StageModel& stage);
+
+private:
+    void loadLevel();
+    void setCannonEnabled(bool enabled);
+    bool rewardedVideoReady() const;
+    void computeThreshold();
+    // Shows the out-of-shots panel once the last ball has had its chance to complete the stage.
+    platform::Routine watchLastShot();
+
+    bool completed = true;
+    bool iscomplete = false;
+    int totalparts = 0;
+    AdHelper* adHelper = nullptr;
+    std::vector<PlacedBuilding> placed_;
+    bool watchingLastShot_ = false;
+    int starsAwarded_ = -1;
+};
+
+// The level scene's empty marker component.
+class LevelManager : public platform::Cloneable<LevelManager> {};
+
+}  // namespace topple

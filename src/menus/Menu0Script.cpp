@@ -1,0 +1,19 @@
+// The presence of "currentlevel", not its value, tells a later launch from the first.
+#include "menus/Menu0Script.h"
+
+#include "platform/core/SceneManager.h"
+#include "platform/storage/ProgressStore.h"
+#include "progress/Constantes.h"
+
+namespace topple {
+
+void Menu0Script::start() {
+    auto& store = platform::ProgressStore::current();
+    if (store.hasKey(Constantes::CURRENT_LEVEL))
+        store.setInt(Constantes::NUMBER_LAUNCH, store.getInt(Constantes::NUMBER_LAUNCH, 0) + 1);
+    else
+        store.setInt(Constantes::CURRENT_LEVEL, 0);
+    platform::SceneManager::loadScene("HomeSene");
+}
+
+}  // namespace topple

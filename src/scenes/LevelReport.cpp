@@ -1,0 +1,48 @@
+// Reads the level controller and the cannon of the running (or last) level play.
+#include "scenes/LevelReport.h"
+
+#include "destruction/completionCollision.h"
+#include "level/manager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/ProgressStore.h"
+#include "progress/Constantes.h"
+#include "shooting/BallFire.h"
+
+namespace topple {
+namespace {
+nlohmann::json vec(const platform::Vector3& v) { return {v.x, v.y, v.z}; }
+}  // namespace
+
+nlohmann::json levelReport() {
+    manager* level = manager::instance;
+    // Only a controller of the scene that is running now: an old pointer may have gone with its scene.
+    if (!level || platform::SceneManager::activeScene().findObjectOfType<manager>() != level) return nullptr;
+    nlohmann::json r;
+    r["stage"] = level->stageIndex();
+    nlohmann::json buildings = nlohmann::json::array();
+    for (const auto& b : level->placedBuildings())
+        buildings.push_back(
+            {{"number", b.number}, {"anchor", b.anchor}, {"position", vec(b.copy->transform().position())}, {"pieces", b.pieces}});
+    r["buildings"] = std::move(buildings);
+    if (auto* camera = level->gameObject().getComponent<platform::Camera>()) r["cameraSize"] = camera->orthographicSize;
+    if (level->canon)
+        r["cannon"] = {{"position", vec(level->canon->transform().position())},
+                       {"scale", vec(level->canon->transform().localScale())}};
+    r["totalparts"] = level->totalPieces();
+    r["leftBullets"] = level->leftBullets;
+    BallFire* cannon = BallFire::instance;
+    r["starcount"] = cannon ? cannon->starcount : 0;
+    nlohmann::json shots = nlohmann::json::array();
+    if (cannon)
+        for (const auto& s : cannon->shots()) shots.push_back({{"t", s.t}, {"velocity", vec(s.velocity)}});
+    r["shots"] = std::move(shots);
+    r["recorded"] = completionCollision::obj.size();
+    r["threshold"] = manager::completionlevelcheckcount;
+    r["complete"] = level->isComplete();
+    r["stars"] = level->starsAwarded();
+    return r;
+}
+
+}  // namespace topple

@@ -1,0 +1,331 @@
+// Layout of the level scene. World units are metres; the play plane is z = -127.9, the cannon
+// stands at its left, the buildings to its right, the backgrounds just behind them.
+#include "scenes/MainScene.h"
+
+#include <string>
+
+#include "destruction/ImpactRelay.h"
+#include "destruction/RelayAim.h"
+#include "destruction/checkTrigger.h"
+#include "destruction/completionCollision.h"
+#include "destruction/layerCheck.h"
+#include "level/manager.h"
+#include "menus/adjustCamera.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "scenes/SceneKit.h"
+#include "shooting/BallFire.h"
+#include "shooting/KeepUpright.h"
+#include "shooting/SoundManager.h"
+
+namespace topple {
+
+using namespace platform;
+
+namespace {
+constexpr float playPlaneZ = -127.9f;
+
+struct Palette {
+    Color sky, far, near, accent;
+};
+// The four backgrounds: noon, dusk, night city, desert.
+const Palette backgrounds[4] = {
+    {{0.55f, 0.76f, 0.95f, 1}, {0.62f, 0.78f, 0.66f, 1}, {0.42f, 0.64f, 0.40f, 1}, {1.0f, 0.97f, 0.80f, 1}},
+    {{0.96f, 0.62f, 0.45f, 1}, {0.62f, 0.42f, 0.52f, 1}, {0.40f, 0.28f, 0.40f, 1}, {1.0f, 0.85f, 0.45f, 1}},
+    {{0.10f, 0.13f, 0.28f, 1}, {0.18f, 0.20f, 0.34f, 1}, {0.12f, 0.13f, 0.22f, 1}, {0.95f, 0.90f, 0.55f, 1}},
+    {{0.93f, 0.84f, 0.62f, 1}, {0.85f, 0.66f, 0.42f, 1}, {0.76f, 0.55f, 0.32f, 1}, {1.0f, 0.95f, 0.85f, 1}},
+};
+
+GameObject& buildBackground(Scene& scene, int index) {
+    const Palette& p = backgrounds[index];
+    // A solid backdrop, so that every pointer over the sky still gives an aim point.
+    GameObject& bg = kit::solidBox(scene, "Background" + std::to_string(index), nullptr,
+                                   {10, 60, playPlaneZ + 22}, {420, 200, 2}, p.sky);
+    Transform* t = &bg.transform();
+    // Far hills or a skyline, near hills, and a sun or moon, on the backdrop's face: only seen,
+    // never hit. The backdrop is 2 m thick, so its face towards the camera is at local z = -1.
+    for (int k = 0; k < 9; ++k) {
+        const float x = -160.0f + k * 40.0f;
+        const float h = 14.0f + static_cast<float>((k * 37 + index * 11) % 19);
+        if (index == 2)
+            kit::decoration(scene, "Tower" + std::to_string(k), t, {x, -60 + h * 0.5f, -1.6f}, {18, h, 1}, p.far);
+        else
+            kit::decoration(scene, "Hill" + std::to_string(k), t, {x, -60, -1.6f}, {52, h * 2, 1}, p.far, MeshShape::Sphere);
+    }
+    for (int k = 0; k < 7; ++k)
+        kit::decoration(scene, "Near" + std::to_string(k), t, {-140.0f + k * 48.0f, -62, -2.0f}, {60, 16, 1}, p.near,
+                        MeshShape::Sphere);
+    kit::decoration(scene, "Sun", t, {70, 30, -1.4f}, {14, 14, 0.5f}, p.accent, MeshShape::Sphere);
+    bg.setActive(false);
+    return bg;
+}
+
+GameObject& buildBallTemplate(Scene& scene) {
+    GameObject& ball = scene.createObject("Ball");
+    ball.setTag("ballhit");
+    ball.setLayer(GameObject::ignoreRaycastLayer);  // the aim ray passes through flying balls
+    auto& body = ball.addComponent<Rigidbody>();
+    body.setMass(60.0f);
+    // The trigger sphere sits inside the solid box, so the box meets a piece no later than
+    // the trigger does and the fracture layer sees the strike in the same step.
+    ball.addComponent<SphereCollider>(1.0f).setTrigger(true);
+    ball.addComponent<BoxCollider>(Vector3(2.0f));
+    auto& mesh = ball.addComponent<MeshRenderer>();
+    mesh.setSphere(1.0f);
+    mesh.material.colour = {0.16f, 0.16f, 0.18f, 1};
+    mesh.material.roughness = 0.3f;
+    ball.addComponent<checkTrigger>();
+    scene.createObject("Trail", &ball.transform());
+    const struct {
+        const char* name;
+        Color colour;
+        int count;
+        float speed, lifetime, size;
+    } effects[5] = {
+        {"Fire", {1.0f, 0.55f, 0.15f, 1}, 40, 9, 0.5f, 0.45f},
+        {"Smoke", {0.45f, 0.45f, 0.47f, 1}, 30, 4, 1.2f, 0.9f},
+        {"Dust", {0.78f, 0.70f, 0.58f, 1}, 40, 6, 1.0f, 0.6f},
+        {"Sparks", {1.0f, 0.92f, 0.5f, 1}, 50, 16, 0.4f, 0.15f},
+        {"Debris", {0.35f, 0.30f, 0.26f, 1}, 25, 11, 1.4f, 0.35f},
+    };
+    for (const auto& e : effects) {
+        GameObject& child = scene.createObject(e.name, &ball.transform());
+        auto& ps = child.addComponent<ParticleSystem>();
+        ps.colour = e.colour;
+        ps.count = e.count;
+        ps.speed = e.speed;
+        ps.lifetime = e.lifetime;
+        ps.size = e.size;
+    }
+    ball.setActive(false);
+    return ball;
+}
+
+GameObject& buildCannon(Scene& scene) {
+    GameObject& cannon = scene.createObject("Canon");
+    cannon.transform().setPosition({-26.8f, 1.0f, playPlaneZ});
+    cannon.transform().setLocalScale(Vector3(0.8f));
+    // The barrel lies along the cannon's up axis: BallFire turns the forward axis 80 below the
+    // launch direction, which leaves up pointing along the shot.
+    const Color iron{0.22f, 0.24f, 0.27f, 1}, brass{0.78f, 0.62f, 0.30f, 1}, wood{0.45f, 0.30f, 0.18f, 1};
+    kit::decoration(scene, "Turret", &cannon.transform(), {0, 0, 0}, Vector3(3.2f), iron, MeshShape::Sphere);
+    kit::decoration(scene, "Barrel", &cannon.transform(), {0, 2.6f, 0}, {1.8f, 5.2f, 1.8f}, iron, MeshShape::Cylinder);
+    kit::decoration(scene, "Muzzle ring", &cannon.transform(), {0, 5.0f, 0}, {2.3f, 0.6f, 2.3f}, brass,
+                    MeshShape::Cylinder);
+    GameObject& muzzle = scene.createObject("ShootPoint", &cannon.transform());
+    muzzle.transform().setLocalPosition({0, 5.6f, 0});
+    // The carriage stays upright while the barrel turns; its column reaches down to the ground
+    // when the cannon stands high, and hides in the ground otherwise.
+    GameObject& stand = scene.createObject("Stand", &cannon.transform());
+    stand.addComponent<KeepUpright>();
+    kit::decoration(scene, "Carriage", &stand.transform(), {0, -1.6f, 0}, {5.0f, 1.6f, 3.4f}, wood);
+    kit::decoration(scene, "Wheel L", &stand.transform(), {0, -2.0f, 2.0f}, {3.0f, 0.5f, 3.0f}, wood,
+                    MeshShape::Cylinder);
+    kit::decoration(scene, "Column", &stand.transform(), {0, -15.0f, 0}, {3.6f, 25.0f, 3.6f}, {0.55f, 0.52f, 0.48f, 1});
+    return cannon;
+}
+
+void buildHud(Scene& scene, manager& level) {
+    const Color ink{0.12f, 0.14f, 0.20f, 1}, paper{1, 1, 1, 0.92f}, shade{0.05f, 0.07f, 0.12f, 0.62f};
+    const Color go{0.20f, 0.68f, 0.36f, 1}, warn{0.90f, 0.42f, 0.22f, 1}, blue{0.22f, 0.48f, 0.86f, 1};
+    const Color gold{1.0f, 0.80f, 0.18f, 1};
+    GameObject& hud = kit::canvas(scene, "Canvas");
+    Transform& root = hud.transform();
+
+    // Top bar: stars, stage progress bar between this stage and the next, shots left, settings.
+    GameObject& bar = kit::panel(scene, "TopBar", root, {0.5f, 1}, {0, -46}, {580, 72}, paper);
+    Transform& top = bar.transform();
+    kit::star(scene, "StarIcon", top, {-250, 0}, 34, gold);
+    level.total_stars = &kit::label(scene, "TotalStars", top, {0.5f, 0.5f}, {-205, 0}, {60, 40}, "0", 24, ink,
+                                    TextAnchor::MiddleLeft);
+    GameObject& start = kit::panel(scene, "LevelStart", top, {0.5f, 0.5f}, {-130, 0}, {48, 48}, blue);
+    kit::label(scene, "Number", start.transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}, "1", 22, colors::white);
+    level.levelStart = &start.transform().child(0)->gameObject();
+    kit::panel(scene, "BarBack", top, {0.5f, 0.5f}, {-20, 0}, {160, 16}, {0.82f, 0.84f, 0.88f, 1});
+    GameObject& fill = kit::panel(scene, "BarFill", top, {0.5f, 0.5f}, {-20, 0}, {160, 16}, go);
+    auto& fillImage = *fill.getComponent<Image>();
+    fillImage.type = Image::Type::Filled;
+    fillImage.fillMethod = Image::FillMethod::Horizontal;
+    fillImage.setFillAmount(0.0f);
+    level.filledImage = &fillImage;
+    GameObject& next = kit::panel(scene, "LevelEnd", top, {0.5f, 0.5f}, {90, 0}, {48, 48}, {0.6f, 0.64f, 0.72f, 1});
+    kit::label(scene, "Number", next.transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}, "2", 22, colors::white);
+    level.levelend = &next.transform().child(0)->gameObject();
+    GameObject& shots = kit::panel(scene, "Shots", top, {0.5f, 0.5f}, {175, 0}, {76, 48}, ink);
+    level.left_bullets = &kit::label(scene, "LeftBullets", shots.transform(), {0.5f, 0.5f}, {0, 0}, {76, 48}, "0", 26,
+                                     colors::white);
+    kit::button(scene, "SettingsButton", top, {0.5f, 0.5f}, {250, 0}, {56, 56}, "||", {0.32f, 0.36f, 0.44f, 1}, level,
+                "OpenSetttingPanal");
+
+    // Completion picture: a green badge in the middle of the screen.
+    GameObject& verte = kit::panel(scene, "ImageVerte", root, {0.5f, 0.62f}, {0, 0}, {220, 220}, {0.2f, 0.75f, 0.35f, 0.9f});
+    kit::label(scene, "Tick", verte.transform(), {0.5f, 0.5f}, {0, 0}, {220, 220}, "OK", 90, colors::white);
+    verte.getComponent<Image>()->raycastTarget = false;
+    level.imageVerte = &verte;
+
+    // Settings panel.
+    GameObject& settingsShade = kit::overlay(scene, "Settingpanal", root, shade);
+    GameObject& settings = kit::panel(scene, "Panel", settingsShade.transform(), {0.5f, 0.5f}, {0, 0}, {440, 420}, paper);
+    Transform& s = settings.transform();
+    kit::label(scene, "Title", s, {0.5f, 1}, {0, -50}, {400, 60}, "Settings", 40, ink);
+    auto& sound = kit::button(scene, "SoundButton", s, {0.5f, 0.5f}, {0, 40}, {320, 70}, "", {0.9f, 0.91f, 0.94f, 1},
+                              level, "setSoundActive");
+    kit::label(scene, "Caption", sound.gameObject().transform(), {0.5f, 0.5f}, {30, 0}, {220, 60}, "Sound", 30, ink,
+               TextAnchor::MiddleLeft);
+    GameObject& box = kit::panel(scene, "Box", sound.gameObject().transform(), {0.5f, 0.5f}, {-110, 0}, {44, 44}, colors::white);
+    box.getComponent<Image>()->raycastTarget = false;
+    GameObject& tick = kit::panel(scene, "checkedSound", box.transform(), {0.5f, 0.5f}, {0, 0}, {30, 30}, go);
+    tick.getComponent<Image>()->raycastTarget = false;
+    level.checkedSound = &tick;
+    kit::button(scene, "StagesButton", s, {0.5f, 0.5f}, {0, -50}, {320, 64}, "Stages", blue, level, "goToStageSelection");
+    kit::button(scene, "HomeButton", s, {0.5f, 0.5f}, {-82, -140}, {156, 64}, "Home", {0.45f, 0.48f, 0.56f, 1}, level,
+                "goback");
+    kit::button(scene, "CloseButton", s, {0.5f, 0.5f}, {82, -140}, {156, 64}, "Resume", go, level, "CloseSetttingPanal");
+    settingsShade.setActive(false);
+    level.Settingpanal = &settingsShade;
+
+    // Out-of-shots panel.
+    GameObject& endShade = kit::overlay(scene, "BulletEnd", root, shade);
+    GameObject& end = kit::panel(scene, "Panel", endShade.transform(), {0.5f, 0.5f}, {0, 0}, {440, 380}, paper);
+    Transform& e = end.transform();
+    kit::label(scene, "Title", e, {0.5f, 1}, {0, -56}, {400, 60}, "Out of shots", 40, warn);
+    kit::label(scene, "Hint", e, {0.5f, 1}, {0, -108}, {400, 40}, "Try again, or get 5 more shots", 22, ink);
+    kit::button(scene, "RestartButton", e, {0.5f, 0.5f}, {0, -20}, {320, 70}, "Restart", blue, level, "restartlevel");
+    GameObject& video = kit::button(scene, "WatchVideoButton", e, {0.5f, 0.5f}, {0, -110}, {320, 70}, "+5 shots (video)",
+                                    go, level, "wachVideo").gameObject();
+    video.setActive(false);
+    level.wash_video = &video;
+    endShade.setActive(false);
+    level.bullet_end = &endShade;
+
+    // Completion panel.
+    GameObject& doneShade = kit::overlay(scene, "LevelCompletionPanal", root, shade);
+    GameObject& done = kit::panel(scene, "Panel", doneShade.transform(), {0.5f, 0.5f}, {0, 0}, {460, 480}, paper);
+    Transform& d = done.transform();
+    kit::label(scene, "Title", d, {0.5f, 1}, {0, -56}, {420, 60}, "Stage complete!", 40, go);
+    // Empty star slots first, so the earned stars draw over them.
+    for (int k = 0; k < 3; ++k)
+        kit::star(scene, "Slot" + std::to_string(k + 1), d, {-110.0f + 110.0f * k, 70 + (k == 1 ? 14.0f : 0.0f)},
+                  k == 1 ? 104.0f : 88.0f, {0.85f, 0.86f, 0.9f, 1});
+    GameObject& stars = scene.createObject("Starparent", &d);
+    kit::rect(stars, {0.5f, 0.5f}, {0, 70}, {360, 110});
+    for (int k = 0; k < 3; ++k) {
+        kit::star(scene, "Star" + std::to_string(k + 1), stars.transform(), {-110.0f + 110.0f * k, k == 1 ? 14.0f : 0.0f},
+                  k == 1 ? 104.0f : 88.0f, {1.0f, 0.80f, 0.18f, 1})
+            .gameObject()
+            .setActive(false);
+    }
+    kit::label(scene, "ShotsCaption", d, {0.5f, 0.5f}, {-40, -30}, {200, 40}, "Shots used", 24, ink, TextAnchor::MiddleRight);
+    GameObject& hits = scene.createObject("HitCount", &d);
+    kit::rect(hits, {0.5f, 0.5f}, {50, -30}, {80, 40});
+    auto& hitText = hits.addComponent<Text>("0");
+    hitText.fontSize = 28;
+    hitText.color = ink;
+    hitText.alignment = TextAnchor::MiddleLeft;
+    level.hitcount = &hits;
+    level.Starparent = &stars;
+    kit::button(scene, "NextButton", d, {0.5f, 0.5f}, {0, -110}, {320, 70}, "Next stage", go, level, "nextLevel");
+    kit::button(scene, "ReplayButton", d, {0.5f, 0.5f}, {0, -192}, {320, 60}, "Replay", blue, level, "restartlevel");
+    doneShade.setActive(false);
+    level.levelCompletionPanal = &doneShade;
+
+    // Loading overlay, on top of everything.
+    GameObject& loading = kit::overlay(scene, "Loading", root, {0.08f, 0.10f, 0.16f, 1});
+    kit::label(scene, "Text", loading.transform(), {0.5f, 0.5f}, {0, 0}, {400, 80}, "Loading...", 40, colors::white);
+    loading.setActive(false);
+    level.Loading = &loading;
+}
+}  // namespace
+
+void buildMainScene(Scene& scene) {
+    // Camera: orthographic, a little above and to the left of the play plane, looking down at it.
+    GameObject& cameraObject = scene.createObject("Main Camera");
+    cameraObject.setTag("MainCamera");
+    auto& camera = cameraObject.addComponent<Camera>();
+    camera.setOrthographic(true);
+    camera.orthographicSize = 62.0f;
+    camera.nearClipPlane = 1.0f;
+    camera.farClipPlane = 600.0f;
+    camera.backgroundColor = {0.55f, 0.76f, 0.95f, 1};
+    const Quaternion view = eulerDegrees({9.0f, 10.0f, 0.0f});
+    const Vector3 lookAt(8.0f, 46.0f, playPlaneZ);
+    cameraObject.transform().setPositionAndRotation(lookAt - view * Vector3(0, 0, 150.0f), view);
+    cameraObject.addComponent<LevelManager>();
+    cameraObject.addComponent<adjustCamera>();
+    auto& level = cameraObject.addComponent<manager>();
+
+    // Ground: solid, records the pieces that reach it.
+    GameObject& ground = kit::solidBox(scene, "Ground", nullptr, {10, -20, playPlaneZ}, {500, 40, 120},
+                                       {0.46f, 0.62f, 0.34f, 1});
+    ground.addComponent<completionCollision>();
+    kit::decoration(scene, "Road", &ground.transform(), {0, 20.05f, -18}, {500, 0.1f, 14}, {0.52f, 0.50f, 0.47f, 1});
+
+    for (int k = 0; k < 4; ++k) level.Totalgrounds[static_cast<size_t>(k)] = &buildBackground(scene, k);
+
+    // Anchors of the one- to four-building layouts, at ground level on the play plane.
+    GameObject& anchors = scene.createObject("Buildings");
+    auto anchor = [&](const char* name, float x) {
+        GameObject& a = scene.createObject(name, &anchors.transform());
+        a.transform().setPosition({x, 0, playPlaneZ});
+        return &a.transform();
+    };
+    level.buildingParent = anchor("buildingParent", 12);
+    level.buildingParent2_1 = anchor("buildingParent2_1", 2);
+    level.buildingParent2_2 = anchor("buildingParent2_2", 26);
+    level.buildingParent3_1 = anchor("buildingParent3_1", -6);
+    level.buildingParent3_2 = anchor("buildingParent3_2", 14);
+    level.buildingParent3_3 = anchor("buildingParent3_3", 34);
+    level.buildingParent4_1 = anchor("buildingParent4_1", -12);
+    level.buildingParent4_2 = anchor("buildingParent4_2", 6);
+    level.buildingParent4_3 = anchor("buildingParent4_3", 24);
+    level.buildingParent4_4 = anchor("buildingParent4_4", 42);
+
+    // A layer-31 volume over the building area for the building operations that count what it holds.
+    GameObject& volume = scene.createObject("LayerCheck");
+    volume.transform().setPosition({15, 30, playPlaneZ});
+    volume.addComponent<BoxCollider>(Vector3(90, 60, 20)).setTrigger(true);
+    volume.addComponent<layerCheck>();
+
+    // Cannon, muzzle, aim marker and ball.
+    GameObject& cannonObject = buildCannon(scene);
+    auto& cannon = cannonObject.addComponent<BallFire>();
+    cannon.shootPoint = cannonObject.transform().find("ShootPoint");
+    cannon.bullerPrefabs = &buildBallTemplate(scene);
+    GameObject& marker = kit::decoration(scene, "Curser", nullptr, {0, 0, 0}, {2.4f, 0.3f, 2.4f}, {0.95f, 0.25f, 0.2f, 1},
+                                         MeshShape::Cylinder);
+    marker.setLayer(GameObject::ignoreRaycastLayer);
+    marker.getComponent<MeshRenderer>()->castShadows = false;
+    cannon.curser = &marker;
+    level.canon = &cannonObject;
+
+    // Sounds.
+    GameObject& soundObject = scene.createObject("SoundManager");
+    soundObject.addComponent<AudioSource>();
+    auto& sounds = soundObject.addComponent<SoundManager>();
+    sounds.ballfire = AudioClip("fire");
+    sounds.hitbuild = AudioClip("buildinghit");
+    for (int k = 0; k < 4; ++k) sounds.hitAudio[static_cast<size_t>(k)] = AudioClip("hit" + std::to_string(k + 1));
+    for (int k = 0; k < 3; ++k) sounds.ballhitAudio[static_cast<size_t>(k)] = AudioClip("ballhit" + std::to_string(k + 1));
+
+    // The impact relay follows the newest strike: it looks along the shot's line at the point
+    // where the ball touched a piece, so its chunk ray meets the building that was struck.
+    GameObject& relayObject = scene.createObject("ImpactRelay");
+    relayObject.addComponent<RelayAim>().muzzle = cannon.shootPoint;
+    auto& relay = relayObject.addComponent<ImpactRelay>();
+    relay.ShootMode = ImpactRelay::Mode::ExplodeRaycast;
+    relay.ExplosionForce = 600.0f;
+    relay.ExplosionRadius = 3.5f;
+    relay.HUDColorNormal = {1, 1, 1, 0.0f};
+    relay.HUDColorRaycast = {1, 1, 1, 0.0f};
+
+    buildHud(scene, level);
+}
+
+}  // namespace topple

@@ -1,0 +1,123 @@
+// The bot sees what a player sees: where the pieces of the buildings stand. It aims low at the
+// building with the most standing pieces, so that the building loses its support and falls.
+#include "scenes/StageBot.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "destruction/completionCollision.h"
+#include "level/manager.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
+#include "scenes/GameRuntime.h"
+#include "shooting/BallFire.h"
+
+namespace topple {
+
+using platform::Vector3;
+
+namespace {
+constexpr double settleLimit = 6.0;    // game seconds to wait for debris after a shot
+constexpr double stageLimit = 400.0;   // game seconds before the bot gives up on a stage
+
+// What the bot remembers of the stage as it first saw it: where every piece stood.
+struct Memory {
+    std::map<const platform::GameObject*, Vector3> initial;
+
+    void remember(const manager& level) {
+        for (const auto& placed : level.placedBuildings())
+            for (const platform::Transform* child : placed.copy->transform().children())
+                initial[&child->gameObject()] = child->position();
+    }
+    // Pieces still where they stood at the start: the part of a building that still stands.
+    std::vector<Vector3> standing(const platform::GameObject* building) const {
+        std::vector<Vector3> out;
+        for (const platform::Transform* child : building->transform().children()) {
+            const auto it = initial.find(&child->gameObject());
+            if (it == initial.end() || !child->gameObject().activeInHierarchy()) continue;
+            if (glm::length(child->position() - it->second) < 0.3f) out.push_back(child->position());
+        }
+        return out;
+    }
+};
+
+// The point to aim at: low on the building that still has most standing, near its middle.
+bool chooseTarget(const manager& level, const Memory& memory, Vector3& target) {
+    std::vector<Vector3> pieces;
+    for (const auto& placed : level.placedBuildings()) {
+        auto standing = memory.standing(placed.copy);
+        if (standing.size() > pieces.size()) pieces = std::move(standing);
+    }
+    if (pieces.empty()) return false;
+    float minY = std::numeric_limits<float>::max(), sumX = 0;
+    for (const Vector3& p : pieces) {
+        minY = std::min(minY, p.y);
+        sumX += p.x;
+    }
+    const float midX = sumX / static_cast<float>(pieces.size());
+    float bestScore = std::numeric_limits<float>::max();
+    for (const Vector3& p : pieces) {
+        const float score = std::abs(p.x - midX) + 3.0f * (p.y - minY);
+        if (score < bestScore) {
+            bestScore = score;
+            target = p;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+nlohmann::json BotResult::toJson() const {
+    return {{"stage", stage},   {"won", won},           {"shots", shots},         {"stars", stars},
+            {"gameSeconds", gameSeconds}, {"pieces", pieces}, {"recorded", recorded}, {"threshold", threshold}};
+}
+
+BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& dataDir) {
+    RunOptions options;
+    options.dataDir = dataDir;
+    options.seed = seed;
+    options.scene = "MainScene";
+    options.stage = stage;
+    GameRuntime runtime(options);
+    BotResult result;
+    result.stage = stage;
+    if (!runtime.start()) return result;
+    platform::Application& app = runtime.app();
+    auto* input = app.system<platform::InputSystem>();
+    app.runFrames(2);
+    manager* level = manager::instance;
+    Memory memory;
+    if (level) memory.remember(*level);
+    const double start = platform::Time::timeAsDouble();
+    while (level && !level->isComplete() && level->leftBullets > 0 &&
+           platform::Time::timeAsDouble() - start < stageLimit) {
+        Vector3 target;
+        if (!chooseTarget(*level, memory, target)) break;
+        const Vector3 screen = platform::Camera::main()->worldToScreenPoint(target);
+        input->pushPointer(screen.x, screen.y);
+        app.runFrame();
+        input->pushButton(true);
+        app.runFrame();
+        input->pushButton(false);
+        app.runFrame();
+        // The fire gate needs 1.5 s; then wait for what the shot set moving to come to rest.
+        app.runGameSeconds(1.6);
+        for (double waited = 0; waited < settleLimit && !level->isComplete() && level->somethingMoving(); waited += 0.25)
+            app.runGameSeconds(0.25);
+    }
+    if (level && level->isComplete()) app.runGameSeconds(2.2);  // the completion panel follows 2 s later
+    result.won = level && level->isComplete();
+    result.shots = BallFire::instance ? BallFire::instance->starcount : 0;
+    result.stars = level ? std::max(0, level->starsAwarded()) : 0;
+    result.gameSeconds = platform::Time::timeAsDouble() - start;
+    result.pieces = level ? level->totalPieces() : 0;
+    result.recorded = static_cast<int>(completionCollision::obj.size());
+    result.threshold = manager::completionlevelcheckcount;
+    return result;
+}
+
+}  // namespace topple

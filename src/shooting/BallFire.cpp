@@ -1,0 +1,83 @@
+// Aiming, the ballistic launch and the fire gate of the cannon.
+#include "shooting/BallFire.h"
+
+#include <cmath>
+#include <string>
+
+#include "level/manager.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Text.h"
+#include "shooting/SoundManager.h"
+
+namespace topple {
+
+using platform::Vector3;
+
+BallFire* BallFire::instance = nullptr;
+
+BallFire::BallFire() { registerMethod("fireenable", &BallFire::fireenable); }
+
+void BallFire::start() {
+    instance = this;
+    cam = platform::Camera::main();
+}
+
+void BallFire::update() { LaunchProjectile(); }
+
+Vector3 BallFire::CalculateVelocity(const Vector3& target, const Vector3& origin, float time) {
+    const float g = std::fabs(platform::Physics::gravity().y);
+    const float dx = target.x - origin.x;
+    const float dy = target.y - origin.y;
+    const float dz = target.z - origin.z;
+    const float d = std::sqrt(dx * dx + dz * dz);
+    const float s = d / time;
+    const float ux = d > 0.00001f ? dx / d : 0.0f;
+    const float uz = d > 0.00001f ? dz / d : 0.0f;
+    return Vector3(s * ux, dy / time + g * 0.5f * time, s * uz);
+}
+
+void BallFire::LaunchProjectile() {
+    if (!cam) cam = platform::Camera::main();
+    if (!cam || !shootPoint) return;
+    const platform::Ray ray = cam->screenPointToRay(platform::Input::mousePosition());
+    const unsigned everyLayerButIgnoreRaycast = ~(1u << platform::GameObject::ignoreRaycastLayer);
+    if (!platform::Physics::raycast(ray, hit, INFINITY, everyLayerButIgnoreRaycast)) {
+        if (curser) curser->setActive(false);
+        return;
+    }
+    if (curser) {
+        curser->setActive(true);
+        curser->transform().setPosition(hit.point + Vector3(0, markerLift, 0));
+    }
+    const Vector3 muzzle = shootPoint->position();
+    const Vector3 v = CalculateVelocity(hit.point, muzzle, flightTime);
+    gameObject().transform().setRotation(platform::lookRotation(Vector3(v.x, v.y + facingOffset, v.z)));
+
+    manager* level = manager::instance;
+    if (!level || level->leftBullets == 0 || !platform::Input::getMouseButtonUp(0) || !checkFire) return;
+
+    starcount += 1;
+    if (SoundManager::instance) SoundManager::instance->PlayBallFire();
+    if (bullerPrefabs) {
+        platform::GameObject& ball = platform::SceneManager::instantiate(*bullerPrefabs);
+        ball.transform().setPositionAndRotation(muzzle, platform::Quaternion(1, 0, 0, 0));
+        ball.setActive(true);
+        if (auto* body = ball.getComponent<platform::Rigidbody>()) body->setVelocity(v);
+    } else {
+        platform::Log::error("BallFire: no ball template");
+    }
+    shots_.push_back({platform::Time::time(), v});
+    checkFire = false;
+    invoke("fireenable", gateDelay);
+    level->leftBullets -= 1;
+    if (level->left_bullets) level->left_bullets->text = std::to_string(level->leftBullets);
+}
+
+void BallFire::fireenable() { checkFire = true; }
+
+}  // namespace topple

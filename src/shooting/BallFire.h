@@ -1,0 +1,54 @@
+// The cannon: aims under the pointer every frame and fires a ball on release, on an arc that
+// reaches the aimed point one second later.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
+
+namespace platform {
+class Camera;
+}
+
+namespace topple {
+
+class BallFire : public platform::Cloneable<BallFire> {
+public:
+    static constexpr float flightTime = 1.0f;
+    static constexpr float markerLift = 0.1f;
+    static constexpr float gateDelay = 1.5f;
+    static constexpr float facingOffset = -80.0f;
+
+    BallFire();
+
+    static BallFire* instance;
+
+    int starcount = 0;                              // shots fired in this level play
+    platform::GameObject* bullerPrefabs = nullptr;  // the ball template
+    platform::GameObject* curser = nullptr;         // the aim marker
+    platform::Transform* shootPoint = nullptr;      // the muzzle
+    bool checkFire = true;                          // the fire gate
+    platform::Camera* cam = nullptr;
+    platform::RaycastHit hit;
+
+    void start() override;
+    void update() override;
+
+    // The launch velocity from origin that passes through target after `time` seconds under gravity.
+    static platform::Vector3 CalculateVelocity(const platform::Vector3& target, const platform::Vector3& origin, float time);
+
+    // Launches recorded in this level play, for the run report: game time and velocity.
+    struct Shot {
+        float t;
+        platform::Vector3 velocity;
+    };
+    const std::vector<Shot>& shots() const { return shots_; }
+
+private:
+    void LaunchProjectile();
+    void fireenable();
+
+    std::vector<Shot> shots_;
+};
+
+}  // namespace topple

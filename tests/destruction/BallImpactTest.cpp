@@ -1,0 +1,117 @@
+// The ball's contacts in the real level scene, and the cube that breaks into small cubes.
+#include <gtest/gtest.h>
+
+#include "destruction/CubeIntoPieces.h"
+#include "destruction/ImpactRelay.h"
+#include "destruction/checkTrigger.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "support/LevelRun.h"
+
+using namespace topple;
+using platform::Vector3;
+using topple::test::LevelRun;
+
+namespace {
+platform::GameObject* newestBall() {
+    platform::GameObject* ball = nullptr;
+    for (const auto& o : platform::SceneManager::activeScene().objects())
+        if (o->compareTag("ballhit") && o->activeSelf()) ball = o.get();
+    return ball;
+}
+
+bool burst(const platform::GameObject& ball) { return ball.getComponent<platform::Rigidbody>()->isKinematic(); }
+
+std::vector<std::string> clips(LevelRun& run) {
+    std::vector<std::string> names;
+    for (const auto& play : run.app().system<platform::AudioSystem>()->played()) names.push_back(play.clip);
+    return names;
+}
+}  // namespace
+
+TEST(BallImpactTest, ABallThatStrikesABuildingRecordsThePointRaisesTheFlagAndBursts) {
+    LevelRun run(0);
+    const auto& building = run.level().placedBuildings().at(0);
+    const Vector3 middle = building.copy->transform().position() + Vector3(0, 6, -3);
+    run.pointAt(middle);
+    run.release();
+    platform::GameObject* ball = newestBall();
+    ASSERT_NE(ball, nullptr);
+    double raisedAt = -1;
+    for (int frame = 0; frame < 200 && raisedAt < 0; ++frame) {
+        run.app().runFrame();
+        if (ImpactRelay::bShot) raisedAt = platform::Time::timeAsDouble();
+    }
+    ASSERT_GE(raisedAt, 0) << "the ball never touched a piece";
+    EXPECT_TRUE(burst(*ball));
+    EXPECT_FALSE(ball->getComponent<platform::MeshRenderer>()->enabled());
+    EXPECT_FALSE(ball->getComponent<platform::SphereCollider>()->enabled());
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_TRUE(ball->transform().child(k)->gameObject().getComponent<platform::ParticleSystem>()->isAlive()) << k;
+    const Vector3 pos = checkTrigger::instance->pos;
+    EXPECT_NEAR(pos.x, middle.x, 12.0f);  // near the building, not at the cannon
+    EXPECT_GT(pos.x, -20.0f);
+    const auto names = clips(run);
+    EXPECT_NE(std::find(names.begin(), names.end(), "buildinghit"), names.end());
+    // Down again 0.1 s of game time later, with the box collider off.
+    while (platform::Time::timeAsDouble() < raisedAt + 0.09) run.app().runFrame();
+    EXPECT_TRUE(ImpactRelay::bShot);
+    run.runGameSeconds(0.05);
+    EXPECT_FALSE(ImpactRelay::bShot);
+    EXPECT_FALSE(ball->getComponent<platform::BoxCollider>()->enabled());
+}
+
+TEST(BallImpactTest, ABallThatMeetsTheGroundBurstsWithoutTheShotFlag) {
+    LevelRun run(0);
+    run.pointAt({-10, 0, -127.9f});
+    run.release();
+    platform::GameObject* ball = newestBall();
+    ASSERT_NE(ball, nullptr);
+    bool flag = false;
+    for (int frame = 0; frame < 200 && !burst(*ball); ++frame) {
+        run.app().runFrame();
+        flag = flag || ImpactRelay::bShot;
+    }
+    EXPECT_TRUE(burst(*ball));
+    run.runGameSeconds(0.3);
+    EXPECT_FALSE(flag || ImpactRelay::bShot);
+    const auto names = clips(run);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "buildinghit"), names.end());
+}
+
+TEST(BallImpactTest, CubeIntoPiecesMakesAGridOfSmallCubesAroundItsPosition) {
+    platform::SceneManager::registerScene("CubeTest", [](platform::Scene& scene) {
+        platform::GameObject& cube = scene.createObject("Cube");
+        cube.transform().setPosition({0, 1, 10});
+        cube.addComponent<platform::MeshRenderer>().material.colour = {0.8f, 0.2f, 0.2f, 1};
+        cube.addComponent<platform::BoxCollider>(Vector3(1.0f)).setTrigger(true);
+        cube.addComponent<CubeIntoPieces>();
+    });
+    platform::Application app;
+    app.addSystem(std::make_unique<platform::PhysicsWorld>());
+    ASSERT_TRUE(app.start("CubeTest"));
+    app.runFrame();
+    auto* cube = platform::SceneManager::find("Cube");
+    ASSERT_NE(cube, nullptr);
+    cube->getComponent<CubeIntoPieces>()->explode();
+    EXPECT_FALSE(cube->activeSelf());
+    EXPECT_EQ(cube->transform().position(), Vector3(0, 1, 9));
+    std::vector<platform::GameObject*> pieces;
+    for (const auto& o : platform::SceneManager::activeScene().objects())
+        if (o->name() == "piece") pieces.push_back(o.get());
+    ASSERT_EQ(pieces.size(), 125u);
+    EXPECT_EQ(pieces.front()->transform().position(), Vector3(-0.5f, 0.5f, 8.5f));
+    const platform::GameObject& last = *pieces.back();  // grid cell (4, 4, 4)
+    const float s = last.transform().localScale().y;
+    EXPECT_GE(s, 0.22f);
+    EXPECT_LE(s, 0.51f);
+    const Vector3 expected = Vector3(-0.5f, 0.5f, 8.5f) + Vector3(4 * s);
+    EXPECT_NEAR(glm::length(last.transform().position() - expected), 0, 1e-4f);
+    for (const auto* p : pieces) EXPECT_EQ(p->tag(), "Untagged");
+}

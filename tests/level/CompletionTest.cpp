@@ -1,0 +1,171 @@
+// Completion, stars and the progress they store, driven by pieces that really reach the ground.
+#include <gtest/gtest.h>
+
+#include "catalogue/HandleStages.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Text.h"
+#include "platform/services/GamesService.h"
+#include "platform/ui/Image.h"
+#include "support/LevelRun.h"
+
+using namespace topple;
+using topple::test::LevelRun;
+
+namespace {
+const StageModel& stage(int i) { return *HandleStages::listStages()[static_cast<size_t>(i)]; }
+
+// Reports of one achievement identifier, in order.
+std::vector<double> reportsOf(const std::string& id) {
+    std::vector<double> values;
+    for (const auto& r : platform::GamesService::current().reports())
+        if (r.id == id) values.push_back(r.value);
+    return values;
+}
+
+// Completes the running stage with `shots` counted as used.
+void completeWith(LevelRun& run, int shots) {
+    run.cannon().starcount = shots;
+    run.level().checklevelcomplition();  // brings the threshold up to date, as the first strike would
+    run.dropPieces(manager::completionlevelcheckcount);
+}
+}  // namespace
+
+TEST(CompletionTest, SharesFollowTheFirstBuildingOrFortyEightPercentForThreeOrMore) {
+    const std::pair<int, int> cases[] = {{27, 80}, {79, 80}, {104, 48}, {4, 45}, {326, 48}, {0, 45}};
+    for (const auto& [index, share] : cases) EXPECT_EQ(manager::completionShare(stage(index)), share) << index;
+    // Integer arithmetic truncates: 45 % of the placed pieces, rounded down.
+    LevelRun run(4);
+    run.level().checklevelcomplition();
+    EXPECT_EQ(manager::completionlevelcheckcount, run.level().totalPieces() * 45 / 100);
+}
+
+TEST(CompletionTest, StageFourCompletesAtItsThresholdAndNotAgain) {
+    LevelRun run(4);
+    manager& level = run.level();
+    level.checklevelcomplition();
+    const int threshold = manager::completionlevelcheckcount;
+    ASSERT_GE(threshold, 1);
+    run.dropPieces(threshold - 1);
+    EXPECT_FALSE(level.isComplete());
+    EXPECT_FALSE(level.imageVerte->activeSelf());
+    run.dropPieces(1);
+    EXPECT_TRUE(level.isComplete());
+    EXPECT_TRUE(level.imageVerte->activeSelf());
+    EXPECT_FALSE(run.cannon().enabled());
+    const int destruction = run.store().getInt(Constantes::DESTRUCTION);
+    EXPECT_EQ(destruction, 1);
+    run.dropPieces(2);  // past the threshold: nothing is awarded again
+    EXPECT_EQ(run.store().getInt(Constantes::DESTRUCTION), destruction);
+    EXPECT_FLOAT_EQ(level.filledImage->fillAmount(), 1.0f);
+}
+
+TEST(CompletionTest, StarRatingOfStageZeroFollowsTheShotsUsed) {
+    struct Case {
+        int shots, stars, lastBulletAdded;
+    };
+    for (const Case c : {Case{1, 3, 0}, Case{2, 2, 0}, Case{3, 1, 0}, Case{4, 0, 1}, Case{6, 0, 0}}) {
+        SCOPED_TRACE(c.shots);
+        LevelRun run(0);
+        completeWith(run, c.shots);
+        EXPECT_EQ(run.level().starsAwarded(), c.stars);
+        EXPECT_EQ(run.store().getInt("STARS_LEVEL0"), c.stars);
+        EXPECT_EQ(run.store().getInt(Constantes::LAST_BULLET), c.lastBulletAdded);
+        EXPECT_EQ(run.level().hitcount->getComponent<platform::Text>()->text, std::to_string(c.shots));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(run.level().Starparent->transform().child(k)->gameObject().activeSelf(), k < c.stars);
+    }
+}
+
+TEST(CompletionTest, ThreeStarsCountOnceAndStarsAreNeverLowered) {
+    {
+        LevelRun first(0);
+        completeWith(first, 1);
+        EXPECT_EQ(first.store().getInt(Constantes::STARS_3), 1);
+        EXPECT_EQ(reportsOf(Constantes::id_stars_stage_5_android), std::vector<double>{20.0});
+    }
+    {
+        LevelRun again(0);
+        again.store().setInt("STARS_LEVEL0", 3);
+        again.store().setInt(Constantes::STARS_3, 1);
+        completeWith(again, 1);
+        EXPECT_EQ(again.store().getInt(Constantes::STARS_3), 1);
+        EXPECT_TRUE(reportsOf(Constantes::id_stars_stage_5_android).empty());
+    }
+    {
+        LevelRun worse(0);
+        worse.store().setInt("STARS_LEVEL0", 2);
+        completeWith(worse, 3);
+        EXPECT_EQ(worse.store().getInt("STARS_LEVEL0"), 2);
+        EXPECT_EQ(worse.store().getInt(Constantes::DESTRUCTION), 1);  // still counts the building
+    }
+}
+
+TEST(CompletionTest, AFourBuildingStageAddsFourDestructionsOneAtATime) {
+    LevelRun run(326);
+    run.store().setInt(Constantes::DESTRUCTION, 97);
+    completeWith(run, 30);
+    EXPECT_EQ(run.store().getInt(Constantes::DESTRUCTION), 101);
+    // 98, 99, 100, 101: the tier of 100 is met exactly on the way.
+    EXPECT_EQ(reportsOf(Constantes::id_destruction_100_android), (std::vector<double>{98, 99, 100}));
+    EXPECT_EQ(reportsOf(Constantes::id_destruction_100), std::vector<double>{100});
+}
+
+TEST(CompletionTest, TheThousandStarCheckSeesEveryRunningTotal) {
+    LevelRun run(0);
+    // 998 stars elsewhere, and a best of 1 on stage 0: a three-star win passes 999 and 1000.
+    for (int i = 1; i <= 332; ++i) run.store().setInt(Constantes::starsLevelKey(i), 3);
+    run.store().setInt(Constantes::starsLevelKey(333), 1);
+    run.store().setInt("STARS_LEVEL0", 1);
+    ASSERT_EQ(Constantes::getTotalStars(), 998);
+    completeWith(run, 1);
+    // Progress is computed in single precision and widened when it is reported.
+    EXPECT_EQ(reportsOf(Constantes::id_stars_1000_android), (std::vector<double>{999 * 100.0f / 1000, 100.0}));
+    EXPECT_EQ(reportsOf(Constantes::id_stars_1000), std::vector<double>{100.0});
+}
+
+TEST(CompletionTest, FrontierAndEarlierStagesAdvanceTheRightPointers) {
+    struct Case {
+        int play, current, playAfter, currentAfter;
+    };
+    for (const Case c : {Case{12, 12, 13, 13}, Case{5, 12, 6, 12}}) {
+        LevelRun run(c.play);
+        run.store().setInt(Constantes::CURRENT_LEVEL, c.current);
+        completeWith(run, 1);
+        EXPECT_FALSE(run.level().levelCompletionPanal->activeSelf());
+        run.runGameSeconds(1.9);
+        EXPECT_FALSE(run.level().levelCompletionPanal->activeSelf());  // 2 s of game time after the record
+        run.runGameSeconds(0.2);
+        EXPECT_TRUE(run.level().levelCompletionPanal->activeSelf());
+        EXPECT_EQ(run.store().getInt(Constantes::PLAY_LEVEL), c.playAfter);
+        EXPECT_EQ(run.store().getInt(Constantes::CURRENT_LEVEL), c.currentAfter);
+    }
+}
+
+TEST(CompletionTest, ACompletedStageNeverTurnsIntoOutOfShots) {
+    LevelRun run(0);
+    completeWith(run, 4);
+    run.level().leftBullets = 0;
+    run.dropPieces(1);  // a later record with no shots left
+    EXPECT_TRUE(run.level().isComplete());
+    run.level().checkBullet0();
+    run.runGameSeconds(15);
+    EXPECT_FALSE(run.level().bullet_end->activeSelf());
+    EXPECT_TRUE(run.level().levelCompletionPanal->activeSelf());
+}
+
+TEST(CompletionTest, OutOfShotsShowsThePanelOnceTheLastShotHasSettled) {
+    LevelRun run(0);
+    run.level().leftBullets = 0;
+    run.runGameSeconds(1.0);
+    EXPECT_FALSE(run.level().bullet_end->activeSelf());  // the last ball still has its chance
+    run.runGameSeconds(12);
+    EXPECT_TRUE(run.level().bullet_end->activeSelf());
+    EXPECT_FALSE(run.level().wash_video->activeSelf());  // no ad service: no video button
+}
+
+TEST(CompletionTest, DestroyAllBuildingWithABadIndexDoesNothingButSaySo) {
+    LevelRun run(0);
+    run.store().setInt(Constantes::CURRENT_LEVEL, 7);
+    run.level().destroyallbuilding();
+    EXPECT_TRUE(platform::Log::contains("destroyallbuilding", platform::LogLevel::Error));
+}
