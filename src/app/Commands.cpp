@@ -13,6 +13,7 @@
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/WindowRunner.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
@@ -154,6 +155,7 @@ int CommandLine::runGame() {
     options.inputFile = inputFile;
     options.scene = scene;
     options.stage = stage;
+    options.sound = !headless;
 
     GameRuntime runtime(options);
     if (!runtime.start()) return fail("--scene: no scene named '" + scene + "'");
@@ -172,6 +174,8 @@ int CommandLine::runGame() {
         if (!windowed && !headless) std::cerr << "topple: no display is available; running the headless demo\n";
         if (!windowed && headless) std::cerr << "topple: --screenshot: no display to draw on; no picture is written\n";
     }
+
+    if (!windowed) app.addSystem(std::make_unique<platform::NullRenderer>());
 
     if (windowed) {
         platform::RunLimits limits;

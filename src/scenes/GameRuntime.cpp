@@ -2,6 +2,7 @@
 #include "scenes/GameRuntime.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
@@ -36,7 +37,8 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     platform::registerFractureLoaders();
     app_->addSystem(std::make_unique<platform::FractureSystem>());
     app_->addSystem(std::make_unique<platform::UISystem>());
-    app_->addSystem(std::make_unique<platform::AudioSystem>());
+    app_->addSystem(std::make_unique<platform::AudioSystem>(
+        options.sound ? std::unique_ptr<platform::AudioBackend>(platform::MixerAudioBackend::open()) : nullptr));
 
     platform::DataDirectory::setOverride(options.dataDir);
     const auto dir = platform::DataDirectory::get();

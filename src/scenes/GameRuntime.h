@@ -30,6 +30,7 @@ struct RunOptions {
     std::filesystem::path inputFile;  // scripted input, headless runs
     std::string scene;                // start here instead of the boot scene
     std::optional<int> stage;         // written under "PlayLevel" before the start
+    bool sound = false;               // play through the sound device (falls back to silence)
 };
 
 class GameRuntime {
