@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -62,7 +63,8 @@ struct Child {
 
 // Runs in the child: plays the stage and writes its result as one JSON line.
 [[noreturn]] void playInChild(int stage, std::uint64_t seed, int fd) {
-    platform::Log::setEcho(false);
+    // TOPPLE_BOT_LOG=1 keeps each stage's log on standard error, to follow what the bot did.
+    platform::Log::setEcho(std::getenv("TOPPLE_BOT_LOG") != nullptr);
     const fs::path dir = fs::temp_directory_path() / ("topple-bot-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const BotResult result = playStage(stage, seed, dir);

@@ -320,8 +320,8 @@ void buildMainScene(Scene& scene) {
     relayObject.addComponent<RelayAim>().muzzle = cannon.shootPoint;
     auto& relay = relayObject.addComponent<ImpactRelay>();
     relay.ShootMode = ImpactRelay::Mode::ExplodeRaycast;
-    relay.ExplosionForce = 600.0f;
-    relay.ExplosionRadius = 3.5f;
+    relay.ExplosionForce = 1500.0f;
+    relay.ExplosionRadius = 6.0f;
     relay.HUDColorNormal = {1, 1, 1, 0.0f};
     relay.HUDColorRaycast = {1, 1, 1, 0.0f};
 

@@ -45,8 +45,11 @@ struct Memory {
     }
 };
 
-// The point to aim at: low on the building that still has most standing, near its middle.
-bool chooseTarget(const manager& level, const Memory& memory, Vector3& target) {
+// The point to aim at: low on the building that still has most standing, near its middle, but
+// clear of the ground (a ball aimed at a plinth only meets the ground in front of it), and away
+// from spots where earlier shots changed nothing.
+bool chooseTarget(const manager& level, const Memory& memory, const std::vector<Vector3>& fruitless,
+                  Vector3& target) {
     std::vector<Vector3> pieces;
     for (const auto& placed : level.placedBuildings()) {
         auto standing = memory.standing(placed.copy);
@@ -55,19 +58,27 @@ bool chooseTarget(const manager& level, const Memory& memory, Vector3& target) {
     if (pieces.empty()) return false;
     float minY = std::numeric_limits<float>::max(), sumX = 0;
     for (const Vector3& p : pieces) {
-        minY = std::min(minY, p.y);
+        minY = std::min(minY, std::max(p.y, 1.2f));
         sumX += p.x;
     }
     const float midX = sumX / static_cast<float>(pieces.size());
     float bestScore = std::numeric_limits<float>::max();
     for (const Vector3& p : pieces) {
-        const float score = std::abs(p.x - midX) + 3.0f * (p.y - minY);
+        float score = std::abs(p.x - midX) + 3.0f * std::abs(p.y - minY) + (p.y < 1.2f ? 50.0f : 0.0f);
+        for (const Vector3& f : fruitless)
+            if (glm::length(f - p) < 2.0f) score += 25.0f;
         if (score < bestScore) {
             bestScore = score;
             target = p;
         }
     }
     return true;
+}
+
+size_t standingCount(const manager& level, const Memory& memory) {
+    size_t n = 0;
+    for (const auto& placed : level.placedBuildings()) n += memory.standing(placed.copy).size();
+    return n;
 }
 }  // namespace
 
@@ -92,11 +103,16 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     manager* level = manager::instance;
     Memory memory;
     if (level) memory.remember(*level);
+    std::vector<Vector3> fruitless;  // spots whose shot changed nothing
     const double start = platform::Time::timeAsDouble();
     while (level && !level->isComplete() && level->leftBullets > 0 &&
            platform::Time::timeAsDouble() - start < stageLimit) {
         Vector3 target;
-        if (!chooseTarget(*level, memory, target)) break;
+        if (!chooseTarget(*level, memory, fruitless, target)) break;
+        const size_t standingBefore = standingCount(*level, memory);
+        platform::Log::info("bot: stage " + std::to_string(stage) + " shot " + std::to_string(BallFire::instance->starcount + 1) +
+                            " at " + std::to_string(target.x) + " " + std::to_string(target.y) + " " +
+                            std::to_string(target.z) + ", recorded " + std::to_string(completionCollision::obj.size()));
         const Vector3 screen = platform::Camera::main()->worldToScreenPoint(target);
         input->pushPointer(screen.x, screen.y);
         app.runFrame();
@@ -108,6 +124,7 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
         app.runGameSeconds(1.6);
         for (double waited = 0; waited < settleLimit && !level->isComplete() && level->somethingMoving(); waited += 0.25)
             app.runGameSeconds(0.25);
+        if (standingCount(*level, memory) == standingBefore) fruitless.push_back(target);
     }
     if (level && level->isComplete()) app.runGameSeconds(2.2);  // the completion panel follows 2 s later
     result.won = level && level->isComplete();
