@@ -73,9 +73,11 @@ GameObject& buildBallTemplate(Scene& scene) {
     ball.setLayer(GameObject::ignoreRaycastLayer);  // the aim ray passes through flying balls
     auto& body = ball.addComponent<Rigidbody>();
     body.setMass(60.0f);
-    // The trigger sphere sits inside the solid box, so the box meets a piece no later than
-    // the trigger does and the fracture layer sees the strike in the same step.
-    ball.addComponent<SphereCollider>(1.0f).setTrigger(true);
+    // The trigger sphere holds the whole solid box, corners included: the ball stops at its
+    // first touch of a piece, and a box reaching past the sphere at its corners would burst
+    // the ball on sloped roofs and edges without the shot flag, so the impact relay would do
+    // nothing for that shot.
+    ball.addComponent<SphereCollider>(1.75f).setTrigger(true);
     ball.addComponent<BoxCollider>(Vector3(2.0f));
     auto& mesh = ball.addComponent<MeshRenderer>();
     mesh.setSphere(1.0f);
