@@ -45,26 +45,43 @@ struct Memory {
     }
 };
 
-// The point to aim at: low on the building that still has most standing, near its middle, but
-// clear of the ground (a ball aimed at a plinth only meets the ground in front of it), and away
-// from spots where earlier shots changed nothing.
+// Pieces lying clear of the ground: not yet on it, so they still count against the stage.
+std::vector<Vector3> raised(const platform::GameObject* building) {
+    std::vector<Vector3> out;
+    for (const platform::Transform* child : building->transform().children())
+        if (child->gameObject().activeInHierarchy() && child->position().y > 1.5f) out.push_back(child->position());
+    return out;
+}
+
+// The point to aim at. On the building with most left to bring down: low on what still stands,
+// near its middle but clear of the ground (a ball aimed at a plinth only meets the ground in
+// front of it); once nothing stands, the top of the rubble, to spread it. Spots where earlier
+// shots changed nothing are avoided.
 bool chooseTarget(const manager& level, const Memory& memory, const std::vector<Vector3>& fruitless,
                   Vector3& target) {
-    std::vector<Vector3> pieces;
+    const platform::GameObject* building = nullptr;
+    size_t most = 0;
     for (const auto& placed : level.placedBuildings()) {
-        auto standing = memory.standing(placed.copy);
-        if (standing.size() > pieces.size()) pieces = std::move(standing);
+        const size_t left = raised(placed.copy).size();
+        if (left > most) {
+            most = left;
+            building = placed.copy;
+        }
     }
-    if (pieces.empty()) return false;
-    float minY = std::numeric_limits<float>::max(), sumX = 0;
+    if (!building) return false;
+    std::vector<Vector3> pieces = memory.standing(building);
+    const bool rubble = pieces.empty();
+    if (rubble) pieces = raised(building);
+    float minY = std::numeric_limits<float>::max(), maxY = 0, sumX = 0;
     for (const Vector3& p : pieces) {
         minY = std::min(minY, std::max(p.y, 1.2f));
+        maxY = std::max(maxY, p.y);
         sumX += p.x;
     }
     const float midX = sumX / static_cast<float>(pieces.size());
     float bestScore = std::numeric_limits<float>::max();
     for (const Vector3& p : pieces) {
-        float score = std::abs(p.x - midX) + 3.0f * std::abs(p.y - minY) + (p.y < 1.2f ? 50.0f : 0.0f);
+        float score = std::abs(p.x - midX) + 3.0f * std::abs(p.y - (rubble ? maxY : minY)) + (p.y < 1.2f ? 50.0f : 0.0f);
         for (const Vector3& f : fruitless)
             if (glm::length(f - p) < 2.0f) score += 25.0f;
         if (score < bestScore) {
@@ -110,6 +127,7 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
         Vector3 target;
         if (!chooseTarget(*level, memory, fruitless, target)) break;
         const size_t standingBefore = standingCount(*level, memory);
+        const size_t recordedBefore = completionCollision::obj.size();  // what the completion bar shows
         platform::Log::info("bot: stage " + std::to_string(stage) + " shot " + std::to_string(BallFire::instance->starcount + 1) +
                             " at " + std::to_string(target.x) + " " + std::to_string(target.y) + " " +
                             std::to_string(target.z) + ", recorded " + std::to_string(completionCollision::obj.size()));
@@ -124,7 +142,8 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
         app.runGameSeconds(1.6);
         for (double waited = 0; waited < settleLimit && !level->isComplete() && level->somethingMoving(); waited += 0.25)
             app.runGameSeconds(0.25);
-        if (standingCount(*level, memory) == standingBefore) fruitless.push_back(target);
+        if (standingCount(*level, memory) == standingBefore && completionCollision::obj.size() == recordedBefore)
+            fruitless.push_back(target);
     }
     if (level && level->isComplete()) app.runGameSeconds(2.2);  // the completion panel follows 2 s later
     result.won = level && level->isComplete();
