@@ -25,34 +25,6 @@
 namespace topple::app {
 namespace fs = std::filesystem;
 
-std::optional<std::vector<int>> parseStageList(const std::string& text, std::string& error) {
-    std::vector<int> stages;
-    std::stringstream parts(text);
-    std::string part;
-    auto number = [&](std::string_view s, int& out) {
-        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-        return ec == std::errc() && end == s.data() + s.size() && HandleStages::isStage(out);
-    };
-    while (std::getline(parts, part, ',')) {
-        const auto dash = part.find('-', 1);
-        int first = 0, last = 0;
-        const bool ok = dash == std::string::npos
-                            ? number(part, first) && (last = first, true)
-                            : number(std::string_view(part).substr(0, dash), first) &&
-                                  number(std::string_view(part).substr(dash + 1), last) && first <= last;
-        if (!ok) {
-            error = "'" + part + "' is not a stage or a range of stages within 0 to 399";
-            return std::nullopt;
-        }
-        for (int s = first; s <= last; ++s) stages.push_back(s);
-    }
-    if (stages.empty()) {
-        error = "no stages given";
-        return std::nullopt;
-    }
-    return stages;
-}
-
 namespace {
 struct Child {
     pid_t pid;

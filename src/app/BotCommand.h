@@ -8,9 +8,6 @@
 
 namespace topple::app {
 
-// "3,27,100-120" to the stage indices in order; nothing (and a message) when malformed or out of range.
-std::optional<std::vector<int>> parseStageList(const std::string& text, std::string& error);
-
 // Plays the stages on `jobs` processes; prints a JSON object or a table. The exit code.
 int runBot(const std::vector<int>& stages, int jobs, bool json, std::uint64_t seed);
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/BotCommand.h"
+#include "scenes/StageBot.h"
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
@@ -137,7 +138,7 @@ int CommandLine::prefs() {
 
 int CommandLine::bot() {
     std::string error;
-    const auto stages = parseStageList(botStages, error);
+    const auto stages = topple::parseStageList(botStages, error);
     if (!stages) return fail("bot --stages: " + error);
     const int jobs = botJobs > 0 ? botJobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     return runBot(*stages, jobs, botJson, seedGiven ? seed : 1);

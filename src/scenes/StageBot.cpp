@@ -3,9 +3,12 @@
 #include "scenes/StageBot.h"
 
 #include <algorithm>
+#include <charconv>
+#include <sstream>
 #include <limits>
 #include <map>
 
+#include "catalogue/HandleStages.h"
 #include "destruction/completionCollision.h"
 #include "level/manager.h"
 #include "platform/core/Log.h"
@@ -59,15 +62,22 @@ std::vector<Vector3> raised(const platform::GameObject* building) {
 // shots changed nothing are avoided.
 bool chooseTarget(const manager& level, const Memory& memory, const std::vector<Vector3>& fruitless,
                   Vector3& target) {
+    // The nearest building to the cannon that still has a fifth of its pieces up: the shot's
+    // arc to a farther one may be cut short by a nearer one. Else the one with most left up.
     const platform::GameObject* building = nullptr;
+    const platform::GameObject* fullest = nullptr;
     size_t most = 0;
     for (const auto& placed : level.placedBuildings()) {
         const size_t left = raised(placed.copy).size();
         if (left > most) {
             most = left;
-            building = placed.copy;
+            fullest = placed.copy;
         }
+        const bool worth = left * 5 > static_cast<size_t>(placed.pieces);
+        if (worth && (!building || placed.copy->transform().position().x < building->transform().position().x))
+            building = placed.copy;
     }
+    if (!building) building = fullest;
     if (!building) return false;
     std::vector<Vector3> pieces = memory.standing(building);
     const bool rubble = pieces.empty();
@@ -98,6 +108,34 @@ size_t standingCount(const manager& level, const Memory& memory) {
     return n;
 }
 }  // namespace
+
+std::optional<std::vector<int>> parseStageList(const std::string& text, std::string& error) {
+    std::vector<int> stages;
+    std::stringstream parts(text);
+    std::string part;
+    auto number = [&](std::string_view s, int& out) {
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && end == s.data() + s.size() && HandleStages::isStage(out);
+    };
+    while (std::getline(parts, part, ',')) {
+        const auto dash = part.find('-', 1);
+        int first = 0, last = 0;
+        const bool ok = dash == std::string::npos
+                            ? number(part, first) && (last = first, true)
+                            : number(std::string_view(part).substr(0, dash), first) &&
+                                  number(std::string_view(part).substr(dash + 1), last) && first <= last;
+        if (!ok) {
+            error = "'" + part + "' is not a stage or a range of stages within 0 to 399";
+            return std::nullopt;
+        }
+        for (int s = first; s <= last; ++s) stages.push_back(s);
+    }
+    if (stages.empty()) {
+        error = "no stages given";
+        return std::nullopt;
+    }
+    return stages;
+}
 
 nlohmann::json BotResult::toJson() const {
     return {{"stage", stage},   {"won", won},           {"shots", shots},         {"stars", stars},

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +24,9 @@ struct BotResult {
 
     nlohmann::json toJson() const;
 };
+
+// "3,27,100-120" to the stage indices in order; nothing (and a message) when malformed or out of range.
+std::optional<std::vector<int>> parseStageList(const std::string& text, std::string& error);
 
 // Plays one stage headless from a fresh save in dataDir.
 BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& dataDir);

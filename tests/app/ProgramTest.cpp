@@ -74,3 +74,33 @@ TEST(ProgramTest, MalformedInputFileIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(j["sounds"], nlohmann::json::array());
 }
+
+TEST(ProgramTest, AHeadlessStageFiresTheScriptedShotsAndReportsThem) {
+    TempDir dir;
+    const std::string input = dir.str() + "/shots.jsonl", report = dir.str() + "/report.json";
+    {
+        std::ofstream out(input);
+        out << R"({"frame": 5, "aim": [0, 0, -127.9]})" << "\n"
+            << R"({"frame": 10, "press": true})" << "\n"
+            << R"({"frame": 12, "release": true})" << "\n"
+            << R"({"frame": 130, "press": true})" << "\n"
+            << R"({"frame": 132, "release": true})" << "\n";
+    }
+    ASSERT_EQ(runTopple("--headless --scene MainScene --stage 0 --frames 200 --input " + input + " --data-dir " +
+                        dir.str() + " --report " + report)
+                  .exitCode,
+              0);
+    std::ifstream in(report);
+    const auto j = nlohmann::json::parse(in);
+    const auto& level = j["level"];
+    EXPECT_EQ(level["stage"], 0);
+    ASSERT_EQ(level["shots"].size(), 2u);
+    EXPECT_EQ(level["starcount"], 2);
+    EXPECT_EQ(level["leftBullets"], 2);
+    EXPECT_EQ(level["buildings"][0]["number"], 3);
+    EXPECT_EQ(level["buildings"][0]["anchor"], "buildingParent");
+    EXPECT_FLOAT_EQ(level["cannon"]["position"][1].get<float>(), 19.73428f);
+    int fires = 0;
+    for (const auto& sound : j["sounds"]) fires += sound["clip"] == "fire";
+    EXPECT_EQ(fires, 2);
+}

@@ -1,0 +1,35 @@
+// The stage bot's command line: stage lists, and a played stage reported in full.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "scenes/StageBot.h"
+#include "support/RunProgram.h"
+
+using topple::test::runTopple;
+
+TEST(BotTest, StageListsTakeIndicesAndRanges) {
+    std::string error;
+    EXPECT_EQ(*topple::parseStageList("3,27,100-102", error), (std::vector<int>{3, 27, 100, 101, 102}));
+    EXPECT_EQ(*topple::parseStageList("0-399", error)->rbegin(), 399);
+    for (const char* bad : {"", "400", "-1", "5-3", "a", "1,,2", "1-", "0-400"}) {
+        EXPECT_FALSE(topple::parseStageList(bad, error).has_value()) << bad;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(BotTest, ThePlayedStagesComeBackAsJson) {
+    const auto r = runTopple("bot --stages 0,1 --jobs 2 --json");
+    ASSERT_EQ(r.exitCode, 0);
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["stages"].size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        const auto& s = j["stages"][k];
+        EXPECT_EQ(s["stage"], k);
+        for (const char* key : {"won", "shots", "stars", "gameSeconds", "pieces", "recorded", "threshold"})
+            EXPECT_TRUE(s.contains(key)) << key;
+        EXPECT_GE(s["shots"].get<int>(), 1);
+        EXPECT_GT(s["pieces"].get<int>(), 0);
+    }
+    EXPECT_EQ(runTopple("bot --stages 400").exitCode, 2);
+}
