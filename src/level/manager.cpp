@@ -197,7 +197,9 @@ bool manager::rewardedVideoReady() const {
 
 void manager::update() {
     setActive(wash_video, rewardedVideoReady());
-    if (leftBullets == 0 && !iscomplete && !watchingLastShot_) startRoutine(watchLastShot());
+    // One watch per time the shots run out; shots from a rewarded video end it.
+    if (leftBullets > 0) watchingLastShot_ = false;
+    else if (!iscomplete && !watchingLastShot_) startRoutine(watchLastShot());
 }
 
 platform::Routine manager::watchLastShot() {
@@ -208,7 +210,6 @@ platform::Routine manager::watchLastShot() {
     for (float waited = 0; waited < 10.0f && somethingMoving(); waited += 0.25f)
         co_await platform::waitSeconds(0.25f);
     co_await platform::waitSeconds(0.5f);
-    watchingLastShot_ = false;
     if (leftBullets == 0) checkBullet0();
 }
 

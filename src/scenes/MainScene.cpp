@@ -323,7 +323,7 @@ void buildMainScene(Scene& scene) {
     auto& relay = relayObject.addComponent<ImpactRelay>();
     relay.ShootMode = ImpactRelay::Mode::ExplodeRaycast;
     relay.ExplosionForce = 1500.0f;
-    relay.ExplosionRadius = 7.0f;
+    relay.ExplosionRadius = 8.0f;
     relay.HUDColorNormal = {1, 1, 1, 0.0f};
     relay.HUDColorRaycast = {1, 1, 1, 0.0f};
 

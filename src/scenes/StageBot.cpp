@@ -62,22 +62,15 @@ std::vector<Vector3> raised(const platform::GameObject* building) {
 // shots changed nothing are avoided.
 bool chooseTarget(const manager& level, const Memory& memory, const std::vector<Vector3>& fruitless,
                   Vector3& target) {
-    // The nearest building to the cannon that still has a fifth of its pieces up: the shot's
-    // arc to a farther one may be cut short by a nearer one. Else the one with most left up.
     const platform::GameObject* building = nullptr;
-    const platform::GameObject* fullest = nullptr;
     size_t most = 0;
     for (const auto& placed : level.placedBuildings()) {
         const size_t left = raised(placed.copy).size();
         if (left > most) {
             most = left;
-            fullest = placed.copy;
-        }
-        const bool worth = left * 5 > static_cast<size_t>(placed.pieces);
-        if (worth && (!building || placed.copy->transform().position().x < building->transform().position().x))
             building = placed.copy;
+        }
     }
-    if (!building) building = fullest;
     if (!building) return false;
     std::vector<Vector3> pieces = memory.standing(building);
     const bool rubble = pieces.empty();
