@@ -1,0 +1,33 @@
+// A whole headless level play: game seconds simulated per real second, for a light stage and
+// for the heaviest one while the bot knocks it down.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "scenes/StageBot.h"
+
+namespace {
+void BM_HeadlessStagePlay(benchmark::State& state) {
+    const int stage = static_cast<int>(state.range(0));
+    platform::Log::setEcho(false);
+    const auto dir = std::filesystem::temp_directory_path() / "topple-bench-stage";
+    double gameSeconds = 0, realSeconds = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const auto start = std::chrono::steady_clock::now();
+        const topple::BotResult result = topple::playStage(stage, 1, dir);
+        realSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gameSeconds += result.gameSeconds;
+        platform::Log::clear();
+    }
+    std::filesystem::remove_all(dir);
+    state.counters["game_s_per_real_s"] = gameSeconds / realSeconds;
+    state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+}
+}  // namespace
+
+// Stage 0: one cottage. Stage 332: the most pieces of any stage (675).
+BENCHMARK(BM_HeadlessStagePlay)->Arg(0)->Arg(332)->Unit(benchmark::kMillisecond)->Iterations(1);
