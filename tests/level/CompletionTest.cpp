@@ -169,3 +169,16 @@ TEST(CompletionTest, DestroyAllBuildingWithABadIndexDoesNothingButSaySo) {
     run.level().destroyallbuilding();
     EXPECT_TRUE(platform::Log::contains("destroyallbuilding", platform::LogLevel::Error));
 }
+
+TEST(CompletionTest, APieceThatTouchesTheGroundTwiceIsRecordedOnce) {
+    LevelRun run(0);
+    run.dropPieces(1);
+    platform::GameObject* piece = completionCollision::obj.back();
+    EXPECT_EQ(piece->tag(), "floor");
+    const float fill = run.level().filledImage->fillAmount();
+    // Lift it and let it land again: a second ground contact, ignored.
+    piece->transform().setPosition(piece->transform().position() + platform::Vector3(0, 3, 0));
+    run.runGameSeconds(2.0);
+    EXPECT_EQ(completionCollision::obj.size(), 1u);
+    EXPECT_FLOAT_EQ(run.level().filledImage->fillAmount(), fill);
+}
