@@ -121,6 +121,8 @@ TEST(LevelSceneTest, NavigationControlsLoadTheirScenes) {
         (run.level().*c.control)();
         run.app().runFrame();
         EXPECT_EQ(run.app().loadedScenes().back(), c.scene);
-        if (std::string(c.scene) == "LevelsScene") EXPECT_FALSE(Constantes::FROM_HOME);
+        if (std::string(c.scene) == "LevelsScene") {
+            EXPECT_FALSE(Constantes::FROM_HOME);
+        }
     }
 }
