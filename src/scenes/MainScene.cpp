@@ -322,8 +322,8 @@ void buildMainScene(Scene& scene) {
     relayObject.addComponent<RelayAim>().muzzle = cannon.shootPoint;
     auto& relay = relayObject.addComponent<ImpactRelay>();
     relay.ShootMode = ImpactRelay::Mode::ExplodeRaycast;
-    relay.ExplosionForce = 2000.0f;
-    relay.ExplosionRadius = 10.0f;
+    relay.ExplosionForce = 2500.0f;
+    relay.ExplosionRadius = 12.0f;
     relay.HUDColorNormal = {1, 1, 1, 0.0f};
     relay.HUDColorRaycast = {1, 1, 1, 0.0f};
 
