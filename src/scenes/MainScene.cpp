@@ -18,6 +18,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "scenes/SceneKit.h"
@@ -33,36 +34,95 @@ namespace {
 constexpr float playPlaneZ = -127.9f;
 
 struct Palette {
-    Color sky, far, near, accent;
+    Color sky, horizon, far, near, accent;
 };
-// The four backgrounds: noon, dusk, night city, desert.
+// The four backgrounds: noon hills, dusk hills, night city, desert. Soft, light tones so the
+// buildings in front keep the strongest colours on screen.
 const Palette backgrounds[4] = {
-    {{0.55f, 0.76f, 0.95f, 1}, {0.62f, 0.78f, 0.66f, 1}, {0.42f, 0.64f, 0.40f, 1}, {1.0f, 0.97f, 0.80f, 1}},
-    {{0.96f, 0.62f, 0.45f, 1}, {0.62f, 0.42f, 0.52f, 1}, {0.40f, 0.28f, 0.40f, 1}, {1.0f, 0.85f, 0.45f, 1}},
-    {{0.10f, 0.13f, 0.28f, 1}, {0.18f, 0.20f, 0.34f, 1}, {0.12f, 0.13f, 0.22f, 1}, {0.95f, 0.90f, 0.55f, 1}},
-    {{0.93f, 0.84f, 0.62f, 1}, {0.85f, 0.66f, 0.42f, 1}, {0.76f, 0.55f, 0.32f, 1}, {1.0f, 0.95f, 0.85f, 1}},
+    {{0.52f, 0.74f, 0.93f, 1}, {0.80f, 0.90f, 0.97f, 1}, {0.60f, 0.76f, 0.70f, 1}, {0.50f, 0.68f, 0.50f, 1},
+     {1.0f, 0.97f, 0.82f, 1}},
+    {{0.50f, 0.44f, 0.66f, 1}, {0.98f, 0.72f, 0.52f, 1}, {0.66f, 0.50f, 0.62f, 1}, {0.46f, 0.36f, 0.50f, 1},
+     {1.0f, 0.86f, 0.50f, 1}},
+    {{0.09f, 0.12f, 0.26f, 1}, {0.20f, 0.24f, 0.42f, 1}, {0.16f, 0.19f, 0.33f, 1}, {0.11f, 0.13f, 0.23f, 1},
+     {0.96f, 0.94f, 0.78f, 1}},
+    {{0.62f, 0.78f, 0.90f, 1}, {0.98f, 0.88f, 0.68f, 1}, {0.88f, 0.70f, 0.50f, 1}, {0.80f, 0.60f, 0.40f, 1},
+     {1.0f, 0.96f, 0.86f, 1}},
 };
+
+// Painted scenery: its own colour, barely touched by the sun.
+GameObject& scenery(Scene& scene, const std::string& name, Transform* parent, const Vector3& at, const Vector3& size,
+                    const Color& colour, MeshShape shape = MeshShape::Box) {
+    GameObject& o = kit::decoration(scene, name, parent, at, size, colour, shape);
+    auto& mesh = *o.getComponent<MeshRenderer>();
+    mesh.material.selfLit = 0.85f;
+    mesh.castShadows = false;
+    return o;
+}
+
+Color mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
 
 GameObject& buildBackground(Scene& scene, int index) {
     const Palette& p = backgrounds[index];
     // A solid backdrop, so that every pointer over the sky still gives an aim point.
     GameObject& bg = kit::solidBox(scene, "Background" + std::to_string(index), nullptr,
                                    {10, 60, playPlaneZ + 22}, {420, 200, 2}, p.sky);
+    bg.getComponent<MeshRenderer>()->material.selfLit = 0.85f;
+    bg.getComponent<MeshRenderer>()->castShadows = false;
     Transform* t = &bg.transform();
-    // Far hills or a skyline, near hills, and a sun or moon, on the backdrop's face: only seen,
-    // never hit. The backdrop is 2 m thick, so its face towards the camera is at local z = -1.
-    for (int k = 0; k < 9; ++k) {
-        const float x = -160.0f + k * 40.0f;
-        const float h = 14.0f + static_cast<float>((k * 37 + index * 11) % 19);
-        if (index == 2)
-            kit::decoration(scene, "Tower" + std::to_string(k), t, {x, -60 + h * 0.5f, -1.6f}, {18, h, 1}, p.far);
-        else
-            kit::decoration(scene, "Hill" + std::to_string(k), t, {x, -60, -1.6f}, {52, h * 2, 1}, p.far, MeshShape::Sphere);
+    // Everything below is painted on the backdrop's face towards the camera (local z = -1), each
+    // layer a few centimetres nearer than the one behind it; the ground line is at local y = -60.
+    // The sky pales in bands towards the horizon.
+    for (int k = 0; k < 4; ++k) {
+        const float h = 70.0f - 16.0f * k;
+        scenery(scene, "SkyBand" + std::to_string(k), t, {0, -60 + h * 0.5f, -1.05f - 0.01f * k}, {420, h, 0.05f},
+                mix(p.sky, p.horizon, 0.25f + 0.2f * k));
+    }
+    scenery(scene, "Horizon", t, {0, -60.0f + 4.0f, -1.1f}, {420, 8, 0.05f}, p.horizon);
+    // Sun or moon with a soft halo.
+    const Vector3 sunAt = index == 1 ? Vector3(-8, -38, 0) : Vector3(-20, 10, 0);
+    scenery(scene, "Halo", t, {sunAt.x, sunAt.y, -1.2f}, {26, 26, 0.05f}, mix(p.sky, p.accent, 0.35f), MeshShape::Sphere);
+    scenery(scene, "Sun", t, {sunAt.x, sunAt.y, -1.25f}, {14, 14, 0.05f}, p.accent, MeshShape::Sphere);
+    if (index == 2) {
+        // Night: stars, and a skyline of towers with a few lit windows.
+        for (int k = 0; k < 24; ++k) {
+            const float x = -150.0f + static_cast<float>((k * 53) % 300);
+            const float y = -5.0f + static_cast<float>((k * 29) % 70);
+            scenery(scene, "Star" + std::to_string(k), t, {x, y, -1.15f}, {0.7f, 0.7f, 0.05f}, {0.85f, 0.86f, 0.95f, 1});
+        }
+        for (int k = 0; k < 16; ++k) {
+            const float x = -165.0f + k * 22.0f;
+            const float h = 14.0f + static_cast<float>((k * 37) % 23);
+            const float w = 12.0f + static_cast<float>((k * 17) % 7);
+            scenery(scene, "Tower" + std::to_string(k), t, {x, -60 + h * 0.5f, -1.4f}, {w, h, 0.05f}, p.far);
+            for (int row = 0; row < 3; ++row)
+                if ((k + row) % 3 != 0)
+                    scenery(scene, "Window" + std::to_string(k) + "_" + std::to_string(row), t,
+                            {x - w * 0.2f + row * w * 0.2f, -60 + h - 3.0f - row * 4.0f, -1.45f}, {1.4f, 1.8f, 0.05f},
+                            {0.98f, 0.84f, 0.45f, 1});
+        }
+    } else {
+        // Clouds in the day skies, none in the desert haze.
+        if (index != 3)
+            for (int k = 0; k < 4; ++k) {
+                const float x = -50.0f + k * 34.0f, y = 18.0f + static_cast<float>((k * 13) % 20);
+                const Color cloud = mix(p.horizon, {1, 1, 1, 1}, 0.6f);
+                scenery(scene, "Cloud" + std::to_string(k), t, {x, y, -1.3f}, {22, 6, 0.05f}, cloud, MeshShape::Sphere);
+                scenery(scene, "CloudTop" + std::to_string(k), t, {x + 3, y + 2.5f, -1.31f}, {12, 6, 0.05f}, cloud,
+                        MeshShape::Sphere);
+            }
+        // Far hills (dunes in the desert), wide and low.
+        for (int k = 0; k < 9; ++k) {
+            const float x = -160.0f + k * 40.0f;
+            const float h = 12.0f + static_cast<float>((k * 37 + index * 11) % 13);
+            scenery(scene, "Hill" + std::to_string(k), t, {x, -60, -1.4f}, {index == 3 ? 90.0f : 60.0f, h * 2, 0.05f},
+                    p.far, MeshShape::Sphere);
+        }
     }
     for (int k = 0; k < 7; ++k)
-        kit::decoration(scene, "Near" + std::to_string(k), t, {-140.0f + k * 48.0f, -62, -2.0f}, {60, 16, 1}, p.near,
-                        MeshShape::Sphere);
-    kit::decoration(scene, "Sun", t, {70, 30, -1.4f}, {14, 14, 0.5f}, p.accent, MeshShape::Sphere);
+        scenery(scene, "Near" + std::to_string(k), t, {-140.0f + k * 48.0f, -60, -1.6f}, {70, 14, 0.05f}, p.near,
+                MeshShape::Sphere);
     bg.setActive(false);
     return bg;
 }
@@ -247,6 +307,14 @@ void buildHud(Scene& scene, manager& level) {
 }  // namespace
 
 void buildMainScene(Scene& scene) {
+    // The play plane stays crisp; only the backdrop, 22 m behind it, takes a little haze.
+    RenderSettings& look = RenderSettings::current();
+    look = RenderSettings{};
+    look.fogStart = 150.0f;
+    look.fogDistance = 60.0f;
+    look.fogStrength = 0.25f;
+    look.ambientIntensity = 0.7f;
+
     // Camera: orthographic, a little above and to the left of the play plane, looking down at it.
     GameObject& cameraObject = scene.createObject("Main Camera");
     cameraObject.setTag("MainCamera");

@@ -28,7 +28,7 @@ GameObject& decoration(Scene& scene, const std::string& name, Transform* parent,
     o.transform().setLocalPosition(localPosition);
     auto& mesh = o.addComponent<MeshRenderer>();
     switch (shape) {
-        case MeshShape::Sphere: mesh.setSphere(size.x * 0.5f); break;
+        case MeshShape::Sphere: mesh.setEllipsoid(size); break;
         case MeshShape::Cylinder: mesh.setCylinder(size.x * 0.5f, size.y); break;
         case MeshShape::Cone: mesh.setCone(size.x * 0.5f, size.y); break;
         default: mesh.setBox(size); break;

@@ -21,7 +21,8 @@ namespace topple::kit {
 platform::GameObject& solidBox(platform::Scene& scene, const std::string& name, platform::Transform* parent,
                                const platform::Vector3& position, const platform::Vector3& size,
                                const platform::Color& colour);
-// A box that is only seen: no collider.
+// A shape that is only seen (no collider) within the extents `size`: a sphere becomes an ellipsoid
+// of that size; a cylinder or cone takes size.x as its diameter and size.y as its height.
 platform::GameObject& decoration(platform::Scene& scene, const std::string& name, platform::Transform* parent,
                                  const platform::Vector3& localPosition, const platform::Vector3& size,
                                  const platform::Color& colour,

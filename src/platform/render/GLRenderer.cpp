@@ -294,7 +294,7 @@ struct GLRenderer::Impl {
                 break;
         }
         const Matrix4 model = glm::scale(r.transform().localToWorldMatrix(), r.meshScale());
-        Instance in = makeInstance(model, r.material.colour, r.material.roughness, 0);
+        Instance in = makeInstance(model, r.material.colour, r.material.roughness, r.material.selfLit);
         // Something larger than the shadows reach (the ground) only receives: drawn into the
         // shadow map it would fill all of it for nothing.
         const float extent = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
@@ -467,7 +467,9 @@ struct GLRenderer::Impl {
         glUniform3fv(loc("uAmbientGround"), 1, &ground[0]);
         const Vector3 fog = glm::pow(skyHorizon(s, camera), Vector3(2.2f));
         glUniform3fv(loc("uFogColour"), 1, &fog[0]);
-        glUniform1f(loc("uFogDistance"), 250.0f);
+        glUniform1f(loc("uFogStart"), s.fogStart);
+        glUniform1f(loc("uFogDistance"), std::max(s.fogDistance, 1e-3f));
+        glUniform1f(loc("uFogStrength"), s.fogStrength);
         glUniform1i(loc("uShadows"), s.shadows ? 1 : 0);
         glUniform1i(loc("uShadow"), 0);
         glActiveTexture(GL_TEXTURE0);

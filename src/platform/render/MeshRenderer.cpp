@@ -19,6 +19,12 @@ void MeshRenderer::setSphere(float radius) {
     hull_.reset();
 }
 
+void MeshRenderer::setEllipsoid(const Vector3& size) {
+    shape_ = MeshShape::Sphere;
+    size_ = size;
+    hull_.reset();
+}
+
 void MeshRenderer::setCylinder(float radius, float height) {
     shape_ = MeshShape::Cylinder;
     size_ = Vector3(2.0f * radius, height, 2.0f * radius);
@@ -50,6 +56,7 @@ void MeshRenderer::inspect(FieldVisitor& v) {
         v.field("size", size_);
     v.field("colour", material.colour);
     v.field("roughness", material.roughness);
+    v.field("selfLit", material.selfLit);
     v.field("castShadows", castShadows);
 }
 

@@ -16,6 +16,7 @@ enum class MeshShape { Box, Sphere, Cylinder, Cone, ConvexHull };
 struct Material {
     Vector4 colour{0.8f, 0.8f, 0.8f, 1.0f};
     float roughness = 0.7f;
+    float selfLit = 0.0f;  // 0 lit by the sun and sky, 1 its own colour whatever the light (painted scenery)
 };
 
 class MeshRenderer : public Cloneable<MeshRenderer> {
@@ -25,6 +26,8 @@ public:
     // A box of full extents `size` centred on the object.
     void setBox(const Vector3& size);
     void setSphere(float radius);
+    // A sphere stretched to full extents `size` along the object's axes.
+    void setEllipsoid(const Vector3& size);
     // Upright along the object's y axis, centred on the object.
     void setCylinder(float radius, float height);
     // Base at -height/2, apex at +height/2.

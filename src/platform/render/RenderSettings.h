@@ -20,6 +20,10 @@ struct RenderSettings {
     float ambientIntensity = 0.55f;
     bool shadows = true;
     float shadowDistance = 60.0f;  // shadows reach this far around what casts them
+    // Haze from fogStart metres in front of the camera, full (fogStrength) fogDistance further on.
+    float fogStart = 0.0f;
+    float fogDistance = 250.0f;
+    float fogStrength = 0.6f;
 
     // The settings in force; a scene changes them through this reference.
     static RenderSettings& current();

@@ -44,7 +44,9 @@ uniform vec3 uSunColour;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uFogColour;
+uniform float uFogStart;
 uniform float uFogDistance;
+uniform float uFogStrength;
 uniform sampler2DShadow uShadow;
 uniform int uShadows;
 out vec4 fragColour;
@@ -83,8 +85,8 @@ void main() {
 
     vec3 colour = albedo * (ambient + uSunColour * sun * shadow) + uSunColour * spec * shadow + rim * uAmbientSky;
     colour = mix(colour, albedo * 1.2, selfLit);
-    float fog = clamp(length(uEye - vWorld) / uFogDistance, 0.0, 1.0);
-    colour = mix(colour, uFogColour, fog * fog * 0.6);
+    float fog = clamp((length(uEye - vWorld) - uFogStart) / uFogDistance, 0.0, 1.0);
+    colour = mix(colour, uFogColour, fog * fog * uFogStrength);
     // Filmic-ish shoulder, then back to sRGB.
     colour = colour / (1.0 + colour * 0.15);
     fragColour = vec4(pow(colour, vec3(1.0 / 2.2)), vColour.a);
