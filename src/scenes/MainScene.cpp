@@ -49,12 +49,12 @@ const Palette backgrounds[4] = {
      {1.0f, 0.96f, 0.86f, 1}},
 };
 
-// Painted scenery: its own colour, barely touched by the sun.
+// Painted scenery: its own colour, untouched by the sun and by shadows.
 GameObject& scenery(Scene& scene, const std::string& name, Transform* parent, const Vector3& at, const Vector3& size,
                     const Color& colour, MeshShape shape = MeshShape::Box) {
     GameObject& o = kit::decoration(scene, name, parent, at, size, colour, shape);
     auto& mesh = *o.getComponent<MeshRenderer>();
-    mesh.material.selfLit = 0.85f;
+    mesh.material.selfLit = 1.0f;
     mesh.castShadows = false;
     return o;
 }
@@ -68,7 +68,7 @@ GameObject& buildBackground(Scene& scene, int index) {
     // A solid backdrop, so that every pointer over the sky still gives an aim point.
     GameObject& bg = kit::solidBox(scene, "Background" + std::to_string(index), nullptr,
                                    {10, 60, playPlaneZ + 22}, {420, 200, 2}, p.sky);
-    bg.getComponent<MeshRenderer>()->material.selfLit = 0.85f;
+    bg.getComponent<MeshRenderer>()->material.selfLit = 1.0f;
     bg.getComponent<MeshRenderer>()->castShadows = false;
     Transform* t = &bg.transform();
     // Everything below is painted on the backdrop's face towards the camera (local z = -1), each
@@ -81,9 +81,9 @@ GameObject& buildBackground(Scene& scene, int index) {
     }
     scenery(scene, "Horizon", t, {0, -60.0f + 4.0f, -1.1f}, {420, 8, 0.05f}, p.horizon);
     // Sun or moon with a soft halo.
-    const Vector3 sunAt = index == 1 ? Vector3(-8, -38, 0) : Vector3(-20, 10, 0);
-    scenery(scene, "Halo", t, {sunAt.x, sunAt.y, -1.2f}, {26, 26, 0.05f}, mix(p.sky, p.accent, 0.35f), MeshShape::Sphere);
-    scenery(scene, "Sun", t, {sunAt.x, sunAt.y, -1.25f}, {14, 14, 0.05f}, p.accent, MeshShape::Sphere);
+    const Vector3 sunAt = index == 1 ? Vector3(-14, -40, 0) : Vector3(-24, -12, 0);
+    scenery(scene, "Halo", t, {sunAt.x, sunAt.y, -1.2f}, {22, 22, 0.05f}, mix(p.horizon, p.accent, 0.45f), MeshShape::Sphere);
+    scenery(scene, "Sun", t, {sunAt.x, sunAt.y, -1.25f}, {12, 12, 0.05f}, p.accent, MeshShape::Sphere);
     if (index == 2) {
         // Night: stars, and a skyline of towers with a few lit windows.
         for (int k = 0; k < 24; ++k) {
@@ -320,12 +320,12 @@ void buildMainScene(Scene& scene) {
     cameraObject.setTag("MainCamera");
     auto& camera = cameraObject.addComponent<Camera>();
     camera.setOrthographic(true);
-    camera.orthographicSize = 62.0f;
+    camera.orthographicSize = 52.0f;
     camera.nearClipPlane = 1.0f;
     camera.farClipPlane = 600.0f;
     camera.backgroundColor = {0.55f, 0.76f, 0.95f, 1};
     const Quaternion view = eulerDegrees({9.0f, 10.0f, 0.0f});
-    const Vector3 lookAt(8.0f, 46.0f, playPlaneZ);
+    const Vector3 lookAt(4.5f, 32.0f, playPlaneZ);
     cameraObject.transform().setPositionAndRotation(lookAt - view * Vector3(0, 0, 150.0f), view);
     cameraObject.addComponent<LevelManager>();
     cameraObject.addComponent<adjustCamera>();
