@@ -1,0 +1,137 @@
+// The real level scene in a real window under Xvfb: what the first picture of stage 1 holds,
+// and the settings button clicked through the input feed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "level/manager.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/WindowRunner.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scenes/GameRuntime.h"
+#include "support/RunProgram.h"
+
+using namespace platform;
+
+namespace topple::test {
+namespace {
+constexpr float playPlaneZ = -127.9f;
+
+int distance(std::uint32_t a, std::uint32_t b) {
+    int d = 0;
+    for (int shift = 8; shift < 32; shift += 8) d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+    return d;
+}
+
+Rect screenRectOf(const char* path) {
+    GameObject* o = SceneManager::find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o ? o->getComponent<RectTransform>()->screenRect() : Rect{};
+}
+
+// Pixels in r (screen pixels, origin bottom left) that differ from `reference` by more than `by`.
+int pixelsUnlike(const Picture& p, const Rect& r, std::uint32_t reference, int by) {
+    int n = 0;
+    for (int y = int(r.y) + 2; y < int(r.y + r.height) - 2; ++y)
+        for (int x = int(r.x) + 2; x < int(r.x + r.width) - 2; ++x) n += distance(p.pixel(x, y), reference) > by;
+    return n;
+}
+
+int pixelsChanged(const Picture& a, const Picture& b, const Rect& r) {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.y + r.height); y += 2)
+        for (int x = int(r.x); x < int(r.x + r.width); x += 2) n += distance(a.pixel(x, y), b.pixel(x, y)) > 40;
+    return n;
+}
+
+class MainSceneWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RunOptions options;
+        options.dataDir = dir.path();
+        options.seed = 1;
+        options.scene = "MainScene";
+        options.stage = 1;
+        runtime = std::make_unique<GameRuntime>(options);
+        ASSERT_TRUE(runtime->start());
+        WindowConfig config;
+        config.vsync = false;
+        if (!runner.open(runtime->app(), config)) GTEST_SKIP() << "no display could be opened for a window";
+        for (int k = 0; k < 10; ++k) runner.frame(runtime->app(), true);
+    }
+    Picture frame() {
+        runner.frame(runtime->app(), true);
+        return runner.lastFrame();
+    }
+    void keep(const Picture& p, const char* name) {
+        if (std::getenv("TOPPLE_KEEP_PICTURES")) p.writePng(std::filesystem::temp_directory_path() / name);
+    }
+
+    TempDir dir;
+    std::unique_ptr<GameRuntime> runtime;
+    WindowRunner runner;
+};
+}  // namespace
+
+TEST_F(MainSceneWindowTest, TheFirstPictureShowsTheBuildingGroundAndHudOverTheBackground) {
+    const Picture p = frame();
+    keep(p, "topple-mainscene.png");
+    ASSERT_EQ(p.width, 600);
+    ASSERT_EQ(p.height, 1000);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(manager::instance, nullptr);
+    ASSERT_NE(manager::instance->buildingParent, nullptr);
+    // The sky well above the building is the reference for "background".
+    const Vector3 base = manager::instance->buildingParent->position();
+    const Vector3 sky = camera->worldToScreenPoint(base + Vector3(0, 55, 0));
+    const std::uint32_t background = p.pixel(int(sky.x), int(sky.y));
+    // The building stands in front of the backdrop: its lower storeys look nothing like the sky.
+    const Vector3 low = camera->worldToScreenPoint(base + Vector3(0, 2, 0));
+    EXPECT_GT(pixelsUnlike(p, {low.x - 12, low.y, 24, 24}, background, 60), 24 * 24 / 2)
+        << "the building is hidden at " << low.x << "," << low.y;
+    // The ground in front of the play plane.
+    const Vector3 ground = camera->worldToScreenPoint({base.x, 0, playPlaneZ - 30});
+    EXPECT_GT(pixelsUnlike(p, {ground.x - 20, ground.y - 20, 40, 20}, background, 60), 40 * 20 / 2);
+    // The top bar and the shots-left label: the label reads 4 and has white text on its dark box.
+    const Rect bar = screenRectOf("Canvas/TopBar");
+    EXPECT_GT(pixelsUnlike(p, bar, background, 60), int(bar.width * bar.height) / 2);
+    ASSERT_NE(manager::instance->left_bullets, nullptr);
+    EXPECT_EQ(manager::instance->left_bullets->text, "4");
+    const Rect shots = screenRectOf("Canvas/TopBar/Shots/LeftBullets");
+    const std::uint32_t box = p.pixel(int(shots.x) + 3, int(shots.y) + 3);
+    EXPECT_GT(pixelsUnlike(p, shots, box, 200), 20) << "no text pixels in the shots label";
+}
+
+TEST_F(MainSceneWindowTest, ClickingTheSettingsButtonShowsTheSettingsPanelInTheNextPicture) {
+    ASSERT_NE(manager::instance, nullptr);
+    ASSERT_NE(manager::instance->Settingpanal, nullptr);
+    EXPECT_FALSE(manager::instance->Settingpanal->activeSelf());
+    const Rect button = screenRectOf("Canvas/TopBar/SettingsButton");
+    // The panel is inactive until opened, so it is reached through the level's reference.
+    Transform* panelObject = manager::instance->Settingpanal->transform().find("Panel");
+    ASSERT_NE(panelObject, nullptr);
+    const Rect panel = panelObject->gameObject().getComponent<RectTransform>()->screenRect();
+    const Picture before = frame();
+    auto* input = runtime->app().system<InputSystem>();
+    input->pushPointer(button.x + button.width / 2, button.y + button.height / 2);
+    input->pushButton(true);
+    frame();
+    input->pushButton(false);
+    frame();
+    const Picture after = frame();
+    keep(after, "topple-mainscene-settings.png");
+    EXPECT_TRUE(manager::instance->Settingpanal->activeSelf());
+    const int sampled = int(panel.width / 2) * int(panel.height / 2);
+    EXPECT_GT(pixelsChanged(before, after, panel), sampled / 2) << "the settings panel does not show";
+}
+
+}  // namespace topple::test
