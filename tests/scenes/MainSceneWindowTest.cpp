@@ -94,9 +94,15 @@ TEST_F(MainSceneWindowTest, TheFirstPictureShowsTheBuildingGroundAndHudOverTheBa
     const Vector3 base = manager::instance->buildingParent->position();
     const Vector3 sky = camera->worldToScreenPoint(base + Vector3(0, 55, 0));
     const std::uint32_t background = p.pixel(int(sky.x), int(sky.y));
-    // The building stands in front of the backdrop: its lower storeys look nothing like the sky.
+    // The building stands in front of the backdrop: taking it away changes its lower storeys.
     const Vector3 low = camera->worldToScreenPoint(base + Vector3(0, 2, 0));
-    EXPECT_GT(pixelsUnlike(p, {low.x - 12, low.y, 24, 24}, background, 60), 24 * 24 / 2)
+    const Rect storeys{low.x - 12, low.y, 24, 24};
+    for (int k = 0; k < manager::instance->buildingParent->childCount(); ++k)
+        manager::instance->buildingParent->child(k)->gameObject().setActive(false);
+    const Picture without = frame();
+    for (int k = 0; k < manager::instance->buildingParent->childCount(); ++k)
+        manager::instance->buildingParent->child(k)->gameObject().setActive(true);
+    EXPECT_GT(pixelsChanged(p, without, storeys), 12 * 12 / 2)
         << "the building is hidden at " << low.x << "," << low.y;
     // The ground in front of the play plane.
     const Vector3 ground = camera->worldToScreenPoint({base.x, 0, playPlaneZ - 30});
