@@ -43,7 +43,7 @@ const Palette backgrounds[4] = {
      {1.0f, 0.97f, 0.82f, 1}},
     {{0.50f, 0.44f, 0.66f, 1}, {0.98f, 0.72f, 0.52f, 1}, {0.66f, 0.50f, 0.62f, 1}, {0.46f, 0.36f, 0.50f, 1},
      {1.0f, 0.86f, 0.50f, 1}},
-    {{0.09f, 0.12f, 0.26f, 1}, {0.20f, 0.24f, 0.42f, 1}, {0.16f, 0.19f, 0.33f, 1}, {0.11f, 0.13f, 0.23f, 1},
+    {{0.09f, 0.12f, 0.26f, 1}, {0.22f, 0.26f, 0.45f, 1}, {0.10f, 0.12f, 0.22f, 1}, {0.13f, 0.17f, 0.22f, 1},
      {0.96f, 0.94f, 0.78f, 1}},
     {{0.62f, 0.78f, 0.90f, 1}, {0.98f, 0.88f, 0.68f, 1}, {0.88f, 0.70f, 0.50f, 1}, {0.80f, 0.60f, 0.40f, 1},
      {1.0f, 0.96f, 0.86f, 1}},
@@ -81,9 +81,12 @@ GameObject& buildBackground(Scene& scene, int index) {
     }
     scenery(scene, "Horizon", t, {0, -60.0f + 4.0f, -1.1f}, {420, 8, 0.05f}, p.horizon);
     // Sun or moon with a soft halo.
-    const Vector3 sunAt = index == 1 ? Vector3(-14, -40, 0) : Vector3(-24, -12, 0);
-    scenery(scene, "Halo", t, {sunAt.x, sunAt.y, -1.2f}, {22, 22, 0.05f}, mix(p.horizon, p.accent, 0.45f), MeshShape::Sphere);
-    scenery(scene, "Sun", t, {sunAt.x, sunAt.y, -1.25f}, {12, 12, 0.05f}, p.accent, MeshShape::Sphere);
+    const Vector3 sunAt = index == 1 ? Vector3(-14, -40, 0) : index == 2 ? Vector3(-8, 4, 0) : Vector3(-24, -12, 0);
+    const float sunSize = index == 2 ? 8.0f : 12.0f;
+    const Color halo = index == 2 ? mix(p.sky, p.accent, 0.15f) : mix(p.horizon, p.accent, 0.45f);
+    scenery(scene, "Halo", t, {sunAt.x, sunAt.y, -1.2f}, Vector3(sunSize * 1.8f, sunSize * 1.8f, 0.05f), halo,
+            MeshShape::Sphere);
+    scenery(scene, "Sun", t, {sunAt.x, sunAt.y, -1.25f}, {sunSize, sunSize, 0.05f}, p.accent, MeshShape::Sphere);
     if (index == 2) {
         // Night: stars, and a skyline of towers with a few lit windows.
         for (int k = 0; k < 24; ++k) {
@@ -93,14 +96,16 @@ GameObject& buildBackground(Scene& scene, int index) {
         }
         for (int k = 0; k < 16; ++k) {
             const float x = -165.0f + k * 22.0f;
-            const float h = 14.0f + static_cast<float>((k * 37) % 23);
-            const float w = 12.0f + static_cast<float>((k * 17) % 7);
+            const float h = 16.0f + static_cast<float>((k * 37) % 23);
+            const float w = 10.0f + static_cast<float>((k * 17) % 7);
             scenery(scene, "Tower" + std::to_string(k), t, {x, -60 + h * 0.5f, -1.4f}, {w, h, 0.05f}, p.far);
-            for (int row = 0; row < 3; ++row)
-                if ((k + row) % 3 != 0)
-                    scenery(scene, "Window" + std::to_string(k) + "_" + std::to_string(row), t,
-                            {x - w * 0.2f + row * w * 0.2f, -60 + h - 3.0f - row * 4.0f, -1.45f}, {1.4f, 1.8f, 0.05f},
-                            {0.98f, 0.84f, 0.45f, 1});
+            // Two columns of windows, some of them lit.
+            for (int row = 0; row * 4.0f + 4.0f < h - 2.0f; ++row)
+                for (int col = 0; col < 2; ++col)
+                    if ((k * 7 + row * 3 + col * 5) % 4 == 0)
+                        scenery(scene, "Window" + std::to_string(k) + "_" + std::to_string(row) + "_" + std::to_string(col),
+                                t, {x + (col == 0 ? -0.22f : 0.22f) * w, -60 + h - 3.0f - row * 4.0f, -1.45f},
+                                {1.6f, 1.8f, 0.05f}, {0.86f, 0.74f, 0.42f, 1});
         }
     } else {
         // Clouds in the day skies, none in the desert haze.
@@ -151,11 +156,12 @@ GameObject& buildBallTemplate(Scene& scene) {
         int count;
         float speed, lifetime, size;
     } effects[5] = {
-        {"Fire", {1.0f, 0.55f, 0.15f, 1}, 40, 9, 0.5f, 0.45f},
-        {"Smoke", {0.45f, 0.45f, 0.47f, 1}, 30, 4, 1.2f, 0.9f},
-        {"Dust", {0.78f, 0.70f, 0.58f, 1}, 40, 6, 1.0f, 0.6f},
-        {"Sparks", {1.0f, 0.92f, 0.5f, 1}, 50, 16, 0.4f, 0.15f},
-        {"Debris", {0.35f, 0.30f, 0.26f, 1}, 25, 11, 1.4f, 0.35f},
+        // Sized for a view about a hundred metres across, where a metre is some six pixels.
+        {"Fire", {1.0f, 0.55f, 0.15f, 1}, 40, 9, 0.6f, 1.3f},
+        {"Smoke", {0.55f, 0.55f, 0.57f, 1}, 30, 4, 1.4f, 2.2f},
+        {"Dust", {0.82f, 0.74f, 0.60f, 1}, 40, 6, 1.1f, 1.4f},
+        {"Sparks", {1.0f, 0.92f, 0.5f, 1}, 50, 16, 0.45f, 0.5f},
+        {"Debris", {0.35f, 0.30f, 0.26f, 1}, 25, 11, 1.4f, 0.9f},
     };
     for (const auto& e : effects) {
         GameObject& child = scene.createObject(e.name, &ball.transform());
@@ -195,7 +201,7 @@ GameObject& buildCannon(Scene& scene) {
 }
 
 void buildHud(Scene& scene, manager& level) {
-    const Color ink{0.12f, 0.14f, 0.20f, 1}, paper{1, 1, 1, 0.92f}, shade{0.05f, 0.07f, 0.12f, 0.62f};
+    const Color ink{0.12f, 0.14f, 0.20f, 1}, paper{1, 1, 1, 1}, shade{0.05f, 0.07f, 0.12f, 0.62f};
     const Color go{0.20f, 0.68f, 0.36f, 1}, warn{0.90f, 0.42f, 0.22f, 1}, blue{0.22f, 0.48f, 0.86f, 1};
     const Color gold{1.0f, 0.80f, 0.18f, 1};
     GameObject& hud = kit::canvas(scene, "Canvas");
@@ -284,9 +290,9 @@ void buildHud(Scene& scene, manager& level) {
             .gameObject()
             .setActive(false);
     }
-    kit::label(scene, "ShotsCaption", d, {0.5f, 0.5f}, {-40, -30}, {200, 40}, "Shots used", 24, ink, TextAnchor::MiddleRight);
+    kit::label(scene, "ShotsCaption", d, {0.5f, 0.5f}, {-80, -30}, {200, 40}, "Shots used", 24, ink, TextAnchor::MiddleRight);
     GameObject& hits = scene.createObject("HitCount", &d);
-    kit::rect(hits, {0.5f, 0.5f}, {50, -30}, {80, 40});
+    kit::rect(hits, {0.5f, 0.5f}, {70, -30}, {80, 40});
     auto& hitText = hits.addComponent<Text>("0");
     hitText.fontSize = 28;
     hitText.color = ink;
@@ -368,10 +374,12 @@ void buildMainScene(Scene& scene) {
     auto& cannon = cannonObject.addComponent<BallFire>();
     cannon.shootPoint = cannonObject.transform().find("ShootPoint");
     cannon.bullerPrefabs = &buildBallTemplate(scene);
-    GameObject& marker = kit::decoration(scene, "Curser", nullptr, {0, 0, 0}, {2.4f, 0.3f, 2.4f}, {0.95f, 0.25f, 0.2f, 1},
+    // The aim marker: a bright disc, self-lit so it reads on any wall or roof it lands on.
+    GameObject& marker = kit::decoration(scene, "Curser", nullptr, {0, 0, 0}, {3.2f, 0.8f, 3.2f}, {1.0f, 0.22f, 0.16f, 1},
                                          MeshShape::Cylinder);
     marker.setLayer(GameObject::ignoreRaycastLayer);
     marker.getComponent<MeshRenderer>()->castShadows = false;
+    marker.getComponent<MeshRenderer>()->material.selfLit = 0.7f;
     cannon.curser = &marker;
     level.canon = &cannonObject;
 
