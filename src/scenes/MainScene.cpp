@@ -380,6 +380,7 @@ void buildMainScene(Scene& scene) {
     marker.setLayer(GameObject::ignoreRaycastLayer);
     marker.getComponent<MeshRenderer>()->castShadows = false;
     marker.getComponent<MeshRenderer>()->material.selfLit = 0.7f;
+    marker.setActive(false);  // shown once the pointer first meets a surface
     cannon.curser = &marker;
     level.canon = &cannonObject;
 
