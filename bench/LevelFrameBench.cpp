@@ -1,0 +1,135 @@
+// Frame time of the real level scene on its heaviest stage (index 332: four buildings, 675
+// pieces) while every piece comes loose and falls, at 600x1000: drawn in a window under Xvfb,
+// and the same run headless. Reports median and p95 over the collapse.
+// TOPPLE_BENCH_SHOT=file.png also writes the window's last frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/SceneManager.h"
+#include "platform/fracture/Chunk.h"
+#include "platform/fracture/FracturedBuilding.h"
+#include "platform/fracture/Fracture.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WindowRunner.h"
+#include "scenes/GameRuntime.h"
+
+using namespace platform;
+
+namespace {
+constexpr int heaviestStage = 332;
+constexpr int standingFrames = 30;
+constexpr int collapseFrames = 330;  // 5.5 s of falling, settling and particles
+
+// A fresh save of its own for each run, removed afterwards.
+struct ScratchDir {
+    std::filesystem::path path;
+    ScratchDir() {
+        path = std::filesystem::temp_directory_path() /
+               ("topple-levelbench-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::unique_ptr<topple::GameRuntime> startStage(const std::filesystem::path& dir) {
+    topple::RunOptions options;
+    options.dataDir = dir;
+    options.seed = 1;
+    options.scene = "MainScene";
+    options.stage = heaviestStage;
+    auto runtime = std::make_unique<topple::GameRuntime>(options);
+    if (!runtime->start()) return nullptr;
+    return runtime;
+}
+
+// Every building struck at its foot with a blast that reaches all of it: every piece comes loose.
+int loosenEverything(Application& app) {
+    std::map<FracturedBuilding*, Chunk*> one;
+    for (Chunk* c : app.activeScene().findObjectsOfType<Chunk>())
+        if (c->building() && c->isAttached()) one.emplace(c->building(), c);
+    for (auto& [building, chunk] : one) {
+        const Vector3 foot = building->gameObject().transform().position() + Vector3(0, 1, -2);
+        Fracture::chunkImpact(*chunk, foot, 40.0f, 200.0f, true);
+    }
+    return static_cast<int>(one.size());
+}
+
+void report(benchmark::State& state, std::vector<double>& ms) {
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    state.counters["max_ms"] = ms.back();
+}
+
+// One run of the stage per iteration; the counters describe the collapse frames of every run.
+template <class Frame>
+bool runStage(benchmark::State& state, Application& app, Frame&& frame, std::vector<double>& ms) {
+    for (int i = 0; i < standingFrames; ++i) frame();
+    const int struck = loosenEverything(app);
+    state.counters["buildings"] = struck;
+    state.counters["pieces"] = static_cast<double>(app.activeScene().findObjectsOfType<Chunk>().size());
+    for (int i = 0; i < collapseFrames; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return struck > 0;
+}
+
+void BM_LevelFrameHeadless(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        ScratchDir dir;
+        auto runtime = startStage(dir.path);
+        if (!runtime) {
+            state.SkipWithError("MainScene did not start");
+            return;
+        }
+        Application& app = runtime->app();
+        app.addSystem(std::make_unique<NullRenderer>());  // as a headless run of the game
+        if (!runStage(state, app, [&] { app.runFrame(); }, ms)) state.SkipWithError("no building to strike");
+    }
+    report(state, ms);
+}
+BENCHMARK(BM_LevelFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_LevelFrameWindow(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        ScratchDir dir;
+        auto runtime = startStage(dir.path);
+        if (!runtime) {
+            state.SkipWithError("MainScene did not start");
+            return;
+        }
+        Application& app = runtime->app();
+        WindowRunner window;
+        WindowConfig config;
+        config.vsync = false;
+        if (!window.open(app, config)) {
+            state.SkipWithError("no display: run under Xvfb (scripts/test starts one)");
+            return;
+        }
+        if (!runStage(state, app, [&] { window.frame(app, true); }, ms)) state.SkipWithError("no building to strike");
+        if (const char* shot = std::getenv("TOPPLE_BENCH_SHOT")) window.screenshot(shot);
+        state.counters["draw_calls"] = window.renderer()->stats().drawCalls;
+    }
+    report(state, ms);
+}
+BENCHMARK(BM_LevelFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
