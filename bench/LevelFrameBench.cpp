@@ -1,7 +1,8 @@
 // Frame time of the real level scene on its heaviest stage (index 332: four buildings, 675
 // pieces) while every piece comes loose and falls, at 600x1000: drawn in a window under Xvfb,
 // and the same run headless. Reports median and p95 over the collapse.
-// TOPPLE_BENCH_SHOT=file.png also writes the window's last frame.
+// TOPPLE_BENCH_SHOT=file.png also writes the window's last frame; TOPPLE_BENCH_SHADOWS=0 draws
+// without the shadow map, to see what it costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/fracture/Fracture.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowRunner.h"
 #include "scenes/GameRuntime.h"
@@ -120,6 +122,7 @@ void BM_LevelFrameWindow(benchmark::State& state) {
         WindowRunner window;
         WindowConfig config;
         config.vsync = false;
+        if (const char* shadows = std::getenv("TOPPLE_BENCH_SHADOWS")) RenderSettings::current().shadows = std::atoi(shadows) != 0;
         if (!window.open(app, config)) {
             state.SkipWithError("no display: run under Xvfb (scripts/test starts one)");
             return;

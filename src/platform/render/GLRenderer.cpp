@@ -358,9 +358,20 @@ struct GLRenderer::Impl {
         for (auto& [key, entry] : hulls) f(entry.mesh, entry.batch);
     }
 
-    void uploadInstances() {
+    // Opaque instances nearest first, so the depth test spares the shading of what they hide
+    // (the backdrop and its layers behind the buildings).
+    static void sortNearestFirst(std::vector<Instance>& list, const Vector3& eye, const Vector3& forward) {
+        const auto depth = [&](const Instance& in) {
+            return glm::dot(Vector3(in.model[12], in.model[13], in.model[14]) - eye, forward);
+        };
+        std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return depth(a) < depth(b); });
+    }
+
+    void uploadInstances(const Vector3& eye, const Vector3& forward) {
         uploadBuffer.clear();
         forEachBatch([&](GpuMesh&, Batch& b) {
+            sortNearestFirst(b.casters, eye, forward);
+            sortNearestFirst(b.others, eye, forward);
             b.offset = uploadBuffer.size();
             uploadBuffer.insert(uploadBuffer.end(), b.casters.begin(), b.casters.end());
             uploadBuffer.insert(uploadBuffer.end(), b.others.begin(), b.others.end());
@@ -567,7 +578,7 @@ struct GLRenderer::Impl {
             }
         }
         pruneHulls();
-        uploadInstances();
+        uploadInstances(camera.position, -Vector3(inverseView[2]));
 
         const Matrix4 lightViewProj = lightViewProjection(s, camera);
         // The driver compiles its shader variants on first use and keeps them in its own globals.

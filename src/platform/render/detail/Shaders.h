@@ -67,24 +67,27 @@ float shadowAt(vec3 n) {
 }
 
 void main() {
-    vec3 n = normalize(vNormal);
     vec3 albedo = vColour.rgb;  // linear already: the renderer converts each instance's colour
-    float roughness = clamp(vParams.x, 0.05, 1.0);
     float selfLit = vParams.y;
-
-    // Sky light from above, ground bounce from below, darker in creases facing down.
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float sun = max(dot(n, uSunDir), 0.0);
-    float shadow = sun > 0.0 ? shadowAt(n) : 1.0;
-    vec3 v = normalize(uEye - vWorld);
-    vec3 h = normalize(v + uSunDir);
-    float shininess = mix(96.0, 6.0, roughness);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * (1.0 - roughness) * 0.6 * sun;
-    // A soft rim keeps silhouettes readable against the sky.
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-
-    vec3 colour = albedo * (ambient + uSunColour * sun * shadow) + uSunColour * spec * shadow + rim * uAmbientSky;
-    colour = mix(colour, albedo * 1.2, selfLit);
+    vec3 colour = albedo * 1.2;
+    // Fully self-lit surfaces (painted scenery, much of the screen) skip the lighting and its
+    // shadow taps: on a software rasteriser that is most of a frame's cost.
+    if (selfLit < 0.999) {
+        vec3 n = normalize(vNormal);
+        float roughness = clamp(vParams.x, 0.05, 1.0);
+        // Sky light from above, ground bounce from below, darker in creases facing down.
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        float sun = max(dot(n, uSunDir), 0.0);
+        float shadow = sun > 0.0 ? shadowAt(n) : 1.0;
+        vec3 v = normalize(uEye - vWorld);
+        vec3 h = normalize(v + uSunDir);
+        float shininess = mix(96.0, 6.0, roughness);
+        float spec = pow(max(dot(n, h), 0.0), shininess) * (1.0 - roughness) * 0.6 * sun;
+        // A soft rim keeps silhouettes readable against the sky.
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
+        vec3 lit = albedo * (ambient + uSunColour * sun * shadow) + uSunColour * spec * shadow + rim * uAmbientSky;
+        colour = mix(lit, colour, selfLit);
+    }
     float fog = clamp((length(uEye - vWorld) - uFogStart) / uFogDistance, 0.0, 1.0);
     colour = mix(colour, uFogColour, fog * fog * uFogStrength);
     // Filmic-ish shoulder, then back to sRGB.
