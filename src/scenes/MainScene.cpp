@@ -74,10 +74,11 @@ GameObject& buildBackground(Scene& scene, int index) {
     // Everything below is painted on the backdrop's face towards the camera (local z = -1), each
     // layer a few centimetres nearer than the one behind it; the ground line is at local y = -60.
     // The sky pales in bands towards the horizon.
+    // Side by side rather than stacked, so each pixel of sky is drawn once.
     for (int k = 0; k < 4; ++k) {
-        const float h = 70.0f - 16.0f * k;
-        scenery(scene, "SkyBand" + std::to_string(k), t, {0, -60 + h * 0.5f, -1.05f - 0.01f * k}, {420, h, 0.05f},
-                mix(p.sky, p.horizon, 0.25f + 0.2f * k));
+        const float bottom = k == 0 ? 0.0f : 22.0f + 16.0f * (k - 1), h = k == 0 ? 22.0f : 16.0f;
+        scenery(scene, "SkyBand" + std::to_string(k), t, {0, -60 + bottom + h * 0.5f, -1.05f}, {420, h, 0.05f},
+                mix(p.sky, p.horizon, 0.85f - 0.2f * k));
     }
     scenery(scene, "Horizon", t, {0, -60.0f + 4.0f, -1.1f}, {420, 8, 0.05f}, p.horizon);
     // Sun or moon with a soft halo.
@@ -124,6 +125,12 @@ GameObject& buildBackground(Scene& scene, int index) {
             scenery(scene, "Hill" + std::to_string(k), t, {x, -60, -1.4f}, {index == 3 ? 90.0f : 60.0f, h * 2, 0.05f},
                     p.far, MeshShape::Sphere);
         }
+    }
+    // Sand in the desert and darker grass at night, laid over the shared ground (the road stays on top).
+    if (index == 2 || index == 3) {
+        GameObject& cover = kit::decoration(scene, "GroundCover", t, {0, -60.0f + 0.02f, -22.0f}, {500, 0.04f, 120},
+                                            index == 3 ? Color{0.86f, 0.74f, 0.52f, 1} : Color{0.24f, 0.36f, 0.27f, 1});
+        cover.getComponent<MeshRenderer>()->castShadows = false;
     }
     for (int k = 0; k < 7; ++k)
         scenery(scene, "Near" + std::to_string(k), t, {-140.0f + k * 48.0f, -60, -1.6f}, {70, 14, 0.05f}, p.near,
