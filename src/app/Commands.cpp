@@ -50,7 +50,8 @@ void CommandLine::addRunOptions(CLI::App& app) {
     app.add_option("--report", reportFile, "Write the run report (JSON) here");
     app.add_option("--screenshot", screenshotFile, "Write a PNG of the last frame here");
     app.add_option("--scene", scene, "Start in this scene instead of the boot scene");
-    app.add_option("--stage", stage, "Play this stage (0 to 399): written as the stage to play before the start");
+    app.add_option("--stage", stage,
+                   "Play this stage (0 to 399): written as the stage to play, and the run starts in the level scene");
 }
 
 void CommandLine::addCommands(CLI::App& app) {
@@ -154,7 +155,8 @@ int CommandLine::runGame() {
     options.seed = seedGiven ? seed : std::random_device{}();
     options.development = development;
     options.inputFile = inputFile;
-    options.scene = scene;
+    // A stage to play goes straight to the level scene, unless another scene is asked for.
+    options.scene = scene.empty() && stage ? "MainScene" : scene;
     options.stage = stage;
     options.sound = !headless;
 
