@@ -18,6 +18,10 @@ checkTrigger* checkTrigger::instance = nullptr;
 
 checkTrigger::checkTrigger() { registerMethod("destroyp", &checkTrigger::destroyp); }
 
+checkTrigger::~checkTrigger() {
+    if (instance == this) instance = nullptr;
+}
+
 void checkTrigger::start() { instance = this; }
 
 void checkTrigger::onTriggerEnter(platform::Collider& other) {

@@ -13,6 +13,8 @@ public:
     platform::Vector3 pos{0.0f};  // the ball's position when it touched a piece
 
     checkTrigger();
+    // The published instance never outlives its component: a later scene sees null, not a dangling pointer.
+    ~checkTrigger() override;
     void start() override;
     void onTriggerEnter(platform::Collider& other) override;
     void onCollisionEnter(const platform::Collision& collision) override;

@@ -12,6 +12,10 @@ layerCheck* layerCheck::instance = nullptr;
 
 layerCheck::layerCheck() { registerMethod("falsedestroy", &layerCheck::falsedestroy); }
 
+layerCheck::~layerCheck() {
+    if (instance == this) instance = nullptr;
+}
+
 void layerCheck::onEnable() { instance = this; }
 
 void layerCheck::start() { triggeredObjects.clear(); }

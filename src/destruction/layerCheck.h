@@ -19,6 +19,8 @@ public:
     std::vector<platform::Collider*> triggeredObjects;
 
     layerCheck();
+    // The published instance never outlives its component: a later scene sees null, not a dangling pointer.
+    ~layerCheck() override;
     void onEnable() override;
     void start() override;
     void onTriggerStay(platform::Collider& other) override;

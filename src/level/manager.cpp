@@ -84,6 +84,10 @@ manager::manager() {
     registerMethod("destroyallbuilding", &manager::destroyallbuilding);
 }
 
+manager::~manager() {
+    if (instance == this) instance = nullptr;
+}
+
 int manager::stageIndex() const {
     // loadLevel already brought "PlayLevel" into range; this guards readers against a store
     // changed behind the level's back.

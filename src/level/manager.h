@@ -24,6 +24,8 @@ class StageModel;
 class manager : public platform::Cloneable<manager> {
 public:
     manager();
+    // The published instance never outlives its component: a later scene sees null, not a dangling pointer.
+    ~manager() override;
 
     static manager* instance;
     static int completionlevelcheckcount;  // completion threshold

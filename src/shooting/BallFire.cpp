@@ -22,6 +22,10 @@ BallFire* BallFire::instance = nullptr;
 
 BallFire::BallFire() { registerMethod("fireenable", &BallFire::fireenable); }
 
+BallFire::~BallFire() {
+    if (instance == this) instance = nullptr;
+}
+
 void BallFire::start() {
     instance = this;
     cam = platform::Camera::main();

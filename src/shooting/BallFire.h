@@ -20,6 +20,8 @@ public:
     static constexpr float facingOffset = -80.0f;
 
     BallFire();
+    // The published instance never outlives its component: a later scene sees null, not a dangling pointer.
+    ~BallFire() override;
 
     static BallFire* instance;
 

@@ -10,6 +10,10 @@ namespace topple {
 
 SoundManager* SoundManager::instance = nullptr;
 
+SoundManager::~SoundManager() {
+    if (instance == this) instance = nullptr;
+}
+
 void SoundManager::start() {
     instance = this;
     AS = gameObject().getComponent<platform::AudioSource>();

@@ -23,6 +23,8 @@ public:
     platform::AudioClip hitbuild;
     platform::AudioSource* AS = nullptr;
 
+    // The published instance never outlives its component: a later scene sees null, not a dangling pointer.
+    ~SoundManager() override;
     void start() override;
 
     void PlayBallFire();
