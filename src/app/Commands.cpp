@@ -173,7 +173,7 @@ int CommandLine::runGame() {
         config.width = options.width;
         config.height = options.height;
         config.visible = !headless;
-        windowed = platform::WindowRunner::displayAvailable() && window.open(app, config);
+        windowed = window.open(app, config);  // hidden windows draw offscreen without a display
         if (!windowed && !headless) std::cerr << "topple: no display is available; running the headless demo\n";
         if (!windowed && headless) std::cerr << "topple: --screenshot: no display to draw on; no picture is written\n";
     }
