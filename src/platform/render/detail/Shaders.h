@@ -82,10 +82,10 @@ void main() {
         vec3 v = normalize(uEye - vWorld);
         vec3 h = normalize(v + uSunDir);
         float shininess = mix(96.0, 6.0, roughness);
-        float spec = pow(max(dot(n, h), 0.0), shininess) * (1.0 - roughness) * 0.6 * sun;
+        float specular = pow(max(dot(n, h), 0.0), shininess) * (1.0 - roughness) * 0.6 * sun;
         // A soft rim keeps silhouettes readable against the sky.
         float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-        vec3 lit = albedo * (ambient + uSunColour * sun * shadow) + uSunColour * spec * shadow + rim * uAmbientSky;
+        vec3 lit = albedo * (ambient + uSunColour * sun * shadow) + uSunColour * specular * shadow + rim * uAmbientSky;
         colour = mix(lit, colour, selfLit);
     }
     float fog = clamp((length(uEye - vWorld) - uFogStart) / uFogDistance, 0.0, 1.0);
