@@ -13,7 +13,7 @@
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/GamesService.h"
 #include "platform/storage/ProgressStore.h"
-#include "platform/storage/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 using platform::AnalyticsLog;
 using platform::GamesService;

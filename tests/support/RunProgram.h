@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/ScratchDir.h"
+
 namespace topple::test {
 
 struct ProgramResult {
@@ -27,21 +29,6 @@ inline ProgramResult runTopple(const std::string& args) {
 }
 
 // A fresh folder under the system's temporary directory, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "topple-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = topple::testing::ScratchDir;
 
 }  // namespace topple::test

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/storage/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 using platform::AnalyticsLog;
 using platform::Log;

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "platform/core/Log.h"
-#include "platform/storage/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 using platform::GamesService;
 using platform::Log;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/storage/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using platform::DataDirectory;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/storage/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using platform::Log;

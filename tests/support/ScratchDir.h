@@ -27,6 +27,7 @@ class ScratchDir {
 
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::string str() const { return path_.string(); }
 
   private:
     std::filesystem::path path_;
