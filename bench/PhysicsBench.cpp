@@ -1,6 +1,8 @@
 // What the physics layer costs over Bullet itself: the same block of bricks hit by a heavy ball,
 // stepped once through the engine's PhysicsWorld and once in a Bullet world built by hand.
 #include <benchmark/benchmark.h>
+
+#include "SideBySide.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
@@ -17,7 +19,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int stepsPerRun = 100;  // two game seconds: the impact and the pile settling
 constexpr float dt = 0.02f;
 
@@ -146,31 +147,14 @@ class LayerWorld {
     std::vector<platform::GameObject*> bricks_;
 };
 
-template <class World>
-double timedStep(World& w) {
-    const auto start = Clock::now();
-    w.step();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void BM_PhysicsLayerOverBullet(benchmark::State& state) {
     const auto bricks = block(static_cast<int>(state.range(0)));
     double plain = 0, layer = 0;
     bool same = true;
     for (auto _ : state) {
-        // Both worlds side by side, one step each in turn (the order alternating), so that a busy
-        // machine slows both alike.
         PlainWorld a(bricks);
         LayerWorld b(bricks);
-        for (int i = 0; i < stepsPerRun; ++i) {
-            if (i % 2 == 0) {
-                plain += timedStep(a);
-                layer += timedStep(b);
-            } else {
-                layer += timedStep(b);
-                plain += timedStep(a);
-            }
-        }
+        topple::bench::stepSideBySide(a, b, stepsPerRun, plain, layer);
         same = same && a.hash() == b.hash();
     }
     const double steps = static_cast<double>(state.iterations()) * stepsPerRun;

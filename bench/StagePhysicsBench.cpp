@@ -1,6 +1,8 @@
 // What the physics layer costs over Bullet itself on the heaviest stage: its four buildings, every
 // piece free, collapse under gravity once through the engine's PhysicsWorld and once in Bullet by hand.
 #include <benchmark/benchmark.h>
+
+#include "SideBySide.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -28,7 +30,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int stageIndex = 332;   // buildings 24, 30, 36 and 42: 675 pieces, the most of any stage
 constexpr int stepsPerRun = 150;  // three game seconds: the fall and most of the settling
 constexpr float dt = platform::Time::fixedDeltaTime;
@@ -216,13 +217,6 @@ class LayerWorld {
     std::vector<platform::Collider*> colliders_;
 };
 
-template <class World>
-double timedStep(World& w) {
-    const auto start = Clock::now();
-    w.step();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void BM_StagePhysicsLayerOverBullet(benchmark::State& state) {
     const auto buildings = stageBuildings();
     if (buildings.empty()) {
@@ -234,19 +228,9 @@ void BM_StagePhysicsLayerOverBullet(benchmark::State& state) {
     int pieces = 0;
     for (const Building& b : buildings) pieces += static_cast<int>(b.tmpl.pieces.size());
     for (auto _ : state) {
-        // Both worlds side by side, one step each in turn (the order alternating), so that a busy
-        // machine slows both alike.
         PlainWorld a(buildings);
         LayerWorld b(buildings);
-        for (int i = 0; i < stepsPerRun; ++i) {
-            if (i % 2 == 0) {
-                plain += timedStep(a);
-                layer += timedStep(b);
-            } else {
-                layer += timedStep(b);
-                plain += timedStep(a);
-            }
-        }
+        topple::bench::stepSideBySide(a, b, stepsPerRun, plain, layer);
         same = same && a.hash() == b.hash();
         gap = std::max(gap, b.transformGap(a));
     }
