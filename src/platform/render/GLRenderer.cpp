@@ -49,13 +49,17 @@ struct GpuMesh {
     int vertexCount = 0;
 };
 
-// Instances of one mesh this frame; shadow casters first so the shadow pass draws a prefix.
+// Instances of one mesh this frame, laid out in that order in the instance buffer: shadow casters
+// first so the shadow pass draws a prefix, then the other lit ones, then the backdrop (painted
+// scenery, fully self-lit and casting nothing), which is drawn only when the cached backdrop
+// picture is out of date.
 struct Batch {
     std::vector<Instance> casters;
     std::vector<Instance> others;
+    std::vector<Instance> backdrop;
     size_t offset = 0;  // into the shared instance buffer, in instances
-    void clear() { casters.clear(), others.clear(); }
-    size_t size() const { return casters.size() + others.size(); }
+    void clear() { casters.clear(), others.clear(), backdrop.clear(); }
+    size_t lit() const { return casters.size() + others.size(); }
 };
 
 struct HullEntry {
@@ -135,6 +139,9 @@ struct GLRenderer::Impl {
 
     GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;  // multisampled when samples > 1
     GLuint finalFbo = 0, finalColour = 0, finalDepth = 0;   // what the window shows, UI included
+    // The backdrop and the sky as last drawn, depth included, copied under each frame's scene.
+    GLuint backdropFbo = 0, backdropColour = 0, backdropDepth = 0;
+    std::vector<float> backdropKey;  // everything the cached picture was drawn from
     GLuint shadowFbo = 0, shadowTexture = 0;
 
     std::vector<Instance> uploadBuffer;
@@ -142,6 +149,7 @@ struct GLRenderer::Impl {
     std::vector<LineVertex> debugLineVertices;  // GL_LINES
 
     bool released = false;
+    bool unshown = false;  // a drawn frame waits to be shown
 
     Impl(std::shared_ptr<WindowHandle> h, int wd, int ht, int s)
         : handle(std::move(h)), window(*handle), width(wd), height(ht), samples(s) {}
@@ -193,11 +201,13 @@ struct GLRenderer::Impl {
     }
 
     void releaseTargets() {
-        GLuint rbs[] = {sceneColour, sceneDepth, finalColour, finalDepth};
-        glDeleteRenderbuffers(4, rbs);
-        GLuint fbos[] = {sceneFbo, finalFbo};
-        glDeleteFramebuffers(2, fbos);
+        GLuint rbs[] = {sceneColour, sceneDepth, finalColour, finalDepth, backdropColour, backdropDepth};
+        glDeleteRenderbuffers(6, rbs);
+        GLuint fbos[] = {sceneFbo, finalFbo, backdropFbo};
+        glDeleteFramebuffers(3, fbos);
         sceneFbo = sceneColour = sceneDepth = finalFbo = finalColour = finalDepth = 0;
+        backdropFbo = backdropColour = backdropDepth = 0;
+        backdropKey.clear();
     }
 
     bool makeTarget(GLuint& fbo, GLuint& colour, GLuint& depth, int s) {
@@ -227,6 +237,12 @@ struct GLRenderer::Impl {
         if (samples > 1 && !makeTarget(sceneFbo, sceneColour, sceneDepth, samples)) {
             Log::info("renderer: no multisampling, drawing without it");
             samples = 0;
+        }
+        // Copied into the scene's target, so it matches it sample for sample.
+        if (!makeTarget(backdropFbo, backdropColour, backdropDepth, samples > 1 ? samples : 0)) {
+            Log::error("renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
+                       " backdrop picture");
+            return false;
         }
         return true;
     }
@@ -300,7 +316,12 @@ struct GLRenderer::Impl {
         const float extent = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                                        glm::length(Vector3(model[2]))});
         const bool casts = r.castShadows && extent <= RenderSettings::current().shadowDistance;
-        (casts ? batch->casters : batch->others).push_back(in);
+        if (casts)
+            batch->casters.push_back(in);
+        else if (r.material.selfLit >= 1.0f)
+            batch->backdrop.push_back(in);
+        else
+            batch->others.push_back(in);
     }
 
     void gatherParticles(const ParticleSystem& p) {
@@ -372,9 +393,11 @@ struct GLRenderer::Impl {
         forEachBatch([&](GpuMesh&, Batch& b) {
             sortNearestFirst(b.casters, eye, forward);
             sortNearestFirst(b.others, eye, forward);
+            sortNearestFirst(b.backdrop, eye, forward);
             b.offset = uploadBuffer.size();
             uploadBuffer.insert(uploadBuffer.end(), b.casters.begin(), b.casters.end());
             uploadBuffer.insert(uploadBuffer.end(), b.others.begin(), b.others.end());
+            uploadBuffer.insert(uploadBuffer.end(), b.backdrop.begin(), b.backdrop.end());
         });
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         if (uploadBuffer.size() > instanceCapacity) {
@@ -458,10 +481,8 @@ struct GLRenderer::Impl {
         ++stats.drawCalls;
     }
 
-    void drawMeshes(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj,
-                    const Matrix4& lightViewProj) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
+    void useLitProgram(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj,
+                       const Matrix4& lightViewProj) {
         glUseProgram(litProgram);
         const auto loc = [&](const char* n) { return glGetUniformLocation(litProgram, n); };
         glUniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
@@ -485,14 +506,64 @@ struct GLRenderer::Impl {
         glUniform1i(loc("uShadow"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    }
+
+    // The lit instances of every batch, or its backdrop ones.
+    void drawMeshes(bool backdrop) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
         forEachBatch([&](GpuMesh& mesh, Batch& b) {
-            if (!b.size() || !mesh.vertexCount) return;
+            const size_t count = backdrop ? b.backdrop.size() : b.lit();
+            if (!count || !mesh.vertexCount) return;
             glBindVertexArray(mesh.vao);
-            bindInstances(b.offset);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(b.size()));
+            bindInstances(b.offset + (backdrop ? b.lit() : 0));
+            glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(count));
             ++stats.drawCalls;
-            stats.instances += static_cast<int>(b.size());
+            stats.instances += static_cast<int>(count);
         });
+    }
+
+    // What the backdrop picture is drawn from: its instances and whatever of the view and the
+    // settings changes how they look.
+    std::vector<float> backdropInputs(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj) {
+        std::vector<float> key(&viewProj[0][0], &viewProj[0][0] + 16);
+        const Vector3 top = skyTop(s, camera), horizon = skyHorizon(s, camera);
+        key.insert(key.end(), {camera.position.x, camera.position.y, camera.position.z, top.r, top.g, top.b,
+                               horizon.r, horizon.g, horizon.b, s.fogStart, s.fogDistance, s.fogStrength,
+                               static_cast<float>(width), static_cast<float>(height)});
+        forEachBatch([&](GpuMesh& mesh, Batch& b) {
+            key.push_back(static_cast<float>(mesh.vao));
+            key.push_back(static_cast<float>(b.backdrop.size()));
+            for (const Instance& in : b.backdrop) {
+                const float* f = in.model;
+                key.insert(key.end(), f, f + sizeof(Instance) / sizeof(float));
+            }
+        });
+        return key;
+    }
+
+    // Redraws the backdrop picture when anything it shows has changed since it was drawn, then
+    // copies it, depth included, into the scene's target: painted scenery and sky cost a copy a
+    // frame instead of being shaded again.
+    void drawBackdrop(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj, GLuint target) {
+        std::vector<float> key = backdropInputs(s, camera, viewProj);
+        if (key != backdropKey) {
+            glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo);
+            glViewport(0, 0, width, height);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawMeshes(true);
+            drawSky(s, camera, viewProj);
+            glUseProgram(litProgram);
+            backdropKey = std::move(key);
+            ++stats.backdropDraws;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, backdropFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
     }
 
     void drawLines(const Matrix4& viewProj) {
@@ -544,11 +615,28 @@ struct GLRenderer::Impl {
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }
 
+    // Copies the drawn picture to the window and swaps, once per drawn frame.
+    void show() {
+        if (!unshown || released || !window.window) return;
+        unshown = false;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window.window, &w, &h);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        SDL_GL_SwapWindow(window.window);
+    }
+
     void render() {
         const auto start = std::chrono::steady_clock::now();
+        // The previous frame goes to the window only now: its pixels were filled in while the
+        // engine ran this frame's physics and updates.
+        show();
         ++frame;
         stats.drawCalls = 0;
         stats.instances = 0;
+        stats.backdropDraws = 0;
         drewThisFrame = false;
         if (!drawing || !ok) {
             takeGuiCommands();
@@ -583,17 +671,21 @@ struct GLRenderer::Impl {
         const Matrix4 lightViewProj = lightViewProjection(s, camera);
         // The driver compiles its shader variants on first use and keeps them in its own globals.
         const ForeignAllocations driver;
-        glDisable(GL_CULL_FACE);
+        // Closed meshes only: the faces turned away are never seen, and dropping them before
+        // they are rasterised is most of the saving on a software renderer.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         if (s.shadows) drawShadows(lightViewProj);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, samples > 1 ? sceneFbo : finalFbo);
-        glViewport(0, 0, width, height);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawMeshes(s, camera, viewProj, lightViewProj);
-        drawSky(s, camera, viewProj);
+        // The camera's view mirrors the world (its +z looks forward), which turns every
+        // outward face clockwise on screen.
+        glFrontFace(glm::determinant(glm::mat3(camera.view)) < 0 ? GL_CW : GL_CCW);
+        useLitProgram(s, camera, viewProj, lightViewProj);
+        drawBackdrop(s, camera, viewProj, samples > 1 ? sceneFbo : finalFbo);
+        drawMeshes(false);
+        glFrontFace(GL_CCW);
         drawLines(viewProj);
         if (samples > 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
@@ -603,6 +695,8 @@ struct GLRenderer::Impl {
         glBindVertexArray(0);
         if (window.imgui) drawInterfaceAndOverlay();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glFlush();  // the rasteriser starts on this frame now, not when it is shown
+        unshown = true;
         drewThisFrame = true;
         ++drawnFrames;
         stats.hullMeshes = static_cast<int>(hulls.size());
@@ -680,20 +774,13 @@ bool GLRenderer::drawing() const { return impl_->drawing; }
 
 void GLRenderer::resize(int width, int height) {
     if (width == impl_->width && height == impl_->height) return;
+    impl_->show();
     impl_->width = width;
     impl_->height = height;
     impl_->makeTargets();
 }
 
-void GLRenderer::present() {
-    if (impl_->released || !impl_->window.window) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->finalFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(impl_->window.window, &w, &h);
-    glBlitFramebuffer(0, 0, impl_->width, impl_->height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
+void GLRenderer::present() { impl_->show(); }
 
 void GLRenderer::setOverlayVisible(bool on) { impl_->overlay = on; }
 bool GLRenderer::overlayVisible() const { return impl_->overlay; }

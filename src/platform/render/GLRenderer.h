@@ -21,6 +21,7 @@ public:
         int drawCalls = 0;
         int instances = 0;   // meshes and particles drawn this frame
         int hullMeshes = 0;  // distinct convex hull meshes on the GPU
+        int backdropDraws = 0;  // 1 when the cached backdrop was redrawn this frame
         double frameMs = 0;       // whole frame, as the window measured it
         double renderMs = 0;      // CPU time of this renderer's render()
         double simulationMs = 0;  // the rest of the engine's frame: input, physics, updates
@@ -46,7 +47,9 @@ public:
     bool drawing() const;
     // The window's drawable size changed.
     void resize(int width, int height);
-    // Copies the last frame to the window's back buffer.
+    // Shows the last drawn frame in the window, if it is not shown yet. A drawn frame is shown
+    // when the next one starts drawing, so that a software rasteriser fills it in while the
+    // engine runs the next frame's physics and updates; call this when no frame follows.
     void present();
     // Frees every GL object while the context still exists; the renderer draws nothing after.
     void releaseGl();

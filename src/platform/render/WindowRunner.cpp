@@ -237,10 +237,6 @@ bool WindowRunner::frame(Application& app, bool fixedFrameTime) {
     app.runFrame(seconds);
     const double engineMs = std::chrono::duration<double, std::milli>(Clock::now() - engineStart).count();
     if (GLRenderer* r = renderer()) {
-        if (r->drawing()) {
-            r->present();
-            SDL_GL_SwapWindow(impl_->handle->window);
-        }
         r->setFrameTimes(std::chrono::duration<double, std::milli>(Clock::now() - now).count(), engineMs);
     }
     return !app.quitRequested();
@@ -264,7 +260,10 @@ void WindowRunner::run(Application& app, const RunLimits& limits) {
         }
         if (!frame(app, limits.fixedFrameTime)) break;
     }
-    if (r) r->setDrawing(true);
+    if (r) {
+        r->present();
+        r->setDrawing(true);
+    }
 }
 
 Picture WindowRunner::lastFrame() const { return renderer() ? renderer()->lastFrame() : Picture{}; }

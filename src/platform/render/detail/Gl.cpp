@@ -3,6 +3,7 @@
 
 #include <LinearMath/btConvexHullComputer.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -148,7 +149,10 @@ MeshData convexHull(const std::vector<Vector3>& points) {
         Vector3 faceCentre(0.0f);
         for (const Vector3& p : polygon) faceCentre += p;
         faceCentre /= static_cast<float>(polygon.size());
-        if (glm::dot(normal, faceCentre - centre) < 0) normal = -normal;
+        if (glm::dot(normal, faceCentre - centre) < 0) {
+            normal = -normal;
+            std::reverse(polygon.begin(), polygon.end());
+        }
         for (size_t i = 1; i + 1 < polygon.size(); ++i)
             m.add(polygon[0], normal), m.add(polygon[i], normal), m.add(polygon[i + 1], normal);
     }
