@@ -33,7 +33,7 @@ namespace platform {
 namespace {
 using namespace detail;
 
-constexpr int shadowSize = 1536;
+constexpr int shadowSize = 1024;
 
 struct Instance {
     float model[16];
