@@ -26,8 +26,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "FrameTimes.h"
 
 using namespace platform;
+using topple::bench::reportFrameTimes;
 
 namespace {
 constexpr int framesPerRun = 240;  // 4 s: standing, struck, collapsing
@@ -142,14 +144,6 @@ std::unique_ptr<Application> makeApp() {
     return app;
 }
 
-void report(benchmark::State& state, std::vector<double>& ms) {
-    std::sort(ms.begin(), ms.end());
-    if (ms.empty()) return;
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    state.counters["max_ms"] = ms.back();
-}
-
 // One run of the scene per iteration; the counters describe every frame of every run.
 template <class Frame>
 void runScene(benchmark::State& state, Application& app, Frame&& frame, std::vector<double>& ms) {
@@ -169,7 +163,7 @@ void BM_HeavySceneHeadless(benchmark::State& state) {
         auto app = makeApp();
         runScene(state, *app, [&] { app->runFrame(); }, ms);
     }
-    report(state, ms);
+    reportFrameTimes(state, ms);
 }
 BENCHMARK(BM_HeavySceneHeadless)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -178,18 +172,12 @@ void BM_HeavySceneWindow(benchmark::State& state) {
     for (auto _ : state) {
         auto app = makeApp();
         WindowRunner window;
-        WindowConfig config;
-        config.vsync = false;
-        if (const char* samples = std::getenv("TOPPLE_BENCH_SAMPLES")) config.samples = std::atoi(samples);
-        if (!window.open(*app, config)) {
-            state.SkipWithError("no display: run under Xvfb (scripts/test starts one)");
-            return;
-        }
+        if (!topple::bench::openBenchWindow(state, *app, window)) return;
         runScene(state, *app, [&] { window.frame(*app, true); }, ms);
         if (const char* shot = std::getenv("TOPPLE_BENCH_SHOT")) window.screenshot(shot);
         state.counters["draw_calls"] = window.renderer()->stats().drawCalls;
     }
-    report(state, ms);
+    reportFrameTimes(state, ms);
 }
 BENCHMARK(BM_HeavySceneWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -23,28 +23,18 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowRunner.h"
+#include "FrameTimes.h"
 #include "scenes/GameRuntime.h"
+#include "support/ScratchDir.h"
 
 using namespace platform;
+using topple::bench::reportFrameTimes;
+using topple::testing::ScratchDir;
 
 namespace {
 constexpr int heaviestStage = 332;
 constexpr int standingFrames = 30;
 constexpr int collapseFrames = 330;  // 5.5 s of falling, settling and particles
-
-// A fresh save of its own for each run, removed afterwards.
-struct ScratchDir {
-    std::filesystem::path path;
-    ScratchDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("topple-levelbench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 std::unique_ptr<topple::GameRuntime> startStage(const std::filesystem::path& dir) {
     topple::RunOptions options;
@@ -69,14 +59,6 @@ int loosenEverything(Application& app) {
     return static_cast<int>(one.size());
 }
 
-void report(benchmark::State& state, std::vector<double>& ms) {
-    std::sort(ms.begin(), ms.end());
-    if (ms.empty()) return;
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    state.counters["max_ms"] = ms.back();
-}
-
 // One run of the stage per iteration; the counters describe the collapse frames of every run.
 template <class Frame>
 bool runStage(benchmark::State& state, Application& app, Frame&& frame, std::vector<double>& ms) {
@@ -96,7 +78,7 @@ void BM_LevelFrameHeadless(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         ScratchDir dir;
-        auto runtime = startStage(dir.path);
+        auto runtime = startStage(dir.path());
         if (!runtime) {
             state.SkipWithError("MainScene did not start");
             return;
@@ -105,7 +87,7 @@ void BM_LevelFrameHeadless(benchmark::State& state) {
         app.addSystem(std::make_unique<NullRenderer>());  // as a headless run of the game
         if (!runStage(state, app, [&] { app.runFrame(); }, ms)) state.SkipWithError("no building to strike");
     }
-    report(state, ms);
+    reportFrameTimes(state, ms);
 }
 BENCHMARK(BM_LevelFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -113,25 +95,20 @@ void BM_LevelFrameWindow(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         ScratchDir dir;
-        auto runtime = startStage(dir.path);
+        auto runtime = startStage(dir.path());
         if (!runtime) {
             state.SkipWithError("MainScene did not start");
             return;
         }
         Application& app = runtime->app();
-        WindowRunner window;
-        WindowConfig config;
-        config.vsync = false;
         if (const char* shadows = std::getenv("TOPPLE_BENCH_SHADOWS")) RenderSettings::current().shadows = std::atoi(shadows) != 0;
-        if (!window.open(app, config)) {
-            state.SkipWithError("no display: run under Xvfb (scripts/test starts one)");
-            return;
-        }
+        WindowRunner window;
+        if (!topple::bench::openBenchWindow(state, app, window)) return;
         if (!runStage(state, app, [&] { window.frame(app, true); }, ms)) state.SkipWithError("no building to strike");
         if (const char* shot = std::getenv("TOPPLE_BENCH_SHOT")) window.screenshot(shot);
         state.counters["draw_calls"] = window.renderer()->stats().drawCalls;
     }
-    report(state, ms);
+    reportFrameTimes(state, ms);
 }
 BENCHMARK(BM_LevelFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
 

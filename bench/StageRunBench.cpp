@@ -3,27 +3,24 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 
 #include "platform/core/Log.h"
 #include "scenes/StageBot.h"
+#include "support/ScratchDir.h"
 
 namespace {
 void BM_HeadlessStagePlay(benchmark::State& state) {
     const int stage = static_cast<int>(state.range(0));
     platform::Log::setEcho(false);
-    const auto dir = std::filesystem::temp_directory_path() / "topple-bench-stage";
     double gameSeconds = 0, realSeconds = 0;
     for (auto _ : state) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        const topple::testing::ScratchDir dir;  // a fresh save for each play
         const auto start = std::chrono::steady_clock::now();
-        const topple::BotResult result = topple::playStage(stage, 1, dir);
+        const topple::BotResult result = topple::playStage(stage, 1, dir.path());
         realSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gameSeconds += result.gameSeconds;
         platform::Log::clear();
     }
-    std::filesystem::remove_all(dir);
     state.counters["game_s_per_real_s"] = gameSeconds / realSeconds;
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
 }

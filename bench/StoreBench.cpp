@@ -1,15 +1,13 @@
 // Cost of progress-store reads (hits and misses) and of writes, each committed and synced, on a
 // real file in a temporary directory.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/core/Log.h"
 #include "platform/storage/ProgressStore.h"
+#include "support/ScratchDir.h"
 
-namespace fs = std::filesystem;
 using platform::ProgressStore;
 
 namespace {
@@ -18,22 +16,15 @@ namespace {
 class StoreOnDisk {
   public:
     StoreOnDisk() {
-        std::string pattern = (fs::temp_directory_path() / "topple-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) dir_ = pattern;
         store_ = ProgressStore::open(dir_ / "progress.sqlite3");
         for (int i = 0; i < 400; ++i) store_->setInt("STARS_LEVEL" + std::to_string(i), i % 4);
         store_->setInt("currentlevel", 399);
         store_->setString("SOUND_ON", "true");
     }
-    ~StoreOnDisk() {
-        store_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     ProgressStore& store() { return *store_; }
 
   private:
-    fs::path dir_;
+    topple::testing::ScratchDir dir_;  // declared first, so it goes after the store is closed
     std::unique_ptr<ProgressStore> store_;
 };
 

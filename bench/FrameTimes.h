@@ -1,0 +1,36 @@
+// What the frame benchmarks share: their counters of frame times, and the window they draw in.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/render/WindowRunner.h"
+
+namespace topple::bench {
+
+// Median, 95th percentile and worst of the frame times, in milliseconds.
+inline void reportFrameTimes(benchmark::State& state, std::vector<double>& ms) {
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    state.counters["max_ms"] = ms.back();
+}
+
+// Opens the default 600 x 1000 window without vsync, so a frame costs what it costs;
+// TOPPLE_BENCH_SAMPLES sets the multisampling. False, with the benchmark marked skipped, when
+// there is no display.
+inline bool openBenchWindow(benchmark::State& state, platform::Application& app, platform::WindowRunner& window) {
+    platform::WindowConfig config;
+    config.vsync = false;
+    if (const char* samples = std::getenv("TOPPLE_BENCH_SAMPLES")) config.samples = std::atoi(samples);
+    if (window.open(app, config)) return true;
+    state.SkipWithError("no display: run under Xvfb (scripts/test starts one)");
+    return false;
+}
+
+}  // namespace topple::bench
