@@ -468,6 +468,7 @@ struct GLRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);  // one screen-covering triangle, whichever way the view winds it
         glUseProgram(skyProgram);
         const Matrix4 inverse = glm::inverse(viewProj);
         glUniformMatrix4fv(glGetUniformLocation(skyProgram, "uInverseViewProj"), 1, GL_FALSE, &inverse[0][0]);
@@ -476,6 +477,7 @@ struct GLRenderer::Impl {
         glUniform3fv(glGetUniformLocation(skyProgram, "uHorizon"), 1, &horizon[0]);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
         ++stats.drawCalls;

@@ -134,6 +134,8 @@ TEST_F(WindowTest, DrawsTheSceneAndTheInterfaceOverTheSky) {
     const std::uint32_t box = p.pixel(int(boxAt.x), int(boxAt.y));
     const std::uint32_t ground = p.pixel(W / 2, 20);
     const std::uint32_t button = p.pixel(W / 2, 80);
+    // The sky shows the camera's blue, paled towards the horizon, and no fallback black.
+    EXPECT_GT(int((sky >> 8) & 255), int(sky >> 24) + 60) << "the sky should read as blue: " << std::hex << sky;
     // The box is lit red, the ground green, the button yellow: each stands out from the sky.
     EXPECT_GT(channelDistance(box, sky), 120) << std::hex << box << " vs " << sky;
     EXPECT_GT(channelDistance(ground, sky), 60);
