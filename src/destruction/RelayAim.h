@@ -1,9 +1,9 @@
-// Points the impact relay at the newest strike: it stands a few metres back along the shot's
-// line from the muzzle to the point where the ball touched a piece, and looks along that line,
-// so its chunk ray meets the piece that was struck, on whichever face the ball met it.
+// Points the impact relay at the newest strike: it stands where the ball burst and looks at the
+// piece the ball touched, so its chunk ray meets that piece even when the ball only grazed it.
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace platform {
 class Transform;
@@ -11,12 +11,21 @@ class Transform;
 
 namespace topple {
 
+class checkTrigger;
+
 class RelayAim : public platform::Cloneable<RelayAim> {
 public:
     platform::Transform* muzzle = nullptr;  // where the shots come from
-    float standOff = 3.0f;                  // metres before the strike point
+    // How far from the ball's centre a touched piece can be: the ball's trigger radius and some
+    // slack for the step in which the touch was seen.
+    float reach = 2.5f;
 
     void update() override;
+
+private:
+    // The strike the relay was last pointed at, so each strike is looked up once.
+    const checkTrigger* aimedBall_ = nullptr;
+    platform::Vector3 aimedPoint_{0.0f};
 };
 
 }  // namespace topple

@@ -400,8 +400,8 @@ void buildMainScene(Scene& scene) {
     for (int k = 0; k < 4; ++k) sounds.hitAudio[static_cast<size_t>(k)] = AudioClip("hit" + std::to_string(k + 1));
     for (int k = 0; k < 3; ++k) sounds.ballhitAudio[static_cast<size_t>(k)] = AudioClip("ballhit" + std::to_string(k + 1));
 
-    // The impact relay follows the newest strike: it looks along the shot's line at the point
-    // where the ball touched a piece, so its chunk ray meets the building that was struck.
+    // The impact relay follows the newest strike: from where the ball burst it looks at the piece
+    // the ball touched, so its chunk ray meets the building that was struck, grazed or not.
     GameObject& relayObject = scene.createObject("ImpactRelay");
     relayObject.addComponent<RelayAim>().muzzle = cannon.shootPoint;
     auto& relay = relayObject.addComponent<ImpactRelay>();

@@ -6,6 +6,7 @@
 #include "destruction/checkTrigger.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Time.h"
+#include "platform/fracture/FracturedBuilding.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -83,6 +84,27 @@ TEST(BallImpactTest, ABallThatMeetsTheGroundBurstsWithoutTheShotFlag) {
     EXPECT_FALSE(flag || ImpactRelay::bShot);
     const auto names = clips(run);
     EXPECT_EQ(std::find(names.begin(), names.end(), "buildinghit"), names.end());
+}
+
+// Stage 314 starts with a water tower on four slim legs; a low shot at the far building passes
+// beside a leg, close enough for the ball to touch it but with its line of flight missing it.
+TEST(BallImpactTest, ABallThatOnlyGrazesASlimPieceStillBreaksItsBuilding) {
+    LevelRun run(314);
+    const auto& tower = run.level().placedBuildings().at(0);
+    const auto& far = run.level().placedBuildings().at(2);
+    run.pointAt(far.copy->transform().position() + Vector3(-3.4f, 1.8f, 0));
+    run.release();
+    bool flag = false;
+    for (int frame = 0; frame < 120 && !flag; ++frame) {
+        run.app().runFrame();
+        flag = ImpactRelay::bShot;
+    }
+    ASSERT_TRUE(flag) << "the ball touched no piece";
+    EXPECT_NEAR(checkTrigger::instance->pos.x, tower.copy->transform().position().x, 4.0f) << "not at the tower";
+    run.runGameSeconds(0.3);
+    const auto* building = tower.copy->getComponent<platform::FracturedBuilding>();
+    ASSERT_NE(building, nullptr);
+    EXPECT_LT(building->attachedCount(), tower.pieces / 2) << "the relay's blast missed the tower";
 }
 
 TEST(BallImpactTest, CubeIntoPiecesMakesAGridOfSmallCubesAroundItsPosition) {
