@@ -1,5 +1,6 @@
-// The bot sees what a player sees: where the pieces of the buildings stand. It aims low at the
-// building with the most standing pieces, so that the building loses its support and falls.
+// The bot sees what a player sees: where the pieces of the buildings stand, and what lies in
+// the way of a shot. It aims low at the building with the most standing pieces, so that the
+// building loses its support and falls, at a spot the ball can reach.
 #include "scenes/StageBot.h"
 
 #include <algorithm>
@@ -14,7 +15,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/fracture/Chunk.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "scenes/GameRuntime.h"
 #include "shooting/BallFire.h"
@@ -36,6 +39,10 @@ struct Memory {
             for (const platform::Transform* child : placed.copy->transform().children())
                 initial[&child->gameObject()] = child->position();
     }
+    bool stillStanding(const platform::GameObject& piece) const {
+        const auto it = initial.find(&piece);
+        return it != initial.end() && glm::length(piece.transform().position() - it->second) < 0.3f;
+    }
     // Pieces still where they stood at the start: the part of a building that still stands.
     std::vector<Vector3> standing(const platform::GameObject* building) const {
         std::vector<Vector3> out;
@@ -56,42 +63,119 @@ std::vector<Vector3> raised(const platform::GameObject* building) {
     return out;
 }
 
-// The point to aim at. On the building with most left to bring down: low on what still stands,
-// near its middle but clear of the ground (a ball aimed at a plinth only meets the ground in
-// front of it); once nothing stands, the top of the rubble, to spread it. Spots where earlier
-// shots changed nothing are avoided.
-bool chooseTarget(const manager& level, const Memory& memory, const std::vector<Vector3>& fruitless,
-                  Vector3& target) {
-    const platform::GameObject* building = nullptr;
-    size_t most = 0;
+struct Target {
+    Vector3 point;
+    const platform::GameObject* building;
+};
+
+// The points to aim at, best first. On the building with most left to bring down: low on what
+// still stands, near its middle but clear of the ground (a ball aimed at a plinth only meets the
+// ground in front of it); once nothing stands, the top of the rubble, to spread it. Spots where
+// earlier shots changed nothing are avoided. The other buildings follow, the fullest first, for
+// when rubble bars every shot at the first.
+
+std::vector<Target> rankTargets(const manager& level, const Memory& memory, const std::vector<Vector3>& fruitless) {
+    std::vector<std::pair<size_t, const platform::GameObject*>> buildings;
     for (const auto& placed : level.placedBuildings()) {
         const size_t left = raised(placed.copy).size();
-        if (left > most) {
-            most = left;
-            building = placed.copy;
+        if (left > 0) buildings.emplace_back(left, placed.copy);
+    }
+    std::stable_sort(buildings.begin(), buildings.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Target> targets;
+    for (const auto& [left, building] : buildings) {
+        std::vector<Vector3> pieces = memory.standing(building);
+        const bool rubble = pieces.empty();
+        if (rubble) pieces = raised(building);
+        float minY = std::numeric_limits<float>::max(), maxY = 0, sumX = 0;
+        for (const Vector3& p : pieces) {
+            minY = std::min(minY, std::max(p.y, 1.2f));
+            maxY = std::max(maxY, p.y);
+            sumX += p.x;
         }
-    }
-    if (!building) return false;
-    std::vector<Vector3> pieces = memory.standing(building);
-    const bool rubble = pieces.empty();
-    if (rubble) pieces = raised(building);
-    float minY = std::numeric_limits<float>::max(), maxY = 0, sumX = 0;
-    for (const Vector3& p : pieces) {
-        minY = std::min(minY, std::max(p.y, 1.2f));
-        maxY = std::max(maxY, p.y);
-        sumX += p.x;
-    }
-    const float midX = sumX / static_cast<float>(pieces.size());
-    float bestScore = std::numeric_limits<float>::max();
-    for (const Vector3& p : pieces) {
-        float score = std::abs(p.x - midX) + 3.0f * std::abs(p.y - (rubble ? maxY : minY)) + (p.y < 1.2f ? 50.0f : 0.0f);
-        for (const Vector3& f : fruitless)
-            if (glm::length(f - p) < 2.0f) score += 25.0f;
-        if (score < bestScore) {
-            bestScore = score;
-            target = p;
+        const float midX = sumX / static_cast<float>(pieces.size());
+        std::vector<std::pair<float, Vector3>> scored;
+        for (const Vector3& p : pieces) {
+            float score = std::abs(p.x - midX) + 3.0f * std::abs(p.y - (rubble ? maxY : minY)) +
+                          (p.y < 1.2f ? 50.0f : 0.0f);
+            for (const Vector3& f : fruitless)
+                if (glm::length(f - p) < 2.0f) score += 25.0f;
+            scored.emplace_back(score, p);
         }
+        std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [score, p] : scored) targets.push_back({p, building});
     }
+    return targets;
+}
+
+struct Touch {
+    Vector3 point;
+    const platform::GameObject* object;
+};
+
+// Where a ball fired now from `muzzle` at `aim` would first touch something, and what: the
+// cannon's one-second arc, swept by the ball's reach (a piece within its trigger sphere, anything
+// else within its box). The player sees the same rubble in the way. Absent when the arc stays clear.
+std::optional<Touch> firstTouch(const Vector3& muzzle, const Vector3& aim) {
+    constexpr float pieceReach = 1.75f, solidReach = 1.0f, sampleStep = 0.4f;
+    const Vector3 v = BallFire::CalculateVelocity(aim, muzzle, BallFire::flightTime);
+    const Vector3 g = platform::Physics::gravity();
+    const int samples = std::max(8, static_cast<int>(glm::length(v) * BallFire::flightTime / sampleStep));
+    const unsigned layers = platform::Physics::defaultRaycastLayers;  // balls fly on the ignored layer
+    // A little past the aim point: a ball aimed at a surface touches it there or just beyond.
+    for (int i = 1; i <= samples + samples / 10; ++i) {
+        const float t = BallFire::flightTime * static_cast<float>(i) / static_cast<float>(samples);
+        const Vector3 p = muzzle + v * t + 0.5f * g * t * t;
+        bool other = false;
+        for (const platform::Collider* c : platform::Physics::overlapSphere(p, pieceReach, layers)) {
+            if (c->gameObject().getComponent<platform::Chunk>()) return Touch{p, &c->gameObject()};
+            other = true;
+        }
+        if (!other) continue;
+        if (const auto near = platform::Physics::overlapSphere(p, solidReach, layers); !near.empty())
+            return Touch{p, &near.front()->gameObject()};
+    }
+    return std::nullopt;
+}
+
+// Puts the pointer over the first target the ball can reach and leaves it there; over the best
+// target when rubble bars them all. A shot reaches when it meets a piece still standing (of
+// whichever building: it breaks) or comes close to the marker. A shot barred short of its mark
+// bars the aims no higher on the same building too, so the next look goes higher, as a player's
+// would. False when nothing is left to aim at.
+bool aim(platform::Application& app, platform::InputSystem& input, const Memory& memory,
+         const std::vector<Target>& targets, Vector3& chosen) {
+    constexpr size_t tries = 40;     // aims looked at per shot, a frame each
+    constexpr float arrive = 3.0f;   // a touch this close to the marker reaches what was aimed at
+    if (targets.empty()) return false;
+    auto point = [&](const Vector3& target) {
+        const Vector3 screen = platform::Camera::main()->worldToScreenPoint(target);
+        input.pushPointer(screen.x, screen.y);
+        app.runFrame();  // the cannon turns to it and the marker shows where the ball would go
+    };
+    std::vector<Vector3> tried;
+    std::vector<Target> barred;  // aims that fell short
+    for (const auto& [target, building] : targets) {
+        if (tried.size() >= tries) break;
+        if (std::any_of(tried.begin(), tried.end(), [&](const Vector3& t) { return glm::length(t - target) < 1.0f; }))
+            continue;
+        if (std::any_of(barred.begin(), barred.end(), [&](const Target& b) {
+                return b.building == building && target.y < b.point.y + 1.0f;
+            }))
+            continue;
+        tried.push_back(target);
+        point(target);
+        const BallFire* cannon = BallFire::instance;
+        if (!cannon || !cannon->shootPoint || !cannon->curser || !cannon->curser->activeSelf()) continue;
+        const Vector3 marker = cannon->curser->transform().position() - Vector3(0, BallFire::markerLift, 0);
+        const std::optional<Touch> touch = firstTouch(cannon->shootPoint->position(), marker);
+        if (!touch || glm::length(touch->point - marker) < arrive || memory.stillStanding(*touch->object)) {
+            chosen = target;
+            return true;
+        }
+        barred.push_back({target, building});
+    }
+    chosen = targets.front().point;
+    point(chosen);
     return true;
 }
 
@@ -156,15 +240,12 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     while (level && !level->isComplete() && level->leftBullets > 0 &&
            platform::Time::timeAsDouble() - start < stageLimit) {
         Vector3 target;
-        if (!chooseTarget(*level, memory, fruitless, target)) break;
+        if (!aim(app, *input, memory, rankTargets(*level, memory, fruitless), target)) break;
         const size_t standingBefore = standingCount(*level, memory);
         const size_t recordedBefore = completionCollision::obj.size();  // what the completion bar shows
         platform::Log::info("bot: stage " + std::to_string(stage) + " shot " + std::to_string(BallFire::instance->starcount + 1) +
                             " at " + std::to_string(target.x) + " " + std::to_string(target.y) + " " +
                             std::to_string(target.z) + ", recorded " + std::to_string(completionCollision::obj.size()));
-        const Vector3 screen = platform::Camera::main()->worldToScreenPoint(target);
-        input->pushPointer(screen.x, screen.y);
-        app.runFrame();
         input->pushButton(true);
         app.runFrame();
         input->pushButton(false);
