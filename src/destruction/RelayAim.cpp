@@ -48,16 +48,19 @@ void RelayAim::update() {
     if (ball == aimedBall_ && strike == aimedPoint_) return;
     aimedBall_ = ball;
     aimedPoint_ = strike;
-    // Looking at the touched piece's middle from the ball's centre finds that piece (or one in front
-    // of it); the shot's own line can pass beside a slim column or an edge the ball only grazed.
-    platform::Vector3 line = strike - muzzle->position();
-    platform::Vector3 from = strike - (glm::length(line) > 1e-3f ? glm::normalize(line) : platform::Vector3(0)) * 3.0f;
+    // Looking from the ball towards the touched piece's middle finds that piece (or one in front of
+    // it); the shot's own line can pass beside a slim column or an edge the ball only grazed. The
+    // ray starts a few metres back: a ball that met a wall right at the muzzle can burst with its
+    // centre inside the wall, and a ray from inside a piece does not see that piece.
+    const platform::Vector3 shot = strike - muzzle->position();
+    platform::Vector3 line = shot;
     if (const platform::Collider* piece = touchedPiece(strike, reach)) {
-        line = piece->bounds().center() - strike;
-        from = strike;
+        const platform::Vector3 toPiece = piece->bounds().center() - strike;
+        if (glm::length(toPiece) > 0.1f) line = toPiece;
     }
     if (glm::length(line) < 1e-3f) return;
-    transform().setPositionAndRotation(from, platform::lookRotation(glm::normalize(line)));
+    const platform::Vector3 direction = glm::normalize(line);
+    transform().setPositionAndRotation(strike - direction * standOff, platform::lookRotation(direction));
 }
 
 }  // namespace topple

@@ -19,6 +19,7 @@ public:
     // How far from the ball's centre a touched piece can be: the ball's trigger radius and some
     // slack for the step in which the touch was seen.
     float reach = 2.5f;
+    float standOff = 3.0f;  // metres back from the strike that the relay's ray starts
 
     void update() override;
 

@@ -20,6 +20,7 @@ void completionCollision::onCollisionEnter(const platform::Collision& collision)
     if (std::find(obj.begin(), obj.end(), body) == obj.end()) {
         obj.push_back(body);
         body->setTag("floor");
+        body->setLayer(rubbleLayer);
         if (manager::instance) manager::instance->FillingImage();
     }
     if (manager::instance) manager::instance->checklevelcomplition();

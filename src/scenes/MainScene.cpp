@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
@@ -143,6 +144,10 @@ GameObject& buildBallTemplate(Scene& scene) {
     GameObject& ball = scene.createObject("Ball");
     ball.setTag("ballhit");
     ball.setLayer(GameObject::ignoreRaycastLayer);  // the aim ray passes through flying balls
+    // Balls fly through rubble the ground has already counted. A counted piece can come to rest
+    // standing in the line of fire or right at the muzzle, and then every ball would burst on it
+    // without the shot flag, breaking nothing: the cannon would be jammed for the rest of the stage.
+    Physics::ignoreLayerCollision(GameObject::ignoreRaycastLayer, completionCollision::rubbleLayer);
     auto& body = ball.addComponent<Rigidbody>();
     body.setMass(60.0f);
     // The trigger sphere holds the whole solid box, corners included: the ball stops at its

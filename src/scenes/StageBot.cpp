@@ -120,7 +120,9 @@ std::optional<Touch> firstTouch(const Vector3& muzzle, const Vector3& aim) {
     const Vector3 v = BallFire::CalculateVelocity(aim, muzzle, BallFire::flightTime);
     const Vector3 g = platform::Physics::gravity();
     const int samples = std::max(8, static_cast<int>(glm::length(v) * BallFire::flightTime / sampleStep));
-    const unsigned layers = platform::Physics::defaultRaycastLayers;  // balls fly on the ignored layer
+    // Balls fly on the ignored layer, and through the rubble the ground has counted.
+    const unsigned layers =
+        platform::Physics::defaultRaycastLayers & ~(1u << static_cast<unsigned>(completionCollision::rubbleLayer));
     // A little past the aim point: a ball aimed at a surface touches it there or just beyond.
     for (int i = 1; i <= samples + samples / 10; ++i) {
         const float t = BallFire::flightTime * static_cast<float>(i) / static_cast<float>(samples);
@@ -139,11 +141,12 @@ std::optional<Touch> firstTouch(const Vector3& muzzle, const Vector3& aim) {
 
 // Puts the pointer over the first target the ball can reach and leaves it there; over the best
 // target when rubble bars them all. A shot reaches when it meets a piece still standing (of
-// whichever building: it breaks) or comes close to the marker. A shot barred short of its mark
-// bars the aims no higher on the same building too, so the next look goes higher, as a player's
-// would. False when nothing is left to aim at.
+// whichever building: it breaks) or a piece close to the marker; spots where a shot changed
+// nothing are passed over. A shot barred short of its mark bars the aims no higher on the same
+// building too, so the next look goes higher, as a player's would. False when nothing is left to
+// aim at.
 bool aim(platform::Application& app, platform::InputSystem& input, const Memory& memory,
-         const std::vector<Target>& targets, Vector3& chosen) {
+         const std::vector<Target>& targets, const std::vector<Vector3>& fruitless, Vector3& chosen) {
     constexpr size_t tries = 40;     // aims looked at per shot, a frame each
     constexpr float arrive = 3.0f;   // a touch this close to the marker reaches what was aimed at
     if (targets.empty()) return false;
@@ -156,6 +159,8 @@ bool aim(platform::Application& app, platform::InputSystem& input, const Memory&
     std::vector<Target> barred;  // aims that fell short
     for (const auto& [target, building] : targets) {
         if (tried.size() >= tries) break;
+        if (std::any_of(fruitless.begin(), fruitless.end(), [&](const Vector3& f) { return glm::length(f - target) < 2.0f; }))
+            continue;
         if (std::any_of(tried.begin(), tried.end(), [&](const Vector3& t) { return glm::length(t - target) < 1.0f; }))
             continue;
         if (std::any_of(barred.begin(), barred.end(), [&](const Target& b) {
@@ -168,11 +173,13 @@ bool aim(platform::Application& app, platform::InputSystem& input, const Memory&
         if (!cannon || !cannon->shootPoint || !cannon->curser || !cannon->curser->activeSelf()) continue;
         const Vector3 marker = cannon->curser->transform().position() - Vector3(0, BallFire::markerLift, 0);
         const std::optional<Touch> touch = firstTouch(cannon->shootPoint->position(), marker);
-        if (!touch || glm::length(touch->point - marker) < arrive || memory.stillStanding(*touch->object)) {
+        if (!touch) continue;  // flies on past everything
+        const bool near = glm::length(touch->point - marker) < arrive;
+        if (touch->object->getComponent<platform::Chunk>() && (near || memory.stillStanding(*touch->object))) {
             chosen = target;
             return true;
         }
-        barred.push_back({target, building});
+        if (!near) barred.push_back({target, building});
     }
     chosen = targets.front().point;
     point(chosen);
@@ -240,7 +247,7 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     while (level && !level->isComplete() && level->leftBullets > 0 &&
            platform::Time::timeAsDouble() - start < stageLimit) {
         Vector3 target;
-        if (!aim(app, *input, memory, rankTargets(*level, memory, fruitless), target)) break;
+        if (!aim(app, *input, memory, rankTargets(*level, memory, fruitless), fruitless, target)) break;
         const size_t standingBefore = standingCount(*level, memory);
         const size_t recordedBefore = completionCollision::obj.size();  // what the completion bar shows
         platform::Log::info("bot: stage " + std::to_string(stage) + " shot " + std::to_string(BallFire::instance->starcount + 1) +

@@ -107,6 +107,44 @@ TEST(BallImpactTest, ABallThatOnlyGrazesASlimPieceStillBreaksItsBuilding) {
     EXPECT_LT(building->attachedCount(), tower.pieces / 2) << "the relay's blast missed the tower";
 }
 
+// Stage 367 puts a bridge in the first place of four, its abutment a step from the muzzle: the
+// ball touches it at once and bursts with its centre inside the abutment.
+TEST(BallImpactTest, ABallThatBurstsInsideAPieceAtTheMuzzleStillBreaksItsBuilding) {
+    LevelRun run(367);
+    const auto& bridge = run.level().placedBuildings().at(0);
+    run.pointAt({44.4f, 1.6f, -130.3f});  // low at the far end, past the bridge
+    run.release();
+    run.runGameSeconds(0.5);
+    const auto* building = bridge.copy->getComponent<platform::FracturedBuilding>();
+    ASSERT_NE(building, nullptr);
+    EXPECT_LT(building->attachedCount(), bridge.pieces) << "the relay's blast missed the bridge";
+}
+
+// A counted piece can come to rest right in front of the cannon; every ball would burst on it
+// without the shot flag and the stage could no longer be played.
+TEST(BallImpactTest, ABallFliesThroughRubbleTheGroundHasCounted) {
+    LevelRun run(314);
+    platform::GameObject& rubble = platform::SceneManager::createObject("fallen wall");
+    rubble.setTag("Bullet");
+    rubble.transform().setPosition({-19, 3.05f, -127.9f});
+    rubble.addComponent<platform::BoxCollider>(Vector3(2, 6, 6));
+    rubble.addComponent<platform::Rigidbody>().setMass(500.0f);
+    run.runGameSeconds(0.5);
+    ASSERT_EQ(rubble.tag(), "floor") << "the ground did not record it";
+    EXPECT_EQ(rubble.layer(), completionCollision::rubbleLayer);
+    const auto& tower = run.level().placedBuildings().at(0);
+    run.pointAt(tower.copy->transform().position() + Vector3(0, 10, 0));  // the line runs through the wall
+    run.release();
+    bool flag = false;
+    for (int frame = 0; frame < 120 && !flag; ++frame) {
+        run.app().runFrame();
+        flag = ImpactRelay::bShot;
+    }
+    ASSERT_TRUE(flag) << "the ball burst on the rubble";
+    EXPECT_GT(checkTrigger::instance->pos.x, -16.0f);
+    EXPECT_NEAR(rubble.transform().position().x, -19.0f, 0.1f);  // untouched by the ball
+}
+
 TEST(BallImpactTest, CubeIntoPiecesMakesAGridOfSmallCubesAroundItsPosition) {
     platform::SceneManager::registerScene("CubeTest", [](platform::Scene& scene) {
         platform::GameObject& cube = scene.createObject("Cube");

@@ -2,8 +2,12 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
+#include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/ConvexCollider.h"
 #include "platform/physics/SphereCollider.h"
@@ -21,6 +25,16 @@ bool queryAccepts(const btBroadphaseProxy* proxy, unsigned mask) {
     const auto* r = obj ? static_cast<const Record*>(obj->getUserPointer()) : nullptr;
     if (!r || r->kind == RecordKind::Trigger || r->parts.empty()) return false;
     return (mask & (1u << static_cast<unsigned>(r->gameObject->layer()))) != 0;
+}
+
+// Bit b of row a: layers a and b pass through each other. Shared by every world, as the layers are.
+std::array<std::uint32_t, 32>& ignoredLayers() {
+    static std::array<std::uint32_t, 32> ignored{};
+    return ignored;
+}
+
+bool validLayer(int layer) {
+    return layer >= 0 && layer < 32;
 }
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
@@ -90,6 +104,28 @@ std::vector<Collider*> Physics::overlapSphere(const Vector3& center, float radiu
     OverlapCallback cb(&query, layerMask);
     w->world().contactTest(&query, cb);
     return cb.found;
+}
+
+void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
+    if (!validLayer(a) || !validLayer(b)) {
+        Log::error("Physics::ignoreLayerCollision: layers " + std::to_string(a) + " and " + std::to_string(b) +
+                   " must be 0 to 31");
+        return;
+    }
+    auto& ignored = ignoredLayers();
+    const auto ua = static_cast<unsigned>(a), ub = static_cast<unsigned>(b);
+    if (ignore) {
+        ignored[ua] |= 1u << ub;
+        ignored[ub] |= 1u << ua;
+    } else {
+        ignored[ua] &= ~(1u << ub);
+        ignored[ub] &= ~(1u << ua);
+    }
+}
+
+bool Physics::layersCollide(int a, int b) {
+    if (!validLayer(a) || !validLayer(b)) return true;
+    return (ignoredLayers()[static_cast<unsigned>(a)] & (1u << static_cast<unsigned>(b))) == 0;
 }
 
 Vector3 Physics::gravity() {

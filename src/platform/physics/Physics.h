@@ -48,6 +48,11 @@ class Physics {
     // Solid colliders that overlap the sphere, each once.
     static std::vector<Collider*> overlapSphere(const Vector3& center, float radius,
                                                 unsigned layerMask = allLayers);
+    // While ignored, bodies and colliders on layers a and b pass through each other: no contacts,
+    // no trigger entries. A layer changed at run time counts from the next step. Rays and
+    // overlaps still meet both. Layers outside 0 to 31 are one error line and change nothing.
+    static void ignoreLayerCollision(int a, int b, bool ignore = true);
+    static bool layersCollide(int a, int b);
     static Vector3 gravity();
     static void setGravity(const Vector3& g);
     static BodyCounts counts();

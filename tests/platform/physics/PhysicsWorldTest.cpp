@@ -552,3 +552,42 @@ TEST(PhysicsWorldTest, ChangingABodyKeepsItsOngoingContactsAndASwitchedOffBodyLe
     EXPECT_EQ(solid.attachedRigidbody(), &rb);
     EXPECT_EQ(s.world.counts().dynamic, 1);
 }
+
+TEST(PhysicsWorldTest, IgnoredLayersPassThroughEachOtherWhileQueriesStillMeetThem) {
+    struct Restore {
+        ~Restore() { Physics::ignoreLayerCollision(5, 6, false); }
+    } restore;
+    Physics::ignoreLayerCollision(5, 6);
+    EXPECT_FALSE(Physics::layersCollide(6, 5));
+    EXPECT_TRUE(Physics::layersCollide(5, 5));
+    PhysicsScene s;
+    s.floor();
+    GameObject& slab = s.staticBox("slab", {0, 2, 0}, {4, 0.5f, 4});
+    slab.setLayer(6);
+    GameObject& zone = s.staticBox("zone", {0, 4, 0}, Vector3(1.0f), true);
+    zone.setLayer(6);
+    GameObject& shelf = s.staticBox("shelf", {0, 1, 0}, {4, 0.5f, 4});  // layer 0 until the ball is on it
+    GameObject& ball = s.sphere("ball", {0, 6, 0}, 0.25f);
+    ball.setLayer(5);
+    Recorder& ballLog = s.record(ball);
+    s.simulate(1.5);
+    // Through the zone and the slab without a word, and onto the shelf.
+    EXPECT_TRUE(ballLog.triggerEnters.empty());
+    ASSERT_EQ(ballLog.collisions.size(), 1u);
+    EXPECT_EQ(ballLog.collisions[0].gameObject, &shelf);
+    EXPECT_NEAR(ball.transform().position().y, 1.5f, 0.05f);
+    // A layer changed at run time counts for the next fall.
+    shelf.setLayer(6);
+    ball.transform().setPosition({0, 6, 0});
+    s.simulate(1.5);
+    EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({{0, 10, 0}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.gameObject, &slab);  // rays and overlaps still meet layer 6 (triggers aside)
+    EXPECT_EQ(Physics::overlapSphere({1.5f, 2, 0}, 0.3f).size(), 1u);
+
+    Log::clear();
+    Physics::ignoreLayerCollision(5, 32);
+    EXPECT_TRUE(Log::contains("must be 0 to 31", LogLevel::Error));
+    EXPECT_TRUE(Physics::layersCollide(5, 32));
+}

@@ -13,6 +13,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConvexCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/detail/BulletMath.h"
 
@@ -75,6 +76,19 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vector3& sc
     return nullptr;
 }
 
+// Asked for every pair in every step, so a layer changed by game code counts from the next step.
+class LayerDispatcher : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!btCollisionDispatcher::needsCollision(a, b)) return false;
+        const auto* ra = static_cast<const Record*>(a->getUserPointer());
+        const auto* rb = static_cast<const Record*>(b->getUserPointer());
+        if (!ra || !rb || !ra->gameObject || !rb->gameObject) return true;
+        return Physics::layersCollide(ra->gameObject->layer(), rb->gameObject->layer());
+    }
+};
+
 // Bullet's damping per second that shrinks v by drag * dt in each step of dt.
 float dampingFor(float drag) {
     const float dt = Time::fixedDeltaTime;
@@ -91,7 +105,7 @@ WorldImpl* currentWorld() {
 
 WorldImpl::WorldImpl() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<LayerDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
