@@ -100,7 +100,8 @@ TEST(BallImpactTest, ABallThatOnlyGrazesASlimPieceStillBreaksItsBuilding) {
         flag = ImpactRelay::bShot;
     }
     ASSERT_TRUE(flag) << "the ball touched no piece";
-    EXPECT_NEAR(checkTrigger::instance->pos.x, tower.copy->transform().position().x, 4.0f) << "not at the tower";
+    EXPECT_NEAR(checkTrigger::instance->pos.x, tower.copy->transform().position().x, 4.0f)
+        << "not at the tower";
     run.runGameSeconds(0.3);
     const auto* building = tower.copy->getComponent<platform::FracturedBuilding>();
     ASSERT_NE(building, nullptr);

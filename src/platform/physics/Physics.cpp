@@ -108,8 +108,8 @@ std::vector<Collider*> Physics::overlapSphere(const Vector3& center, float radiu
 
 void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
     if (!validLayer(a) || !validLayer(b)) {
-        Log::error("Physics::ignoreLayerCollision: layers " + std::to_string(a) + " and " + std::to_string(b) +
-                   " must be 0 to 31");
+        Log::error("Physics::ignoreLayerCollision: layers " + std::to_string(a) + " and " +
+                   std::to_string(b) + " must be 0 to 31");
         return;
     }
     auto& ignored = ignoredLayers();
