@@ -338,7 +338,7 @@ void buildMainScene(Scene& scene) {
     cameraObject.setTag("MainCamera");
     auto& camera = cameraObject.addComponent<Camera>();
     camera.setOrthographic(true);
-    camera.orthographicSize = 52.0f;
+    camera.orthographicSize = 58.0f;
     camera.nearClipPlane = 1.0f;
     camera.farClipPlane = 600.0f;
     camera.backgroundColor = {0.55f, 0.76f, 0.95f, 1};

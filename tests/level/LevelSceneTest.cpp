@@ -26,7 +26,7 @@ TEST(LevelSceneTest, AFreshStorePlaysStageZero) {
     EXPECT_EQ(labelOf(level.levelend), "2");
     EXPECT_FLOAT_EQ(level.canon->transform().position().y, 19.73428f);
     EXPECT_FLOAT_EQ(level.canon->transform().localScale().x, 0.8f);
-    EXPECT_FLOAT_EQ(level.gameObject().getComponent<platform::Camera>()->orthographicSize, 52.0f);  // as the scene sets it
+    EXPECT_FLOAT_EQ(level.gameObject().getComponent<platform::Camera>()->orthographicSize, 58.0f);  // as the scene sets it
     EXPECT_FLOAT_EQ(platform::Time::timeScale(), 1.15f);
     for (const char* line : {"Start debut", "juste avant adHelper != null"}) EXPECT_TRUE(platform::Log::contains(line));
     EXPECT_EQ(level.totalPieces(), level.placedBuildings()[0].copy->transform().childCount());
