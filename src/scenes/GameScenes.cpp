@@ -2,6 +2,7 @@
 #include "scenes/GameScenes.h"
 
 #include "platform/core/SceneManager.h"
+#include "scenes/LevelsScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/MenuScenes.h"
 
@@ -12,6 +13,7 @@ void registerGameScenes() {
     using platform::SceneManager;
     SceneManager::registerScene(bootSceneName, buildBootScene);
     SceneManager::registerScene("HomeSene", buildHomeScene);
+    SceneManager::registerScene("LevelsScene", buildLevelsScene);
     SceneManager::registerScene("MainScene", buildMainScene);
     // Scenes not built yet stand empty under their final names, so loads between them work.
     for (const char* name : {bootSceneName, "HomeSene", "LevelsScene", "MainScene", "PolicyScene"})

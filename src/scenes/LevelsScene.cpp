@@ -1,0 +1,131 @@
+// Layout of the stage list at the 600 x 1000 portrait reference: four cells a row, 100 rows,
+// in a viewport under the title bar. Colours follow the level scene's heads-up display.
+#include "scenes/LevelsScene.h"
+
+#include "menus/levelsScript.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "scenes/SceneKit.h"
+
+namespace topple {
+
+using namespace platform;
+
+namespace {
+const Color ink{0.12f, 0.14f, 0.20f, 1}, paper{1, 1, 1, 1}, gold{1.0f, 0.80f, 0.18f, 1};
+const Color slot{0.84f, 0.86f, 0.90f, 1}, sky{0.36f, 0.62f, 0.90f, 1};
+constexpr Vector2 cellSize{128, 136};
+
+// Star places in a cell's bottom row: the middle one larger and raised, as on the completion panel.
+struct StarPlace {
+    const char* name;
+    Vector2 position;
+    float size;
+};
+constexpr StarPlace starPlaces[3] = {{"stars1", {-36, 0}, 32}, {"stars2", {0, 6}, 40}, {"stars3", {36, 0}, 32}};
+
+// The cell template: face (slots, "number", lock, stars) and the button over it. It waits
+// inactive at the scene's root; levelsScript copies it once per stage.
+GameObject& buildCellTemplate(Scene& scene) {
+    GameObject& cell = scene.createObject("LevelCell");
+    kit::rect(cell, {0.5f, 0.5f}, {0, 0}, cellSize);
+
+    GameObject& face = scene.createObject("Face", &cell.transform());
+    face.addComponent<RectTransform>().stretch();
+    face.addComponent<Image>().color = paper;
+    Transform& f = face.transform();
+
+    // Empty star places, so a cell shows how many stars are still to earn.
+    GameObject& slots = scene.createObject("Slots", &f);
+    kit::rect(slots, {0.5f, 0}, {0, 32}, {116, 44});
+    for (const StarPlace& p : starPlaces) kit::star(scene, "slot", slots.transform(), p.position, p.size, slot);
+
+    kit::label(scene, "number", f, {0.5f, 1}, {0, -46}, {120, 64}, "1", 46, ink);
+
+    // The lock dims the whole face and puts a padlock where the stars would be.
+    GameObject& lock = kit::overlay(scene, "Lock", f, {0.10f, 0.13f, 0.22f, 0.55f});
+    lock.getComponent<Image>()->raycastTarget = false;
+    const Color metal{0.96f, 0.97f, 0.99f, 1};
+    struct Bar {
+        const char* name;
+        Vector2 position, size;
+        Color colour;
+    };
+    for (const Bar& b : {Bar{"ShackleLeft", {-11, -25}, {6, 20}, metal}, Bar{"ShackleRight", {11, -25}, {6, 20}, metal},
+                         Bar{"ShackleTop", {0, -15}, {28, 6}, metal}, Bar{"Body", {0, -44}, {36, 28}, metal},
+                         Bar{"Keyhole", {0, -44}, {6, 12}, ink}}) {
+        GameObject& part = kit::panel(scene, b.name, lock.transform(), {0.5f, 0.5f}, b.position, b.size, b.colour);
+        part.getComponent<Image>()->raycastTarget = false;
+    }
+
+    GameObject& stars = scene.createObject("Stars", &f);
+    kit::rect(stars, {0.5f, 0}, {0, 32}, {116, 44});
+    for (const StarPlace& p : starPlaces) kit::star(scene, p.name, stars.transform(), p.position, p.size, gold);
+
+    GameObject& buttonObject = scene.createObject("Button", &cell.transform());
+    buttonObject.addComponent<RectTransform>().stretch();
+    buttonObject.addComponent<Button>();
+
+    cell.setActive(false);
+    return cell;
+}
+}  // namespace
+
+void buildLevelsScene(Scene& scene) {
+    GameObject& cameraObject = scene.createObject("Main Camera");
+    cameraObject.setTag("MainCamera");
+    cameraObject.addComponent<Camera>().backgroundColor = sky;
+
+    Transform& root = kit::canvas(scene, "Canvas").transform();
+    // A menu paints its own backdrop: there is no world behind it to show.
+    kit::overlay(scene, "Backdrop", root, sky).getComponent<Image>()->raycastTarget = false;
+
+    // The list: a viewport of fixed height (its anchors meet, so the scroll step measures it
+    // whole) and the content growing downwards from its top edge.
+    GameObject& view = kit::panel(scene, "Scroll View", root, {0.5f, 0.5f}, {0, -36}, {580, 872},
+                                  {0.10f, 0.22f, 0.42f, 0.35f});
+    auto& scroll = view.addComponent<ScrollRect>();
+    GameObject& viewport = scene.createObject("Viewport", &view.transform());
+    auto& viewportRect = kit::rect(viewport, {0.5f, 0.5f}, {0, 0}, {580, 872});
+    GameObject& content = scene.createObject("Content", &viewport.transform());
+    auto& contentRect = kit::rect(content, {0.5f, 1}, {0, 0}, {580, 0});
+    contentRect.pivot = {0.5f, 1};
+    auto& grid = content.addComponent<GridLayoutGroup>();
+    grid.cellSize = cellSize;
+    grid.spacing = {14, 14};
+    grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 4;
+    grid.padding.left = grid.padding.right = 13;
+    grid.padding.top = grid.padding.bottom = 14;
+    grid.fitContent = true;
+    scroll.viewport = &viewportRect;
+    scroll.content = &contentRect;
+    scroll.vertical = true;
+    scroll.horizontal = false;
+
+    auto& levels = content.addComponent<levelsScript>();
+    levels.scrollRect = &scroll;
+    levels.scrollViewGameObject = &view;
+    levels.contentPanel = &contentRect;
+
+    // Title bar, with the back control on its left.
+    GameObject& bar = kit::panel(scene, "TopBar", root, {0.5f, 1}, {0, -46}, {580, 72}, paper);
+    kit::label(scene, "Title", bar.transform(), {0.5f, 0.5f}, {0, 0}, {300, 60}, "Stages", 38, ink);
+    kit::button(scene, "BackButton", bar.transform(), {0.5f, 0.5f}, {-226, 0}, {112, 54}, "Back",
+                {0.32f, 0.36f, 0.44f, 1}, levels, "goBackToMainScript");
+
+    // Loading cover, on top of everything, shown once a stage is chosen.
+    GameObject& loading = kit::overlay(scene, "Loading", root, {0.08f, 0.10f, 0.16f, 1});
+    kit::label(scene, "Text", loading.transform(), {0.5f, 0.5f}, {0, 0}, {400, 80}, "Loading...", 40, colors::white);
+    loading.setActive(false);
+    levels.loading = &loading;
+
+    levels.prefabLevel = &buildCellTemplate(scene);
+}
+
+}  // namespace topple
