@@ -33,9 +33,13 @@ GameObject* childNamed(GameObject* parent, const char* name) {
 }
 }  // namespace
 
-levelsScript::levelsScript() { registerMethod("goBackToMainScript", &levelsScript::goBackToMainScript); }
+levelsScript::levelsScript() {
+    registerMethod("goBackToMainScript", &levelsScript::goBackToMainScript);
+}
 
-void levelsScript::start() { populate(); }
+void levelsScript::start() {
+    populate();
+}
 
 void levelsScript::populate() {
     const int stages = static_cast<int>(HandleStages::listStages().size());
@@ -62,7 +66,8 @@ void levelsScript::createPrefab(int i) {
     GameObject* stars2 = childNamed(starHolder, "stars2");
     GameObject* stars3 = childNamed(starHolder, "stars3");
     for (GameObject* o : {stars2, lock, stars1, stars3}) setActive(o, false);
-    if (auto* label = number ? number->getComponent<platform::Text>() : nullptr) label->text = std::to_string(i + 1);
+    if (auto* label = number ? number->getComponent<platform::Text>() : nullptr)
+        label->text = std::to_string(i + 1);
 
     auto& store = platform::ProgressStore::current();
     const int unlocked = store.getInt(Constantes::CURRENT_LEVEL, 0);

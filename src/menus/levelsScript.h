@@ -17,16 +17,16 @@ class ScrollRect;
 namespace topple {
 
 class levelsScript : public platform::Cloneable<levelsScript> {
-public:
+  public:
     levelsScript();
 
     // Scene settings. The cells are built as children of this component's object.
-    std::vector<platform::GameObject*> listPrefab;        // kept for the scene; the screen does not fill it
-    std::vector<platform::Button*> listButton;            // kept for the scene; the screen does not fill it
-    platform::GameObject* prefabLevel = nullptr;          // the cell template
-    platform::ScrollRect* scrollRect = nullptr;           // the list's scroll view
-    platform::GameObject* loading = nullptr;              // shown once a stage is chosen
-    platform::GameObject* objectCurrent = nullptr;        // the cell of the furthest unlocked stage, once built
+    std::vector<platform::GameObject*> listPrefab;  // kept for the scene; the screen does not fill it
+    std::vector<platform::Button*> listButton;      // kept for the scene; the screen does not fill it
+    platform::GameObject* prefabLevel = nullptr;    // the cell template
+    platform::ScrollRect* scrollRect = nullptr;     // the list's scroll view
+    platform::GameObject* loading = nullptr;        // shown once a stage is chosen
+    platform::GameObject* objectCurrent = nullptr;  // the cell of the furthest unlocked stage, once built
     platform::GameObject* scrollViewGameObject = nullptr;  // hidden once a stage is chosen
     platform::GameObject* level = nullptr;
     platform::GameObject* newObject = nullptr;
@@ -40,7 +40,7 @@ public:
     // Back control: home when the list was entered from there, else the level scene.
     void goBackToMainScript();
 
-private:
+  private:
     void populate();
     void createPrefab(int i);
     void SetButtonOnClickAnswer(platform::Button& button, int value);

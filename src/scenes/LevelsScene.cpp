@@ -27,7 +27,8 @@ struct StarPlace {
     Vector2 position;
     float size;
 };
-constexpr StarPlace starPlaces[3] = {{"stars1", {-36, 0}, 32}, {"stars2", {0, 6}, 40}, {"stars3", {36, 0}, 32}};
+constexpr StarPlace starPlaces[3] = {
+    {"stars1", {-36, 0}, 32}, {"stars2", {0, 6}, 40}, {"stars3", {36, 0}, 32}};
 
 // The cell template: face (slots, "number", lock, stars) and the button over it. It waits
 // inactive at the scene's root; levelsScript copies it once per stage.
@@ -43,7 +44,8 @@ GameObject& buildCellTemplate(Scene& scene) {
     // Empty star places, so a cell shows how many stars are still to earn.
     GameObject& slots = scene.createObject("Slots", &f);
     kit::rect(slots, {0.5f, 0}, {0, 32}, {116, 44});
-    for (const StarPlace& p : starPlaces) kit::star(scene, "slot", slots.transform(), p.position, p.size, slot);
+    for (const StarPlace& p : starPlaces)
+        kit::star(scene, "slot", slots.transform(), p.position, p.size, slot);
 
     kit::label(scene, "number", f, {0.5f, 1}, {0, -46}, {120, 64}, "1", 46, ink);
 
@@ -56,16 +58,19 @@ GameObject& buildCellTemplate(Scene& scene) {
         Vector2 position, size;
         Color colour;
     };
-    for (const Bar& b : {Bar{"ShackleLeft", {-11, -25}, {6, 20}, metal}, Bar{"ShackleRight", {11, -25}, {6, 20}, metal},
-                         Bar{"ShackleTop", {0, -15}, {28, 6}, metal}, Bar{"Body", {0, -44}, {36, 28}, metal},
-                         Bar{"Keyhole", {0, -44}, {6, 12}, ink}}) {
-        GameObject& part = kit::panel(scene, b.name, lock.transform(), {0.5f, 0.5f}, b.position, b.size, b.colour);
+    for (const Bar& b :
+         {Bar{"ShackleLeft", {-11, -25}, {6, 20}, metal}, Bar{"ShackleRight", {11, -25}, {6, 20}, metal},
+          Bar{"ShackleTop", {0, -15}, {28, 6}, metal}, Bar{"Body", {0, -44}, {36, 28}, metal},
+          Bar{"Keyhole", {0, -44}, {6, 12}, ink}}) {
+        GameObject& part =
+            kit::panel(scene, b.name, lock.transform(), {0.5f, 0.5f}, b.position, b.size, b.colour);
         part.getComponent<Image>()->raycastTarget = false;
     }
 
     GameObject& stars = scene.createObject("Stars", &f);
     kit::rect(stars, {0.5f, 0}, {0, 32}, {116, 44});
-    for (const StarPlace& p : starPlaces) kit::star(scene, p.name, stars.transform(), p.position, p.size, gold);
+    for (const StarPlace& p : starPlaces)
+        kit::star(scene, p.name, stars.transform(), p.position, p.size, gold);
 
     GameObject& buttonObject = scene.createObject("Button", &cell.transform());
     buttonObject.addComponent<RectTransform>().stretch();
@@ -121,7 +126,8 @@ void buildLevelsScene(Scene& scene) {
 
     // Loading cover, on top of everything, shown once a stage is chosen.
     GameObject& loading = kit::overlay(scene, "Loading", root, {0.08f, 0.10f, 0.16f, 1});
-    kit::label(scene, "Text", loading.transform(), {0.5f, 0.5f}, {0, 0}, {400, 80}, "Loading...", 40, colors::white);
+    kit::label(scene, "Text", loading.transform(), {0.5f, 0.5f}, {0, 0}, {400, 80}, "Loading...", 40,
+               colors::white);
     loading.setActive(false);
     levels.loading = &loading;
 
