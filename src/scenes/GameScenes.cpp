@@ -9,15 +9,12 @@
 namespace topple {
 
 void registerGameScenes() {
-    using platform::Scene;
     using platform::SceneManager;
     SceneManager::registerScene(bootSceneName, buildBootScene);
     SceneManager::registerScene("HomeSene", buildHomeScene);
     SceneManager::registerScene("LevelsScene", buildLevelsScene);
     SceneManager::registerScene("MainScene", buildMainScene);
-    // Scenes not built yet stand empty under their final names, so loads between them work.
-    for (const char* name : {bootSceneName, "HomeSene", "LevelsScene", "MainScene", "PolicyScene"})
-        if (!SceneManager::hasScene(name)) SceneManager::registerScene(name, [](Scene&) {});
+    SceneManager::registerScene("PolicyScene", buildPolicyScene);
 }
 
 }  // namespace topple

@@ -1,4 +1,4 @@
-// The boot scene and the home screen.
+// The boot scene, the home screen and the privacy-policy screen.
 #pragma once
 
 namespace platform {
@@ -9,5 +9,6 @@ namespace topple {
 
 void buildBootScene(platform::Scene& scene);
 void buildHomeScene(platform::Scene& scene);
+void buildPolicyScene(platform::Scene& scene);
 
 }  // namespace topple

@@ -5,23 +5,17 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "menus/levelsScript.h"
-#include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/Time.h"
-#include "platform/input/InputSystem.h"
-#include "platform/storage/ProgressStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "progress/Constantes.h"
-#include "scenes/GameRuntime.h"
-#include "support/RunProgram.h"
+#include "support/MenuRun.h"
 
 using namespace topple;
 using platform::GameObject;
@@ -29,54 +23,24 @@ using platform::Rect;
 
 namespace {
 
-// A run that opens `scene` on a save holding `prefs` (integers).
-class MenuRun {
+// The stage list opened on a save, with the parts of its cells by their place in the template.
+class StageList : public test::MenuRun {
   public:
-    explicit MenuRun(const std::map<std::string, int>& prefs, const std::string& scene = "LevelsScene") {
-        RunOptions options;
-        options.dataDir = dir_.path();
-        options.scene = scene;
-        runtime_ = std::make_unique<GameRuntime>(options);
-        for (const auto& [key, value] : prefs) store().setInt(key, value);
-        EXPECT_TRUE(runtime_->start());
-        app().runFrame();
-        list_ = platform::SceneManager::findObjectOfType<levelsScript>();
-    }
+    explicit StageList(const std::map<std::string, int>& prefs, const std::string& scene = "LevelsScene")
+        : MenuRun(scene, prefs), list_(platform::SceneManager::findObjectOfType<levelsScript>()) {}
 
-    platform::Application& app() { return runtime_->app(); }
-    platform::ProgressStore& store() { return platform::ProgressStore::current(); }
-    const std::vector<std::string>& scenes() { return app().loadedScenes(); }
     // The screen found when the scene started (lookups skip it once the list is hidden).
     levelsScript& list() { return *list_; }
-
-    // The cell of stage index i, and parts of it by their place in the template.
     GameObject& cell(int i) { return list().transform().child(i)->gameObject(); }
     GameObject& face(int i) { return cell(i).transform().child(0)->gameObject(); }
     bool shown(int i, const char* star) {
         return face(i).transform().child(3)->find(star)->gameObject().activeSelf();
     }
     bool locked(int i) { return face(i).transform().child(2)->gameObject().activeSelf(); }
-    Rect screenRect(GameObject& o) { return o.getComponent<platform::RectTransform>()->screenRect(); }
     Rect viewport() { return list().scrollRect->viewScreenRect(); }
 
-    // Runs until `seconds` of game time have passed since the run began.
-    void runUntilGameTime(double seconds) {
-        while (platform::Time::timeAsDouble() < seconds) app().runFrame();
-    }
-    // Press and release over the middle of a rectangle, one frame each.
-    void tap(const Rect& r) {
-        auto& input = *app().system<platform::InputSystem>();
-        input.pushPointer(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
-        input.pushButton(true);
-        app().runFrame();
-        input.pushButton(false);
-        app().runFrame();
-    }
-
   private:
-    test::TempDir dir_;
-    std::unique_ptr<GameRuntime> runtime_;
-    levelsScript* list_ = nullptr;
+    levelsScript* list_;
 };
 
 const std::string currentlevel(Constantes::CURRENT_LEVEL);
@@ -88,16 +52,16 @@ std::string stars(int i) {
 
 TEST(levelsScriptTest, CellsShowNumberLockAndStarsFromTheStore) {
     // Stars are shown only before the frontier; the middle star ("stars2") is the first lit.
-    MenuRun run({{currentlevel, 57},
-                 {stars(0), 1},
-                 {stars(1), 2},
-                 {stars(2), 3},
-                 {stars(3), 0},
-                 {stars(4), 7},
-                 {stars(56), -1},
-                 {stars(57), 3},
-                 {stars(58), 2},
-                 {stars(399), 3}});
+    StageList run({{currentlevel, 57},
+                   {stars(0), 1},
+                   {stars(1), 2},
+                   {stars(2), 3},
+                   {stars(3), 0},
+                   {stars(4), 7},
+                   {stars(56), -1},
+                   {stars(57), 3},
+                   {stars(58), 2},
+                   {stars(399), 3}});
     ASSERT_EQ(run.list().transform().childCount(), 400);
     struct Case {
         int stage;
@@ -123,7 +87,7 @@ TEST(levelsScriptTest, CellsShowNumberLockAndStarsFromTheStore) {
 }
 
 TEST(levelsScriptTest, AFreshSaveUnlocksOnlyTheFirstStage) {
-    MenuRun run({});
+    StageList run({});
     EXPECT_EQ(run.list().objectCurrent, &run.cell(0));
     EXPECT_FALSE(run.locked(0));
     for (int i = 1; i < 400; ++i)
@@ -131,7 +95,7 @@ TEST(levelsScriptTest, AFreshSaveUnlocksOnlyTheFirstStage) {
 }
 
 TEST(levelsScriptTest, ATapOnAnUnlockedCellPlaysItsStageAndOneOnALockedCellDoesNothing) {
-    MenuRun run({{currentlevel, 57}});
+    StageList run({{currentlevel, 57}});
     run.runUntilGameTime(0.5);  // scrolled to the frontier, so its row is in view
     GameObject& frontier = *platform::SceneManager::find("57");
     GameObject& beyond = *platform::SceneManager::find("58");
@@ -150,7 +114,7 @@ TEST(levelsScriptTest, ATapOnAnUnlockedCellPlaysItsStageAndOneOnALockedCellDoesN
 }
 
 TEST(levelsScriptTest, AChosenStageHidesTheListAndShowsTheLoadingCover) {
-    MenuRun run({{currentlevel, 3}});
+    StageList run({{currentlevel, 3}});
     auto* button = platform::SceneManager::find("2")->getComponent<platform::Button>();
     EXPECT_TRUE(button->click());
     EXPECT_FALSE(run.list().scrollViewGameObject->activeSelf());
@@ -172,7 +136,7 @@ TEST(levelsScriptTest, TheListScrollsToTheFrontierCellAfterAThirdOfASecond) {
          {Case{"within the first half viewport", 5, 1.0f}, Case{"mid-list", 57, centred},
           Case{"within the last half viewport", 399, 0.0f}, Case{"every stage done", 400, 1.0f}}) {
         SCOPED_TRACE(c.what);
-        MenuRun run({{currentlevel, c.frontier}});
+        StageList run({{currentlevel, c.frontier}});
         platform::ScrollRect& scroll = *run.list().scrollRect;
         run.runUntilGameTime(0.25);
         EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 1.0f);
@@ -197,7 +161,7 @@ TEST(levelsScriptTest, TheListScrollsToTheFrontierCellAfterAThirdOfASecond) {
 TEST(levelsScriptTest, SnapToMeasuresTheViewportByItsAnchorRelativeHeight) {
     // A viewport that stretches with its parent counts as height 0: the target's offset from
     // the content's top, as a share of the content's height, sets the position.
-    MenuRun run({{currentlevel, 57}});
+    StageList run({{currentlevel, 57}});
     run.app().runFrame();
     platform::ScrollRect& scroll = *run.list().scrollRect;
     scroll.viewport->stretch();
@@ -211,19 +175,19 @@ TEST(levelsScriptTest, BackLeadsWhereTheListWasEnteredFrom) {
     {
         SCOPED_TRACE("from home");
         Constantes::FROM_HOME = true;
-        MenuRun run({});
-        run.tap(run.screenRect(*platform::SceneManager::find("Canvas/TopBar/BackButton")));
+        StageList run({});
+        run.tap("Canvas/TopBar/BackButton");
         EXPECT_EQ(run.scenes(), (std::vector<std::string>{"LevelsScene", "HomeSene"}));
     }
     {
         SCOPED_TRACE("from the level scene's stage control");
         Constantes::FROM_HOME = true;
-        MenuRun run({{currentlevel, 4}, {std::string(Constantes::PLAY_LEVEL), 2}}, "MainScene");
-        run.tap(run.screenRect(*platform::SceneManager::find("Canvas/TopBar/SettingsButton")));
-        run.tap(run.screenRect(*platform::SceneManager::find("Canvas/Settingpanal/Panel/StagesButton")));
+        StageList run({{currentlevel, 4}, {std::string(Constantes::PLAY_LEVEL), 2}}, "MainScene");
+        run.tap("Canvas/TopBar/SettingsButton");
+        run.tap("Canvas/Settingpanal/Panel/StagesButton");
         ASSERT_EQ(run.scenes().back(), "LevelsScene");
         EXPECT_FALSE(Constantes::FROM_HOME);
-        run.tap(run.screenRect(*platform::SceneManager::find("Canvas/TopBar/BackButton")));
+        run.tap("Canvas/TopBar/BackButton");
         EXPECT_EQ(run.scenes(), (std::vector<std::string>{"MainScene", "LevelsScene", "MainScene"}));
         EXPECT_EQ(run.store().getInt(Constantes::PLAY_LEVEL, -1), 2);
     }
