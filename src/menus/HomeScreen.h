@@ -1,4 +1,5 @@
-// The home screen's play control: starts the furthest unlocked stage.
+// The home screen's controls: play the furthest unlocked stage, open the stage list or the
+// privacy policy.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -6,10 +7,14 @@
 namespace topple {
 
 class HomeScreen : public platform::Cloneable<HomeScreen> {
-public:
+  public:
     HomeScreen();
     // Plays the furthest unlocked stage.
     void play();
+    // Opens the stage list; its back control returns here.
+    void stages();
+    // Opens the privacy policy.
+    void policy();
 };
 
 }  // namespace topple

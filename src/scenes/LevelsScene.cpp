@@ -87,8 +87,6 @@ void buildLevelsScene(Scene& scene) {
     cameraObject.addComponent<Camera>().backgroundColor = sky;
 
     Transform& root = kit::canvas(scene, "Canvas").transform();
-    // A menu paints its own backdrop: there is no world behind it to show.
-    kit::overlay(scene, "Backdrop", root, sky).getComponent<Image>()->raycastTarget = false;
 
     // The list: a viewport of fixed height (its anchors meet, so the scroll step measures it
     // whole) and the content growing downwards from its top edge.

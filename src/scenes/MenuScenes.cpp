@@ -1,5 +1,5 @@
-// Boot: one script and nothing to see. Home: the title and the play control. Policy: what the
-// game keeps and where, and the way back home.
+// Boot: one script and nothing to see. Home: the title, play, the stage list and the policy.
+// Policy: what the game keeps and where, and the way back home.
 #include "scenes/MenuScenes.h"
 
 #include "menus/HomeScreen.h"
@@ -8,7 +8,6 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "scenes/SceneKit.h"
 
 namespace topple {
@@ -32,6 +31,10 @@ void buildHomeScene(Scene& scene) {
                {1, 1, 1, 0.85f});
     kit::button(scene, "PlayButton", root, {0.5f, 0.42f}, {0, 0}, {320, 100}, "Play",
                 {0.20f, 0.68f, 0.36f, 1}, home, "play");
+    kit::button(scene, "StagesButton", root, {0.5f, 0.42f}, {0, -120}, {320, 76}, "Stages",
+                {0.22f, 0.48f, 0.86f, 1}, home, "stages");
+    kit::button(scene, "PolicyButton", root, {0.5f, 0.06f}, {0, 0}, {260, 56}, "Privacy policy",
+                {0.32f, 0.36f, 0.44f, 1}, home, "policy");
 }
 
 namespace {
@@ -54,8 +57,6 @@ void buildPolicyScene(Scene& scene) {
     auto& policy = cameraObject.addComponent<PolicyScript>();
 
     Transform& root = kit::canvas(scene, "Canvas").transform();
-    // A menu paints its own backdrop: there is no world behind it to show.
-    kit::overlay(scene, "Backdrop", root, sky).getComponent<Image>()->raycastTarget = false;
     GameObject& bar = kit::panel(scene, "TopBar", root, {0.5f, 1}, {0, -46}, {580, 72}, colors::white);
     kit::label(scene, "Title", bar.transform(), {0.5f, 0.5f}, {0, 0}, {300, 60}, "Privacy", 38, ink);
     kit::button(scene, "BackButton", bar.transform(), {0.5f, 0.5f}, {-226, 0}, {112, 54}, "Back",
