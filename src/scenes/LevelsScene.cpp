@@ -52,20 +52,10 @@ GameObject& buildCellTemplate(Scene& scene) {
     // The lock dims the whole face and puts a padlock where the stars would be.
     GameObject& lock = kit::overlay(scene, "Lock", f, {0.10f, 0.13f, 0.22f, 0.55f});
     lock.getComponent<Image>()->raycastTarget = false;
-    const Color metal{0.96f, 0.97f, 0.99f, 1};
-    struct Bar {
-        const char* name;
-        Vector2 position, size;
-        Color colour;
-    };
-    for (const Bar& b :
-         {Bar{"ShackleLeft", {-11, -25}, {6, 20}, metal}, Bar{"ShackleRight", {11, -25}, {6, 20}, metal},
-          Bar{"ShackleTop", {0, -15}, {28, 6}, metal}, Bar{"Body", {0, -44}, {36, 28}, metal},
-          Bar{"Keyhole", {0, -44}, {6, 12}, ink}}) {
-        GameObject& part =
-            kit::panel(scene, b.name, lock.transform(), {0.5f, 0.5f}, b.position, b.size, b.colour);
-        part.getComponent<Image>()->raycastTarget = false;
-    }
+    GameObject& padlock = kit::panel(scene, "Padlock", lock.transform(), {0.5f, 0.5f}, {0, -34}, {34, 44},
+                                     {0.96f, 0.97f, 0.99f, 1});
+    padlock.getComponent<Image>()->sprite = "padlock";
+    padlock.getComponent<Image>()->raycastTarget = false;
 
     GameObject& stars = scene.createObject("Stars", &f);
     kit::rect(stars, {0.5f, 0}, {0, 32}, {116, 44});

@@ -93,7 +93,7 @@ TEST(LevelsSceneWindowTest, EarnedStarsShowInGoldAndLockedCellsAreDimmedUnderAPa
     const auto bright = [](std::uint32_t px) { return brightness(px) > 600; };
     EXPECT_GT(count(p, openFace, bright), openFace.width * openFace.height / 2);
     EXPECT_LT(count(p, lockedFace, bright), lockedFace.width * lockedFace.height / 10);
-    const Rect padlock = partOf(3, "Lock/Body");
+    const Rect padlock = partOf(3, "Lock/Padlock");
     EXPECT_GT(count(p, padlock, bright), padlock.width * padlock.height / 2);
 }
 

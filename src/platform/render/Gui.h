@@ -35,6 +35,7 @@ public:
     // A picture from assets/pictures/<name>.png stretched over the rectangle, tinted by the
     // current colour. A missing picture draws a plain tinted shape instead: a crosshair for
     // names with "cross", a star for names with "star" (without an error line), else a rectangle.
+    // UI images also draw a padlock for names with "lock", without an error line.
     static void picture(Vector2 min, Vector2 max, std::string_view name);
     // The tint of the pictures that follow (white to start with); callers restore it after.
     static Vector4 colour();

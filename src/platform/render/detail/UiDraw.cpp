@@ -30,6 +30,9 @@ std::map<std::string, Texture, std::less<>> textures;
 bool isStar(const std::string& sprite) {
     return sprite.find("star") != std::string::npos || sprite.find("Star") != std::string::npos;
 }
+bool isPadlock(const std::string& sprite) {
+    return sprite.find("lock") != std::string::npos || sprite.find("Lock") != std::string::npos;
+}
 
 ImU32 colourOf(const Vector4& c) {
     const auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -40,12 +43,12 @@ const Texture& texture(const std::string& name) {
     auto it = textures.find(name);
     if (it != textures.end()) return it->second;
     Texture t;
-    // Star pictures may be left out on purpose (they are drawn as stars), so only the others
-    // are reported missing.
+    // Star and padlock pictures may be left out on purpose (they are drawn as shapes), so only
+    // the others are reported missing.
     const bool plain = name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
     const bool present = plain && std::filesystem::exists(Resources::root() / "pictures" / (name + ".png"));
     std::optional<std::filesystem::path> file;
-    if (present || !isStar(name)) file = Resources::resolve("pictures/" + name, ".png");
+    if (present || (!isStar(name) && !isPadlock(name))) file = Resources::resolve("pictures/" + name, ".png");
     if (file && std::filesystem::exists(*file)) {
         int channels = 0;
         if (unsigned char* pixels = stbi_load(file->string().c_str(), &t.width, &t.height, &channels, 4)) {
@@ -82,6 +85,22 @@ void star(ImDrawList& list, ImVec2 centre, float radius, ImU32 colour, bool fill
     } else {
         list.AddPolyline(points, 10, colour, ImDrawFlags_Closed, std::max(1.5f, radius * 0.1f));
     }
+}
+
+// A padlock filling the box: a shackle arch over a body with a keyhole cut in `hole`.
+void padlock(ImDrawList& list, ImVec2 a, ImVec2 b, ImU32 colour, ImU32 hole) {
+    const float w = b.x - a.x, h = b.y - a.y;
+    const float bodyTop = a.y + h * 0.45f;
+    const float r = w * 0.3f, thickness = std::max(1.5f, w * 0.16f);
+    const ImVec2 arch(a.x + w * 0.5f, a.y + r + thickness * 0.5f);
+    list.PathArcTo(arch, r, 3.14159265f, 6.2831853f, 16);
+    list.PathStroke(colour, 0, thickness);
+    list.AddLine(ImVec2(arch.x - r, arch.y), ImVec2(arch.x - r, bodyTop), colour, thickness);
+    list.AddLine(ImVec2(arch.x + r, arch.y), ImVec2(arch.x + r, bodyTop), colour, thickness);
+    list.AddRectFilled(ImVec2(a.x, bodyTop), b, colour, w * 0.12f);
+    const float kw = std::max(1.0f, w * 0.14f);
+    list.AddRectFilled(ImVec2(arch.x - kw * 0.5f, bodyTop + (b.y - bodyTop) * 0.3f),
+                       ImVec2(arch.x + kw * 0.5f, bodyTop + (b.y - bodyTop) * 0.72f), hole);
 }
 
 // A share of a rectangle around its centre, clockwise or not from the top.
@@ -140,6 +159,9 @@ void drawImage(ImDrawList& list, const Image& image, ImVec2 a, ImVec2 b, Vector4
         const bool hollow = image.sprite.find("empty") != std::string::npos || image.sprite.find("off") != std::string::npos;
         const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
         star(list, c, std::min(b.x - a.x, b.y - a.y) * 0.5f, col, !hollow);
+    } else if (isPadlock(image.sprite)) {
+        // Padlocks without a file are drawn as padlocks, the keyhole in a dark tone of the tint.
+        padlock(list, a, b, col, colourOf({colour.r * 0.15f, colour.g * 0.15f, colour.b * 0.2f, colour.a}));
     } else {
         list.AddRectFilled(a, b, col);
     }
