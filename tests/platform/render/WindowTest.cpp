@@ -319,8 +319,9 @@ TEST(WindowLifetime, TheApplicationMayEndBeforeTheWindowAndAWindowMayOpenAgain) 
 }
 
 TEST_F(WindowTest, FullScreenResizesThePictureTheScreenAndTheCamera) {
+    // The display answers in its own time: wait a few frames for the new size to arrive.
     runner.setFullscreen(true);
-    frame();
+    for (int i = 0; i < 30 && runner.width() == W; ++i) frame();
     const Picture p = frame();
     // Xvfb's screen is larger than the window: the picture and Screen follow the new size.
     EXPECT_EQ(p.width, runner.width());
@@ -329,6 +330,6 @@ TEST_F(WindowTest, FullScreenResizesThePictureTheScreenAndTheCamera) {
     EXPECT_EQ(Screen::width(), runner.width());
     EXPECT_NEAR(Camera::main()->aspect(), float(runner.width()) / float(runner.height()), 1e-3f);
     runner.setFullscreen(false);
-    frame();
+    for (int i = 0; i < 30 && runner.width() != W; ++i) frame();
     EXPECT_EQ(frame().width, W);
 }
