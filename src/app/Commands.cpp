@@ -67,7 +67,7 @@ void CommandLine::addCommands(CLI::App& app) {
     prefsSet = prefsCommand->add_subcommand("set", "Store a value under a key");
     prefsSet->add_option("key", prefsKey, "Key")->required();
     prefsSet->add_option("value", prefsValue, "Value")->required();
-    prefsSet->add_flag("--int", prefsInt, "Store as a 32-bit integer instead of a string");
+    prefsSet->add_flag("--int", prefsInt, "Store as a 32-bit integer (a key that holds one keeps it so)");
 
     botCommand = app.add_subcommand("bot", "Play stages headless with the stage bot");
     botCommand->add_option("--stages", botStages, "Stages: indices and ranges, e.g. 3,27,100-120")->capture_default_str();
@@ -122,13 +122,17 @@ int CommandLine::prefs() {
         std::cout << (it->is_string() ? it->get<std::string>() : it->dump()) << "\n";
         return 0;
     }
-    // set
+    // set. A key that already holds a number keeps holding one: the game reads it as a number,
+    // and the same key stored as text would read as missing.
+    const nlohmann::json all = topple::prefsJson(*store);
+    const auto existing = all.find(prefsKey);
+    const bool asInt = prefsInt || (existing != all.end() && existing->is_number());
     bool stored;
-    if (prefsInt) {
+    if (asInt) {
         int value = 0;
         const auto [end, error] = std::from_chars(prefsValue.data(), prefsValue.data() + prefsValue.size(), value);
         if (error != std::errc() || end != prefsValue.data() + prefsValue.size())
-            return fail("prefs set --int: '" + prefsValue + "' is not a 32-bit integer");
+            return fail("prefs set: '" + prefsKey + "' holds a 32-bit integer, and '" + prefsValue + "' is not one");
         stored = store->setInt(prefsKey, value);
     } else {
         stored = store->setString(prefsKey, prefsValue);

@@ -32,6 +32,10 @@ TEST(ProgramTest, PrefsSetGetAndListWorkOnTheDataDirectory) {
     const auto list = nlohmann::json::parse(runTopple("prefs list --json" + d).out);
     EXPECT_EQ(list, nlohmann::json({{"PlayLevel", 12}, {"SOUND_ON", "false"}}));
     EXPECT_EQ(runTopple("prefs get Missing" + d).exitCode, 1);
+    // A key holding a number stays a number without --int, so the game still reads it.
+    EXPECT_EQ(runTopple("prefs set PlayLevel 30" + d).exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(runTopple("prefs list --json" + d).out)["PlayLevel"], 30);
+    EXPECT_EQ(runTopple("prefs set PlayLevel thirty" + d).exitCode, 2);
 }
 
 TEST(ProgramTest, BadArgumentsGiveAMessageAndANonZeroExit) {
