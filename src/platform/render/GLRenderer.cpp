@@ -673,8 +673,8 @@ struct GLRenderer::Impl {
         const Matrix4 lightViewProj = lightViewProjection(s, camera);
         // The driver compiles its shader variants on first use and keeps them in its own globals.
         const ForeignAllocations driver;
-        // Closed meshes only: the faces turned away are never seen, and dropping them before
-        // they are rasterised is most of the saving on a software renderer.
+        // Every mesh is closed, so the faces turned away are never seen: drop them before they
+        // are rasterised.
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);

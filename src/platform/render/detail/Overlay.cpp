@@ -89,7 +89,8 @@ void drawOverlay(const OverlayData& data) {
     ImGui::Text("frame %.2f ms (%.0f fps)  render %.2f ms", s.frameMs, s.frameMs > 0 ? 1000.0 / s.frameMs : 0.0,
                 s.renderMs);
     ImGui::Text("input, physics, updates %.2f ms", s.simulationMs);
-    ImGui::Text("draw calls %d  instances %d  hull meshes %d", s.drawCalls, s.instances, s.hullMeshes);
+    ImGui::Text("draw calls %d  instances %d  hull meshes %d  backdrop %s", s.drawCalls, s.instances, s.hullMeshes,
+                s.backdropDraws ? "redrawn" : "cached");
     if (const PhysicsWorld* physics = PhysicsWorld::current()) {
         const BodyCounts c = physics->counts();
         ImGui::Text("bodies: %d dynamic, %d kinematic, %d static, %d asleep", c.dynamic, c.kinematic,
