@@ -169,6 +169,37 @@ TEST_F(WindowTest, AClickThroughTheInputFeedPressesTheButtonAndChangesTheNextPic
     EXPECT_GT(channelDistance(after.pixel(int(boxAt.x), int(boxAt.y)), before.pixel(int(boxAt.x), int(boxAt.y))), 100);
 }
 
+TEST_F(WindowTest, PaintedSceneryIsDrawnOnceAndRedrawnWhenItMoves) {
+    // Fully self-lit and casting nothing: scenery the renderer keeps in its cached backdrop.
+    GameObject& sign = app.activeScene().createObject("sign");
+    sign.transform().setPosition({-2.5f, 1.5f, 3});
+    auto& mesh = sign.addComponent<MeshRenderer>();
+    mesh.setBox({1.2f, 1.2f, 0.1f});
+    mesh.material.colour = {0.1f, 0.2f, 0.95f, 1};
+    mesh.material.selfLit = 1.0f;
+    mesh.castShadows = false;
+    const auto blueAt = [](const Picture& p, const Vector3& at) {
+        const std::uint32_t c = p.pixel(int(at.x), int(at.y));
+        return int((c >> 8) & 255) > int(c >> 24) + 120;
+    };
+    const Vector3 first = Camera::main()->worldToScreenPoint({-2.5f, 1.5f, 3});
+    const Vector3 second = Camera::main()->worldToScreenPoint({2.5f, 1.5f, 3});
+    const GLRenderer::Stats& stats = runner.renderer()->stats();
+
+    Picture p = frame();
+    EXPECT_EQ(stats.backdropDraws, 1);
+    EXPECT_TRUE(blueAt(p, first));
+    p = frame();
+    EXPECT_EQ(stats.backdropDraws, 0) << "nothing of the backdrop changed";
+    EXPECT_TRUE(blueAt(p, first));
+
+    sign.transform().setPosition({2.5f, 1.5f, 3});
+    p = frame();
+    EXPECT_EQ(stats.backdropDraws, 1);
+    EXPECT_FALSE(blueAt(p, first)) << "the cached picture still shows the sign where it was";
+    EXPECT_TRUE(blueAt(p, second));
+}
+
 TEST_F(WindowTest, ImmediateModeShapesFromOnInterfaceAreDrawnInScreenPixels) {
     const Picture before = frame();
     app.activeScene().find("marker")->getComponent<Marker>()->on = true;
