@@ -2,12 +2,12 @@
 // stepped once through the engine's PhysicsWorld and once in a Bullet world built by hand.
 #include <benchmark/benchmark.h>
 
+#include "PlainBullet.h"
 #include "SideBySide.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,6 +18,8 @@
 #include "platform/physics/SphereCollider.h"
 
 namespace {
+using topple::bench::Hash;
+using topple::bench::PlainBullet;
 
 constexpr int stepsPerRun = 100;  // two game seconds: the impact and the pile settling
 constexpr float dt = 0.02f;
@@ -42,70 +44,38 @@ std::vector<Brick> block(int count) {
 const btVector3 ballStart(-3, 1, 1);
 const btVector3 ballVelocity(20, 0, 0);
 
-struct Hash {
-    std::uint64_t value = 1469598103934665603ull;
-    void add(float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        value = (value ^ bits) * 1099511628211ull;
-    }
-};
-
 // The block built straight in Bullet, the way a program without our layer would.
 class PlainWorld {
   public:
     explicit PlainWorld(const std::vector<Brick>& bricks)
-        : dispatcher_(&config_),
-          world_(&dispatcher_, &broadphase_, &solver_, &config_),
-          floorShape_(btVector3(100, 0.5f, 100)),
-          brickShape_(btVector3(0.5f, 0.25f, 0.25f)),
-          ballShape_(0.5f) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
-        world_.getSolverInfo().m_numIterations = 10;
-        floor_.setCollisionShape(&floorShape_);
-        floor_.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        world_.addCollisionObject(&floor_, btBroadphaseProxy::StaticFilter,
-                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        : brickShape_(btVector3(0.5f, 0.25f, 0.25f)),
+          ballShape_(0.5f),
+          bricks_(bricks.size()),
+          world_(btVector3(100, 0.5f, 100), btVector3(0, -0.5f, 0)) {
         btVector3 inertia;
         brickShape_.calculateLocalInertia(1.0f, inertia);
         for (const Brick& b : bricks) {
             btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &brickShape_, inertia);
             info.m_startWorldTransform.setOrigin(btVector3(b.x, b.y, b.z));
-            bricks_.push_back(std::make_unique<btRigidBody>(info));
-            world_.addRigidBody(bricks_.back().get());
+            world_.add(info);
         }
         ballShape_.calculateLocalInertia(50.0f, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(50.0f, nullptr, &ballShape_, inertia);
         info.m_startWorldTransform.setOrigin(ballStart);
-        ball_ = std::make_unique<btRigidBody>(info);
-        ball_->setLinearVelocity(ballVelocity);
-        world_.addRigidBody(ball_.get());
+        world_.add(info).setLinearVelocity(ballVelocity);
     }
-    ~PlainWorld() {
-        world_.removeRigidBody(ball_.get());
-        for (auto& b : bricks_) world_.removeRigidBody(b.get());
-        world_.removeCollisionObject(&floor_);
-    }
-    void step() { world_.stepSimulation(dt, 0, dt); }
+    void step() { world_.step(dt); }
     std::uint64_t hash() const {
         Hash h;
-        for (const auto& b : bricks_)
-            for (int k = 0; k < 3; ++k) h.add(b->getWorldTransform().getOrigin()[k]);
+        for (size_t i = 0; i < bricks_; ++i) h.add(world_.bodies()[i]->getWorldTransform().getOrigin());
         return h.value;
     }
 
   private:
-    btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
-    btBoxShape floorShape_;
     btBoxShape brickShape_;
     btSphereShape ballShape_;
-    btCollisionObject floor_;
-    std::vector<std::unique_ptr<btRigidBody>> bricks_;
-    std::unique_ptr<btRigidBody> ball_;
+    size_t bricks_;      // the first bodies; the ball comes after them
+    PlainBullet world_;  // declared last, so its bodies leave the world before their shapes go
 };
 
 // The same block as game objects with Rigidbody and BoxCollider components.

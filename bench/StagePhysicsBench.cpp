@@ -2,6 +2,7 @@
 // piece free, collapse under gravity once through the engine's PhysicsWorld and once in Bullet by hand.
 #include <benchmark/benchmark.h>
 
+#include "PlainBullet.h"
 #include "SideBySide.h"
 #include <btBulletDynamicsCommon.h>
 
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +29,8 @@
 #include "platform/physics/Rigidbody.h"
 
 namespace {
+using topple::bench::Hash;
+using topple::bench::PlainBullet;
 
 constexpr int stageIndex = 332;   // buildings 24, 30, 36 and 42: 675 pieces, the most of any stage
 constexpr int stepsPerRun = 150;  // three game seconds: the fall and most of the settling
@@ -59,18 +61,6 @@ std::vector<Building> stageBuildings() {
     return out;
 }
 
-struct Hash {
-    std::uint64_t value = 1469598103934665603ull;
-    void add(float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        value = (value ^ bits) * 1099511628211ull;
-    }
-    void add(const btVector3& v) {
-        for (int k = 0; k < 3; ++k) add(v[k]);
-    }
-};
-
 // The engine layer's settings, repeated here so the plain world simulates exactly the same thing:
 // a box's margin shrinks for thin boxes, a hull's is 0.02 outside it, drag becomes Bullet damping.
 float boxMargin(const btBoxShape& box, const btVector3& half) {
@@ -87,36 +77,23 @@ const float defaultAngularDrag = platform::Rigidbody().angularDrag();
 // The stage built straight in Bullet, the way a program without our layer would.
 class PlainWorld {
   public:
-    explicit PlainWorld(const std::vector<Building>& buildings)
-        : dispatcher_(&config_),
-          world_(&dispatcher_, &broadphase_, &solver_, &config_),
-          groundShape_(groundHalf) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
-        world_.getSolverInfo().m_numIterations = 10;
-        ground_.setCollisionShape(&groundShape_);
-        ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), groundCentre));
-        world_.addCollisionObject(&ground_, btBroadphaseProxy::StaticFilter,
-                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    explicit PlainWorld(const std::vector<Building>& buildings) : world_(groundHalf, groundCentre) {
         for (const Building& b : buildings)
             for (const platform::BuildingPiece& p : b.tmpl.pieces) add(b.x, p);
     }
-    ~PlainWorld() {
-        for (auto& b : bodies_) world_.removeRigidBody(b.get());
-        world_.removeCollisionObject(&ground_);
-    }
-    void step() { world_.stepSimulation(dt, 0, dt); }
+    void step() { world_.step(dt); }
     // Bullet's own boxes around every piece.
     std::uint64_t hash() const {
         Hash h;
         btVector3 lo, hi;
-        for (const auto& b : bodies_) {
+        for (const auto& b : world_.bodies()) {
             b->getCollisionShape()->getAabb(b->getWorldTransform(), lo, hi);
             h.add(lo);
             h.add(hi);
         }
         return h.value;
     }
-    const std::vector<std::unique_ptr<btRigidBody>>& bodies() const { return bodies_; }
+    const std::vector<std::unique_ptr<btRigidBody>>& bodies() const { return world_.bodies(); }
 
   private:
     void add(float x, const platform::BuildingPiece& p) {
@@ -142,20 +119,12 @@ class PlainWorld {
             btTransform(q, btVector3(x + p.position[0], p.position[1], streetZ + p.position[2]));
         info.m_linearDamping = dampingFor(0);
         info.m_angularDamping = dampingFor(defaultAngularDrag);
-        bodies_.push_back(std::make_unique<btRigidBody>(info));
         shapes_.push_back(std::move(shape));
-        world_.addRigidBody(bodies_.back().get());
+        world_.add(info);
     }
 
-    btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
-    btBoxShape groundShape_;
-    btCollisionObject ground_;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    PlainBullet world_;  // declared last, so its bodies leave the world before their shapes go
 };
 
 // The same stage as the game lays it out: a root object per building, its pieces children with a
