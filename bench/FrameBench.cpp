@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -150,9 +149,7 @@ void runScene(benchmark::State& state, Application& app, Frame&& frame, std::vec
     app.start("Heavy");
     for (int i = 0; i < framesPerRun; ++i) {
         if (i == 30) strike(app);
-        const auto t0 = std::chrono::steady_clock::now();
-        frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        topple::bench::timedFrame(frame, ms);
     }
     state.counters["pieces"] = static_cast<double>(app.activeScene().findObjectsOfType<MeshRenderer>().size());
 }

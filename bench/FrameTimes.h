@@ -1,9 +1,11 @@
-// What the frame benchmarks share: their counters of frame times, and the window they draw in.
+// What the frame benchmarks share: timing a frame, the counters of frame times, and the window
+// they draw in.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -11,6 +13,14 @@
 #include "platform/render/WindowRunner.h"
 
 namespace topple::bench {
+
+// Runs one frame and adds its time in milliseconds to ms.
+template <class Frame>
+void timedFrame(Frame&& frame, std::vector<double>& ms) {
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
 
 // Median, 95th percentile and worst of the frame times, in milliseconds.
 inline void reportFrameTimes(benchmark::State& state, std::vector<double>& ms) {

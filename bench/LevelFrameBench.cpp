@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -36,15 +35,17 @@ constexpr int heaviestStage = 332;
 constexpr int standingFrames = 30;
 constexpr int collapseFrames = 330;  // 5.5 s of falling, settling and particles
 
-std::unique_ptr<topple::GameRuntime> startStage(const std::filesystem::path& dir) {
+// The level scene on the heaviest stage; null, with the benchmark marked skipped, when it fails.
+std::unique_ptr<topple::GameRuntime> startStage(benchmark::State& state, const std::filesystem::path& dir) {
     topple::RunOptions options;
     options.dataDir = dir;
     options.seed = 1;
     options.scene = "MainScene";
     options.stage = heaviestStage;
     auto runtime = std::make_unique<topple::GameRuntime>(options);
-    if (!runtime->start()) return nullptr;
-    return runtime;
+    if (runtime->start()) return runtime;
+    state.SkipWithError("MainScene did not start");
+    return nullptr;
 }
 
 // Every building struck at its foot with a blast that reaches all of it: every piece comes loose.
@@ -66,11 +67,7 @@ bool runStage(benchmark::State& state, Application& app, Frame&& frame, std::vec
     const int struck = loosenEverything(app);
     state.counters["buildings"] = struck;
     state.counters["pieces"] = static_cast<double>(app.activeScene().findObjectsOfType<Chunk>().size());
-    for (int i = 0; i < collapseFrames; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
+    for (int i = 0; i < collapseFrames; ++i) topple::bench::timedFrame(frame, ms);
     return struck > 0;
 }
 
@@ -78,11 +75,8 @@ void BM_LevelFrameHeadless(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         ScratchDir dir;
-        auto runtime = startStage(dir.path());
-        if (!runtime) {
-            state.SkipWithError("MainScene did not start");
-            return;
-        }
+        auto runtime = startStage(state, dir.path());
+        if (!runtime) return;
         Application& app = runtime->app();
         app.addSystem(std::make_unique<NullRenderer>());  // as a headless run of the game
         if (!runStage(state, app, [&] { app.runFrame(); }, ms)) state.SkipWithError("no building to strike");
@@ -95,11 +89,8 @@ void BM_LevelFrameWindow(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         ScratchDir dir;
-        auto runtime = startStage(dir.path());
-        if (!runtime) {
-            state.SkipWithError("MainScene did not start");
-            return;
-        }
+        auto runtime = startStage(state, dir.path());
+        if (!runtime) return;
         Application& app = runtime->app();
         if (const char* shadows = std::getenv("TOPPLE_BENCH_SHADOWS")) RenderSettings::current().shadows = std::atoi(shadows) != 0;
         WindowRunner window;
