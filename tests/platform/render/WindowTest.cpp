@@ -26,8 +26,10 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "support/PixelControl.h"
 
 using namespace platform;
+using topple::testing::pixelControl;
 
 namespace {
 constexpr int W = 300, H = 500;
@@ -286,38 +288,25 @@ TEST_F(WindowTest, TheDeveloperOverlayShowsOverTheGameWithColliderOutlines) {
     if (std::getenv("TOPPLE_KEEP_PICTURES")) with.writePng(std::filesystem::temp_directory_path() / "topple-overlay.png");
 }
 
-namespace {
-// A control at a fixed place in screen pixels (the test canvas has one unit per pixel).
-GameObject& control(Scene& s, const char* name, Transform& parent, Rect r) {
-    GameObject& o = s.createObject(name, &parent);
-    auto& rt = o.addComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = {0, 0};
-    rt.pivot = {0, 0};
-    rt.anchoredPosition = {r.x, r.y};
-    rt.sizeDelta = {r.width, r.height};
-    return o;
-}
-}  // namespace
-
 TEST_F(WindowTest, FilledImagesShowTheirShareAndScrollViewsClipTheirContent) {
     Scene& s = app.activeScene();
-    Transform& canvas = s.find("Canvas")->transform();
+    GameObject& canvas = *s.find("Canvas");
     // A completion bar half full from the left, and one a quarter full from the bottom.
-    auto& bar = control(s, "bar", canvas, {20, 300, 200, 20}).addComponent<Image>();
+    auto& bar = pixelControl(canvas, "bar", {20, 300, 200, 20}).addComponent<Image>();
     bar.color = {0, 0, 1, 1};
     bar.type = Image::Type::Filled;
     bar.setFillAmount(0.5f);
-    auto& column = control(s, "column", canvas, {250, 200, 20, 200}).addComponent<Image>();
+    auto& column = pixelControl(canvas, "column", {250, 200, 20, 200}).addComponent<Image>();
     column.color = {0, 0, 1, 1};
     column.type = Image::Type::Filled;
     column.fillMethod = Image::FillMethod::Vertical;
     column.setFillAmount(0.25f);
     // A scroll view 100 px high whose content item sits below it: only its top part shows.
-    GameObject& view = control(s, "view", canvas, {20, 150, 100, 100});
+    GameObject& view = pixelControl(canvas, "view", {20, 150, 100, 100});
     auto& scroll = view.addComponent<ScrollRect>();
-    GameObject& content = control(s, "content", view.transform(), {0, 0, 100, 100});
+    GameObject& content = pixelControl(view, "content", {0, 0, 100, 100});
     scroll.content = content.getComponent<RectTransform>();
-    auto& item = control(s, "item", content.transform(), {0, -40, 100, 80}).addComponent<Image>();
+    auto& item = pixelControl(content, "item", {0, -40, 100, 80}).addComponent<Image>();
     item.color = {1, 0, 1, 1};
     const Picture p = frame();
     const std::uint32_t blue = 0x0000ffu, magenta = 0xff00ffu;

@@ -19,9 +19,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "support/PixelControl.h"
 #include "support/RunProgram.h"
 
 using namespace platform;
+using topple::testing::pixelControl;
 
 namespace {
 std::vector<std::string> clicks;
@@ -44,19 +46,8 @@ GameObject& canvas(const std::string& name, int order) {
     return o;
 }
 
-// A control at (x, y) from the bottom left, w x h pixels (the canvas is one unit per pixel).
-GameObject& control(GameObject& parent, const std::string& name, Rect r) {
-    GameObject& o = SceneManager::createObject(name, &parent.transform());
-    auto& rt = o.addComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = {0, 0};
-    rt.pivot = {0, 0};
-    rt.anchoredPosition = {r.x, r.y};
-    rt.sizeDelta = {r.width, r.height};
-    return o;
-}
-
 Button& button(GameObject& parent, const std::string& name, Rect r) {
-    GameObject& o = control(parent, name, r);
+    GameObject& o = pixelControl(parent, name, r);
     o.addComponent<Image>();
     auto& b = o.addComponent<Button>();
     b.onClick.addListener([name] { clicks.push_back(name); });
@@ -95,13 +86,13 @@ TEST_F(UIClickTest, ClickReachesTheTopMostInteractableButtonOnly) {
     button(base, "under", {0, 0, 300, 300});
     Button& over = button(base, "over", {50, 50, 200, 200});  // a later sibling: on top of "under"
     button(over.gameObject(), "inner", {10, 10, 20, 20});     // a child: on top of its parent
-    GameObject& cover = control(base, "cover", {250, 250, 100, 100});
+    GameObject& cover = pixelControl(base, "cover", {250, 250, 100, 100});
     cover.addComponent<Image>();  // blocks what is under it
-    GameObject& glass = control(base, "glass", {0, 200, 40, 40});
+    GameObject& glass = pixelControl(base, "glass", {0, 200, 40, 40});
     glass.addComponent<Image>().raycastTarget = false;  // does not
     Button& off = button(base, "off", {200, 0, 100, 40});
     off.interactable = false;
-    auto& label = control(over.gameObject(), "label", {100, 100, 50, 20}).addComponent<Text>("Play");
+    auto& label = pixelControl(over.gameObject(), "label", {100, 100, 50, 20}).addComponent<Text>("Play");
     (void)label;  // a label on a button clicks the button
 
     struct Case {
@@ -175,7 +166,7 @@ TEST_F(UIClickTest, BindingsCallComponentMethodsByNameAndSurviveTheirTargetGoing
 TEST_F(UIClickTest, ScriptedClickByObjectPathClicksAsAFingerWould) {
     SceneManager::registerScene("Menu", [](Scene&) {
         GameObject& base = canvas("Canvas", 0);
-        GameObject& panel = control(base, "Panel", {100, 100, 400, 400});
+        GameObject& panel = pixelControl(base, "Panel", {100, 100, 400, 400});
         button(panel, "Restart", {10, 10, 120, 60});
         button(panel, "Hidden", {200, 200, 100, 100});
         button(panel, "Lid", {200, 200, 100, 100});  // lies over "Hidden"
@@ -203,9 +194,9 @@ TEST_F(UIClickTest, DrawListRunsBackToFrontByCanvasOrderThenHierarchy) {
     button(high, "h", {0, 0, 10, 10});
     GameObject& low = canvas("Low", 1);
     Button& parent = button(low, "p", {0, 0, 10, 10});
-    control(parent.gameObject(), "t", {0, 0, 10, 10}).addComponent<Text>("x");
+    pixelControl(parent.gameObject(), "t", {0, 0, 10, 10}).addComponent<Text>("x");
     button(low, "q", {0, 0, 10, 10});
-    control(low, "inactive", {0, 0, 10, 10}).addComponent<Image>();
+    pixelControl(low, "inactive", {0, 0, 10, 10}).addComponent<Image>();
     SceneManager::find("inactive")->setActive(false);
     app.runFrame();
     std::vector<std::string> order;
