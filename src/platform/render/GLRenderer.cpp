@@ -142,6 +142,7 @@ struct GLRenderer::Impl {
     // The backdrop and the sky as last drawn, depth included, copied under each frame's scene.
     GLuint backdropFbo = 0, backdropColour = 0, backdropDepth = 0;
     std::vector<float> backdropKey;  // everything the cached picture was drawn from
+    std::vector<float> frameKey;     // the same, gathered this frame (kept to reuse its storage)
     GLuint shadowFbo = 0, shadowTexture = 0;
 
     std::vector<Instance> uploadBuffer;
@@ -527,8 +528,9 @@ struct GLRenderer::Impl {
 
     // What the backdrop picture is drawn from: its instances and whatever of the view and the
     // settings changes how they look.
-    std::vector<float> backdropInputs(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj) {
-        std::vector<float> key(&viewProj[0][0], &viewProj[0][0] + 16);
+    void gatherBackdropInputs(std::vector<float>& key, const RenderSettings& s, const CameraView& camera,
+                              const Matrix4& viewProj) {
+        key.assign(&viewProj[0][0], &viewProj[0][0] + 16);
         const Vector3 top = skyTop(s, camera), horizon = skyHorizon(s, camera);
         key.insert(key.end(), {camera.position.x, camera.position.y, camera.position.z, top.r, top.g, top.b,
                                horizon.r, horizon.g, horizon.b, s.fogStart, s.fogDistance, s.fogStrength,
@@ -541,15 +543,14 @@ struct GLRenderer::Impl {
                 key.insert(key.end(), f, f + sizeof(Instance) / sizeof(float));
             }
         });
-        return key;
     }
 
     // Redraws the backdrop picture when anything it shows has changed since it was drawn, then
     // copies it, depth included, into the scene's target: painted scenery and sky cost a copy a
     // frame instead of being shaded again.
     void drawBackdrop(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj, GLuint target) {
-        std::vector<float> key = backdropInputs(s, camera, viewProj);
-        if (key != backdropKey) {
+        gatherBackdropInputs(frameKey, s, camera, viewProj);
+        if (frameKey != backdropKey) {
             glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo);
             glViewport(0, 0, width, height);
             glClearColor(0, 0, 0, 1);
@@ -557,7 +558,7 @@ struct GLRenderer::Impl {
             drawMeshes(true);
             drawSky(s, camera, viewProj);
             glUseProgram(litProgram);
-            backdropKey = std::move(key);
+            std::swap(backdropKey, frameKey);
             ++stats.backdropDraws;
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, backdropFbo);
