@@ -128,7 +128,7 @@ struct GLRenderer::Impl {
     std::vector<std::function<std::string()>> overlayStats;
     std::function<void(std::vector<DebugLine>&)> debugLines;
 
-    GLuint litProgram = 0, shadowProgram = 0, skyProgram = 0, lineProgram = 0;
+    GLuint litProgram = 0, shadowProgram = 0, skyProgram = 0, lineProgram = 0, backdropProgram = 0;
     GLuint emptyVao = 0, instanceVbo = 0, lineVao = 0, lineVbo = 0;
     size_t instanceCapacity = 0;
     size_t lineCapacity = 0;
@@ -139,7 +139,8 @@ struct GLRenderer::Impl {
 
     GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;  // multisampled when samples > 1
     GLuint finalFbo = 0, finalColour = 0, finalDepth = 0;   // what the window shows, UI included
-    // The backdrop and the sky as last drawn, depth included, copied under each frame's scene.
+    // The backdrop and the sky as last drawn, depth included, laid under each frame's scene.
+    // Textures, single-sampled: the scene's target reads them per pixel whatever its samples.
     GLuint backdropFbo = 0, backdropColour = 0, backdropDepth = 0;
     std::vector<float> backdropKey;  // everything the cached picture was drawn from
     std::vector<float> frameKey;     // the same, gathered this frame (kept to reuse its storage)
@@ -160,7 +161,12 @@ struct GLRenderer::Impl {
         shadowProgram = buildProgram("shadow", shaders::shadowVertex, shaders::shadowFragment);
         skyProgram = buildProgram("sky", shaders::skyVertex, shaders::skyFragment);
         lineProgram = buildProgram("line", shaders::lineVertex, shaders::lineFragment);
-        if (!litProgram || !shadowProgram || !skyProgram || !lineProgram) return false;
+        backdropProgram = buildProgram("backdrop", shaders::screenVertex, shaders::backdropFragment);
+        if (!litProgram || !shadowProgram || !skyProgram || !lineProgram || !backdropProgram) return false;
+        glUseProgram(backdropProgram);
+        glUniform1i(glGetUniformLocation(backdropProgram, "uColour"), 0);
+        glUniform1i(glGetUniformLocation(backdropProgram, "uDepth"), 1);
+        glUseProgram(0);
         primitives[0] = upload(unitBox());
         primitives[1] = upload(unitSphere());
         primitives[2] = upload(unitCylinder());
@@ -202,8 +208,10 @@ struct GLRenderer::Impl {
     }
 
     void releaseTargets() {
-        GLuint rbs[] = {sceneColour, sceneDepth, finalColour, finalDepth, backdropColour, backdropDepth};
-        glDeleteRenderbuffers(6, rbs);
+        GLuint rbs[] = {sceneColour, sceneDepth, finalColour, finalDepth};
+        glDeleteRenderbuffers(4, rbs);
+        GLuint textures[] = {backdropColour, backdropDepth};
+        glDeleteTextures(2, textures);
         GLuint fbos[] = {sceneFbo, finalFbo, backdropFbo};
         glDeleteFramebuffers(3, fbos);
         sceneFbo = sceneColour = sceneDepth = finalFbo = finalColour = finalDepth = 0;
@@ -227,6 +235,28 @@ struct GLRenderer::Impl {
         return complete;
     }
 
+    // A single-sampled target whose colour and depth can be read back as textures.
+    bool makeTextureTarget(GLuint& fbo, GLuint& colour, GLuint& depth) {
+        glGenFramebuffers(1, &fbo);
+        glGenTextures(1, &colour);
+        glGenTextures(1, &depth);
+        const auto storage = [&](GLuint texture, GLint internal, GLenum format, GLenum type) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, type, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        };
+        storage(colour, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+        storage(depth, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return complete;
+    }
+
     bool makeTargets() {
         releaseTargets();
         width = std::max(1, width), height = std::max(1, height);
@@ -239,8 +269,7 @@ struct GLRenderer::Impl {
             Log::info("renderer: no multisampling, drawing without it");
             samples = 0;
         }
-        // Copied into the scene's target, so it matches it sample for sample.
-        if (!makeTarget(backdropFbo, backdropColour, backdropDepth, samples > 1 ? samples : 0)) {
+        if (!makeTextureTarget(backdropFbo, backdropColour, backdropDepth)) {
             Log::error("renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
                        " backdrop picture");
             return false;
@@ -263,7 +292,7 @@ struct GLRenderer::Impl {
         glDeleteBuffers(1, &lineVbo);
         glDeleteVertexArrays(1, &lineVao);
         glDeleteVertexArrays(1, &emptyVao);
-        for (GLuint p : {litProgram, shadowProgram, skyProgram, lineProgram})
+        for (GLuint p : {litProgram, shadowProgram, skyProgram, lineProgram, backdropProgram})
             if (p) glDeleteProgram(p);
     }
 
@@ -546,8 +575,10 @@ struct GLRenderer::Impl {
     }
 
     // Redraws the backdrop picture when anything it shows has changed since it was drawn, then
-    // copies it, depth included, into the scene's target: painted scenery and sky cost a copy a
-    // frame instead of being shaded again.
+    // lays it, depth included, into the scene's target: painted scenery and sky cost one
+    // screen-covering triangle a frame instead of being shaded again. A triangle, not a blit:
+    // a software rasteriser copies a blit on the calling thread, but shades a triangle on its
+    // own threads while this one goes on.
     void drawBackdrop(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj, GLuint target) {
         gatherBackdropInputs(frameKey, s, camera, viewProj);
         if (frameKey != backdropKey) {
@@ -561,12 +592,28 @@ struct GLRenderer::Impl {
             std::swap(backdropKey, frameKey);
             ++stats.backdropDraws;
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, backdropFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                          GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(backdropProgram);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, backdropDepth);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, backdropColour);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);  // it is drawn into again when the backdrop changes
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_CULL_FACE);
+        glDepthFunc(GL_LESS);
+        // The lit program reads the shadow map from unit 0.
+        glUseProgram(litProgram);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
     }
 
     void drawLines(const Matrix4& viewProj) {

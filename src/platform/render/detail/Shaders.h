@@ -133,6 +133,26 @@ void main() {
 }
 )";
 
+// A triangle that covers the screen, for passes that work pixel by pixel.
+inline constexpr const char* screenVertex = R"(#version 330 core
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The cached backdrop, colour and depth, pixel for pixel.
+inline constexpr const char* backdropFragment = R"(#version 330 core
+uniform sampler2D uColour;
+uniform sampler2D uDepth;
+out vec4 fragColour;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    fragColour = texelFetch(uColour, at, 0);
+    gl_FragDepth = texelFetch(uDepth, at, 0).r;
+}
+)";
+
 // Unlit coloured lines and ribbons: position and colour per vertex.
 inline constexpr const char* lineVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
