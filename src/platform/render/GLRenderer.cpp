@@ -10,6 +10,9 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/core/Application.h"
@@ -112,6 +115,101 @@ void release(GpuMesh& m) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     m = {};
 }
+// The thread that owns the GL context once the renderer is up: it runs one job at a time, the
+// engine's thread handing it the next one as soon as the last is done. Before start() and after
+// stop() jobs run on the calling thread.
+class GlThread {
+public:
+    ~GlThread() { stop(); }
+
+    void start(SDL_Window* window, SDL_GLContext context) {
+        SDL_GL_MakeCurrent(window, nullptr);
+        thread_ = std::thread([this, window, context] {
+            // The driver's own allocations on this thread, thread-local ones included.
+            const ForeignAllocations driver;
+            SDL_GL_MakeCurrent(window, context);
+            std::unique_lock lock(mutex_);
+            for (;;) {
+                wake_.wait(lock, [&] { return busy_ || stopping_; });
+                if (!busy_) break;
+                lock.unlock();
+                job_();
+                lock.lock();
+                job_ = nullptr;
+                busy_ = false;
+                wake_.notify_all();
+            }
+            SDL_GL_MakeCurrent(window, nullptr);
+        });
+        window_ = window;
+        context_ = context;
+    }
+
+    // Hands a job over once the one before is done, and returns without waiting for it.
+    void post(std::function<void()> job) {
+        if (!thread_.joinable()) return job();
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return !busy_; });
+        job_ = std::move(job);
+        busy_ = true;
+        wake_.notify_all();
+    }
+    // Waits until the last job is done.
+    void finish() {
+        if (!thread_.joinable()) return;
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return !busy_; });
+    }
+    void call(std::function<void()> job) {
+        post(std::move(job));
+        finish();
+    }
+    // Ends the thread; the context is current on the calling thread again.
+    void stop() {
+        if (!thread_.joinable()) return;
+        finish();
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+        SDL_GL_MakeCurrent(window_, context_);
+    }
+
+private:
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::function<void()> job_;  // the job in hand while busy_
+    bool busy_ = false;
+    bool stopping_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+};
+
+// A frame's ImGui draw data, copied so that ImGui can lay out the next frame while it is drawn.
+struct InterfaceDraw {
+    ImDrawData data;
+    std::vector<ImDrawList*> lists;
+
+    InterfaceDraw() = default;
+    InterfaceDraw(const InterfaceDraw&) = delete;
+    InterfaceDraw& operator=(const InterfaceDraw&) = delete;
+    ~InterfaceDraw() { clear(); }
+
+    void copy(const ImDrawData& from) {
+        clear();
+        for (int i = 0; i < from.CmdListsCount; ++i) lists.push_back(from.CmdLists[i]->CloneOutput());
+        data = from;
+        data.CmdLists = lists.data();
+    }
+    void clear() {
+        for (ImDrawList* l : lists) IM_DELETE(l);
+        lists.clear();
+        data.Clear();
+    }
+};
 }  // namespace
 
 struct GLRenderer::Impl {
@@ -120,7 +218,6 @@ struct GLRenderer::Impl {
     int width, height, samples;
     bool ok = false;
     bool drawing = true;
-    bool drewThisFrame = false;
     bool overlay = false;
     Stats stats;
     long frame = 0;
@@ -152,6 +249,14 @@ struct GLRenderer::Impl {
 
     bool released = false;
     bool unshown = false;  // a drawn frame waits to be shown
+
+    // What render() gathered for the GL thread to draw.
+    RenderSettings settings;
+    CameraView camera;
+    Matrix4 viewProj{1.0f}, lightViewProj{1.0f};
+    InterfaceDraw interfaceDraw;
+    double gatherMs = 0;
+    GlThread gl;
 
     Impl(std::shared_ptr<WindowHandle> h, int wd, int ht, int s)
         : handle(std::move(h)), window(*handle), width(wd), height(ht), samples(s) {}
@@ -303,8 +408,7 @@ struct GLRenderer::Impl {
         auto it = hulls.find(points.get());
         if (it == hulls.end()) {
             HullEntry entry;
-            entry.points = points;
-            entry.mesh = upload(convexHull(*points));
+            entry.points = points;  // its GPU mesh is made on the GL thread
             it = hulls.emplace(points.get(), std::move(entry)).first;
         }
         it->second.lastUsed = frame;
@@ -418,7 +522,8 @@ struct GLRenderer::Impl {
         std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return depth(a) < depth(b); });
     }
 
-    void uploadInstances(const Vector3& eye, const Vector3& forward) {
+    // Lays out every batch's instances in the order the passes draw them.
+    void fillInstances(const Vector3& eye, const Vector3& forward) {
         uploadBuffer.clear();
         forEachBatch([&](GpuMesh&, Batch& b) {
             sortNearestFirst(b.casters, eye, forward);
@@ -429,6 +534,9 @@ struct GLRenderer::Impl {
             uploadBuffer.insert(uploadBuffer.end(), b.others.begin(), b.others.end());
             uploadBuffer.insert(uploadBuffer.end(), b.backdrop.begin(), b.backdrop.end());
         });
+    }
+
+    void uploadInstances() {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         if (uploadBuffer.size() > instanceCapacity) {
             instanceCapacity = std::max(uploadBuffer.size(), instanceCapacity * 2);
@@ -578,9 +686,8 @@ struct GLRenderer::Impl {
     // lays it, depth included, into the scene's target: painted scenery and sky cost one
     // screen-covering triangle a frame instead of being shaded again. A triangle, not a blit:
     // a software rasteriser copies a blit on the calling thread, but shades a triangle on its
-    // own threads while this one goes on.
+    // own threads while this one goes on. frameKey holds this frame's inputs, gathered by render().
     void drawBackdrop(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj, GLuint target) {
-        gatherBackdropInputs(frameKey, s, camera, viewProj);
         if (frameKey != backdropKey) {
             glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo);
             glViewport(0, 0, width, height);
@@ -648,10 +755,9 @@ struct GLRenderer::Impl {
         glDisable(GL_BLEND);
     }
 
-    void drawInterfaceAndOverlay() {
-        glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
-        glViewport(0, 0, width, height);
-        ImGui_ImplOpenGL3_NewFrame();
+    // Lays out this frame's interface and overlay with ImGui and keeps a copy of what it drew,
+    // for the GL thread to draw while ImGui moves on to the next frame.
+    void buildInterface() {
         ImGui_ImplSDL2_NewFrame();
         ImGuiIO& io = ImGui::GetIO();
         // The picture's size rules, whatever the window manager reports.
@@ -662,7 +768,14 @@ struct GLRenderer::Impl {
         drawInterface(*list, static_cast<float>(width), static_cast<float>(height), takeGuiCommands());
         if (overlay) drawOverlay(OverlayData{stats, overlayStats});
         ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        interfaceDraw.copy(*ImGui::GetDrawData());
+    }
+
+    void drawInterfaceAndOverlay() {
+        glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+        glViewport(0, 0, width, height);
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplOpenGL3_RenderDrawData(&interfaceDraw.data);
     }
 
     // Copies the drawn picture to the window and swaps, once per drawn frame.
@@ -678,23 +791,22 @@ struct GLRenderer::Impl {
         SDL_GL_SwapWindow(window.window);
     }
 
+    // On the engine's thread: everything of the frame that reads the scene, gathered into this
+    // renderer's buffers once the GL thread is done with the frame before; the GL thread then
+    // draws it while the engine runs the next frame.
     void render() {
         const auto start = std::chrono::steady_clock::now();
-        // The previous frame goes to the window only now: its pixels were filled in while the
-        // engine ran this frame's physics and updates.
-        show();
+        gl.finish();
         ++frame;
-        stats.drawCalls = 0;
-        stats.instances = 0;
-        stats.backdropDraws = 0;
-        drewThisFrame = false;
         if (!drawing || !ok) {
             takeGuiCommands();
+            // A frame drawn before is still shown.
+            if (ok) gl.post([this] { show(); });
             return;
         }
-        const RenderSettings& s = RenderSettings::current();
-        const CameraView camera = mainCameraView(static_cast<float>(width) / static_cast<float>(height));
-        const Matrix4 viewProj = camera.projection * camera.view;
+        settings = RenderSettings::current();
+        camera = mainCameraView(static_cast<float>(width) / static_cast<float>(height));
+        viewProj = camera.projection * camera.view;
         const Matrix4 inverseView = glm::inverse(camera.view);
         const Vector3 right(inverseView[0]), up(inverseView[1]);
 
@@ -715,25 +827,41 @@ struct GLRenderer::Impl {
                 debugLineVertices.push_back({l.b.x, l.b.y, l.b.z, l.colour.r, l.colour.g, l.colour.b, l.colour.a});
             }
         }
-        pruneHulls();
-        uploadInstances(camera.position, -Vector3(inverseView[2]));
+        fillInstances(camera.position, -Vector3(inverseView[2]));
+        lightViewProj = lightViewProjection(settings, camera);
+        gatherBackdropInputs(frameKey, settings, camera, viewProj);
+        if (window.imgui) buildInterface();
+        gatherMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        gl.post([this] { draw(); });
+    }
 
-        const Matrix4 lightViewProj = lightViewProjection(s, camera);
-        // The driver compiles its shader variants on first use and keeps them in its own globals.
-        const ForeignAllocations driver;
+    // On the GL thread: the frame gathered last.
+    void draw() {
+        const auto start = std::chrono::steady_clock::now();
+        stats.drawCalls = 0;
+        stats.instances = 0;
+        stats.backdropDraws = 0;
+        pruneHulls();
+        for (auto& [key, entry] : hulls)
+            if (!entry.mesh.vao) entry.mesh = upload(convexHull(*entry.points));
+        uploadInstances();
+
         // Every mesh is closed, so the faces turned away are never seen: drop them before they
         // are rasterised.
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        if (s.shadows) drawShadows(lightViewProj);
+        if (settings.shadows) drawShadows(lightViewProj);
+        // The previous frame goes to the window only now: its pixels were filled in while this
+        // frame was gathered, and the shadow pass above was issued while they were.
+        show();
 
         // The camera's view mirrors the world (its +z looks forward), which turns every
         // outward face clockwise on screen.
         glFrontFace(glm::determinant(glm::mat3(camera.view)) < 0 ? GL_CW : GL_CCW);
-        useLitProgram(s, camera, viewProj, lightViewProj);
-        drawBackdrop(s, camera, viewProj, samples > 1 ? sceneFbo : finalFbo);
+        useLitProgram(settings, camera, viewProj, lightViewProj);
+        drawBackdrop(settings, camera, viewProj, samples > 1 ? sceneFbo : finalFbo);
         drawMeshes(false);
         glFrontFace(GL_CCW);
         drawLines(viewProj);
@@ -747,7 +875,6 @@ struct GLRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glFlush();  // the rasteriser starts on this frame now, not when it is shown
         unshown = true;
-        drewThisFrame = true;
         ++drawnFrames;
         stats.hullMeshes = static_cast<int>(hulls.size());
         stats.renderMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -797,6 +924,11 @@ GLRenderer::GLRenderer(std::shared_ptr<detail::WindowHandle> window, int width, 
     if (impl_->ok) detail::setGuiRecording(true);
     impl_->window.renderer = this;
     impl_->debugLines = detail::colliderOutlines;
+    if (!impl_->ok) return;
+    // The interface's font texture and programs, made now so that the first frame has them.
+    if (impl_->window.imgui) ImGui_ImplOpenGL3_NewFrame();
+    detail::setInterfaceGl([impl = impl_.get()](const std::function<void()>& job) { impl->gl.call(job); });
+    impl_->gl.start(impl_->window.window, impl_->window.context);
 }
 
 GLRenderer::~GLRenderer() {
@@ -807,15 +939,21 @@ GLRenderer::~GLRenderer() {
 void GLRenderer::releaseGl() {
     if (impl_->released) return;
     detail::setGuiRecording(false);
+    detail::setInterfaceGl(nullptr);
     // Without a context the GL objects went with it.
-    if (impl_->window.context) impl_->destroy();
+    if (impl_->window.context) impl_->gl.call([impl = impl_.get()] { impl->destroy(); });
+    impl_->gl.stop();
     impl_->released = true;
     impl_->ok = false;
 }
 
 bool GLRenderer::ok() const { return impl_->ok; }
 Picture GLRenderer::lastFrame() const {
-    return impl_->drawnFrames > 0 && !impl_->released ? impl_->read() : Picture{};
+    Picture image;
+    impl_->gl.call([&] {
+        if (impl_->drawnFrames > 0 && !impl_->released) image = impl_->read();
+    });
+    return image;
 }
 void GLRenderer::render() { impl_->render(); }
 void GLRenderer::endFrame() {}
@@ -824,13 +962,17 @@ bool GLRenderer::drawing() const { return impl_->drawing; }
 
 void GLRenderer::resize(int width, int height) {
     if (width == impl_->width && height == impl_->height) return;
-    impl_->show();
-    impl_->width = width;
-    impl_->height = height;
-    impl_->makeTargets();
+    impl_->gl.call([&] {
+        impl_->show();
+        impl_->width = width;
+        impl_->height = height;
+        impl_->makeTargets();
+    });
 }
 
-void GLRenderer::present() { impl_->show(); }
+void GLRenderer::present() {
+    impl_->gl.call([impl = impl_.get()] { impl->show(); });
+}
 
 void GLRenderer::setOverlayVisible(bool on) { impl_->overlay = on; }
 bool GLRenderer::overlayVisible() const { return impl_->overlay; }
@@ -840,8 +982,11 @@ void GLRenderer::setDebugLineSource(std::function<void(std::vector<DebugLine>&)>
 }
 void GLRenderer::setFrameTimes(double frameMs, double engineFrameMs) {
     impl_->stats.frameMs = frameMs;
-    impl_->stats.simulationMs = std::max(0.0, engineFrameMs - impl_->stats.renderMs);
+    impl_->stats.simulationMs = std::max(0.0, engineFrameMs - impl_->gatherMs);
 }
-const GLRenderer::Stats& GLRenderer::stats() const { return impl_->stats; }
+const GLRenderer::Stats& GLRenderer::stats() const {
+    impl_->gl.finish();  // the figures of the last drawn frame, not of one half drawn
+    return impl_->stats;
+}
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The OpenGL 3.3 renderer of window runs: lit, shadowed meshes in instanced batches, particles,
-// lines, the sky, the interface (through Dear ImGui draw lists) and the developer overlay.
+// lines, the sky, the interface (through Dear ImGui draw lists) and the developer overlay. It
+// draws on a thread of its own, which holds the GL context from construction to releaseGl().
 #pragma once
 
 #include <functional>
@@ -23,7 +24,7 @@ public:
         int hullMeshes = 0;  // distinct convex hull meshes on the GPU
         int backdropDraws = 0;  // 1 when the cached backdrop was redrawn this frame
         double frameMs = 0;       // whole frame, as the window measured it
-        double renderMs = 0;      // CPU time of this renderer's render()
+        double renderMs = 0;      // the GL thread's time on the last drawn frame
         double simulationMs = 0;  // the rest of the engine's frame: input, physics, updates
     };
     // A line in world space for the developer overlay (collider outlines).
@@ -32,7 +33,8 @@ public:
         Vector4 colour;
     };
 
-    // Needs the window's current GL context; ok() tells whether the shaders were built.
+    // Needs the window's GL context current on the calling thread, and takes it over for its
+    // own thread; ok() tells whether the shaders were built.
     GLRenderer(std::shared_ptr<detail::WindowHandle> window, int width, int height, int samples);
     ~GLRenderer() override;
     bool ok() const;
@@ -48,10 +50,11 @@ public:
     // The window's drawable size changed.
     void resize(int width, int height);
     // Shows the last drawn frame in the window, if it is not shown yet. A drawn frame is shown
-    // when the next one starts drawing, so that a software rasteriser fills it in while the
-    // engine runs the next frame's physics and updates; call this when no frame follows.
+    // while the next one is drawn, so that a software rasteriser fills it in meanwhile; call
+    // this when no frame follows.
     void present();
-    // Frees every GL object while the context still exists; the renderer draws nothing after.
+    // Frees every GL object while the context still exists and ends the GL thread, leaving the
+    // context current on the calling thread; the renderer draws nothing after.
     void releaseGl();
 
     void setOverlayVisible(bool on);
@@ -62,6 +65,7 @@ public:
     void setDebugLineSource(std::function<void(std::vector<DebugLine>&)> source);
 
     void setFrameTimes(double frameMs, double engineFrameMs);
+    // The figures of the last drawn frame (waits for the GL thread to finish it).
     const Stats& stats() const;
 
 private:

@@ -200,6 +200,9 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
                           rendererName.find("softpipe") != std::string::npos ||
                           rendererName.find("Software") != std::string::npos;
     const int samples = config.samples >= 0 ? config.samples : (software ? 0 : 4);
+    const char* versionText = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const std::string version = versionText ? versionText : "?";
+    // From here on the renderer's own thread holds the context.
     auto renderer = std::make_unique<GLRenderer>(impl_->handle, impl_->width, impl_->height, samples);
     if (!renderer->ok()) {
         Log::info("window: the renderer could not start, running headless");
@@ -210,9 +213,8 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
     app.addSystem(std::move(renderer));
     impl_->closed = false;
     impl_->hasLastFrame = false;
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     Log::info("window: " + std::to_string(impl_->width) + "x" + std::to_string(impl_->height) + ", OpenGL " +
-              (version ? version : "?") + " on " + rendererName +
+              version + " on " + rendererName +
               (samples > 1 ? ", " + std::to_string(samples) + "x multisampling" : ""));
     return true;
 }
@@ -232,7 +234,6 @@ bool WindowRunner::frame(Application& app, bool fixedFrameTime) {
         Log::info("window: closed");
         return false;
     }
-    SDL_GL_MakeCurrent(impl_->handle->window, impl_->handle->context);
     const auto engineStart = Clock::now();
     app.runFrame(seconds);
     const double engineMs = std::chrono::duration<double, std::milli>(Clock::now() - engineStart).count();

@@ -27,6 +27,9 @@ void drawControls(ImDrawList& list, float height);
 // A picture by name over the ImGui rectangle a..b (top-left, bottom-right), or its stand-in shape.
 void drawPicture(ImDrawList& list, const std::string& name, float ax, float ay, float bx, float by, const Vector4& tint);
 void releaseInterfaceTextures();
+// Where the interface's GL work (picture textures) runs: the renderer's GL thread, or the
+// calling thread when unset.
+void setInterfaceGl(std::function<void(const std::function<void()>&)> run);
 
 struct OverlayData {
     const GLRenderer::Stats& stats;

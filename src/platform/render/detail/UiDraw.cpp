@@ -39,6 +39,8 @@ ImU32 colourOf(const Vector4& c) {
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
 }
 
+std::function<void(const std::function<void()>&)> interfaceGl;
+
 const Texture& texture(const std::string& name) {
     auto it = textures.find(name);
     if (it != textures.end()) return it->second;
@@ -52,13 +54,17 @@ const Texture& texture(const std::string& name) {
     if (file && std::filesystem::exists(*file)) {
         int channels = 0;
         if (unsigned char* pixels = stbi_load(file->string().c_str(), &t.width, &t.height, &channels, 4)) {
-            glGenTextures(1, &t.id);
-            glBindTexture(GL_TEXTURE_2D, t.id);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            const auto make = [&] {
+                glGenTextures(1, &t.id);
+                glBindTexture(GL_TEXTURE_2D, t.id);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            };
+            if (interfaceGl) interfaceGl(make);
+            else make();
             stbi_image_free(pixels);
         } else {
             Log::error("interface: " + file->string() + " is not a readable PNG: " + stbi_failure_reason());
@@ -247,6 +253,8 @@ void drawPicture(ImDrawList& list, const std::string& name, float ax, float ay, 
         list.AddRectFilled(a, b, col);
     }
 }
+
+void setInterfaceGl(std::function<void(const std::function<void()>&)> run) { interfaceGl = std::move(run); }
 
 void releaseInterfaceTextures() {
     for (auto& [name, t] : textures)
