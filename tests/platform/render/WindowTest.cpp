@@ -155,6 +155,20 @@ TEST_F(WindowTest, DrawsTheSceneAndTheInterfaceOverTheSky) {
     if (!std::getenv("TOPPLE_KEEP_PICTURES")) std::filesystem::remove(file);
 }
 
+TEST_F(WindowTest, APictureShowsTheSceneAsItStoodWhenItsFrameEnded) {
+    // The GL thread is still drawing when the frame returns: what the engine changes from then
+    // on belongs to the next picture.
+    const Vector3 boxAt = Camera::main()->worldToScreenPoint({0, 0.5f, 0});
+    const auto redAt = [&](const Picture& p) {
+        const std::uint32_t c = p.pixel(int(boxAt.x), int(boxAt.y));
+        return int(c >> 24) > int((c >> 16) & 255) + 60;
+    };
+    runner.frame(app, true);
+    app.activeScene().find("box")->transform().setPosition({6, 0.5f, 0});
+    EXPECT_TRUE(redAt(runner.lastFrame()));
+    EXPECT_FALSE(redAt(frame()));
+}
+
 TEST_F(WindowTest, AClickThroughTheInputFeedPressesTheButtonAndChangesTheNextPicture) {
     InputSystem* input = app.system<InputSystem>();
     const Vector3 boxAt = Camera::main()->worldToScreenPoint({0, 0.5f, 0});
