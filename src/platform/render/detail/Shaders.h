@@ -57,13 +57,9 @@ float shadowAt(vec3 n) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - max(dot(n, uSunDir), 0.0);
     float bias = 0.0008 + 0.0025 * slope;
-    // Four filtered taps: each compare is itself bilinear, so the edge comes out soft.
-    vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
-    float lit = texture(uShadow, vec3(p.xy + vec2(-0.75, -0.75) * texel, p.z - bias));
-    lit += texture(uShadow, vec3(p.xy + vec2(0.75, -0.75) * texel, p.z - bias));
-    lit += texture(uShadow, vec3(p.xy + vec2(-0.75, 0.75) * texel, p.z - bias));
-    lit += texture(uShadow, vec3(p.xy + vec2(0.75, 0.75) * texel, p.z - bias));
-    return lit * 0.25;
+    // One filtered tap: the compare is itself bilinear, so the edge stays soft. Each further
+    // tap cost a software rasteriser about a fifth of the pieces' shading.
+    return texture(uShadow, vec3(p.xy, p.z - bias));
 }
 
 void main() {
@@ -84,7 +80,8 @@ void main() {
         float shininess = mix(96.0, 6.0, roughness);
         float specular = pow(max(dot(n, h), 0.0), shininess) * (1.0 - roughness) * 0.6 * sun;
         // A soft rim keeps silhouettes readable against the sky.
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
+        float edge = 1.0 - max(dot(n, v), 0.0);
+        float rim = edge * edge * edge * 0.12;
         vec3 lit = albedo * (ambient + uSunColour * sun * shadow) + uSunColour * specular * shadow + rim * uAmbientSky;
         colour = mix(lit, colour, selfLit);
     }
