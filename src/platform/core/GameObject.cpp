@@ -32,6 +32,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;
     activeSelf_ = active;
+    Scene::objectsChanged();
     propagateActivation();
 }
 
@@ -45,6 +46,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
+    Scene::objectsChanged();
     if (scene_->isRunning() && activeInHierarchy()) {
         c.awoken_ = true;
         c.awake();
@@ -55,7 +57,10 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     }
 }
 
-void GameObject::hierarchyChanged() { propagateActivation(); }
+void GameObject::hierarchyChanged() {
+    Scene::objectsChanged();
+    propagateActivation();
+}
 
 void GameObject::propagateActivation() {
     notifyActivation(activeInHierarchy());

@@ -10,6 +10,7 @@
 namespace platform {
 namespace {
 std::atomic<std::uint32_t> nextObjectId{1};
+std::size_t typeSlots = 0;
 
 void deliverDestroy(GameObject& o) {
     for (const auto& c : o.components()) {
@@ -20,6 +21,8 @@ void deliverDestroy(GameObject& o) {
 }  // namespace
 
 Scene::Scene(std::string name, bool runs) : name_(std::move(name)), runs_(runs) {}
+
+std::size_t Scene::newTypeSlot() { return typeSlots++; }
 
 Scene::~Scene() {
     // Children first, so no destructor meets a parent that is already gone.
@@ -32,7 +35,10 @@ Scene::~Scene() {
             if (running_ && c->awoken_) c->onDestroy();
         }
     }
-    while (!objects_.empty()) objects_.pop_back();
+    while (!objects_.empty()) {
+        objectsChanged();  // a destructor that looks for objects must not be handed one that is gone
+        objects_.pop_back();
+    }
 }
 
 GameObject& Scene::adopt(std::unique_ptr<GameObject> object) {
@@ -46,6 +52,7 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
         o.transform_.parent_ = parent;
         parent->children_.push_back(&o.transform_);
     }
+    objectsChanged();
     return o;
 }
 
@@ -66,6 +73,7 @@ GameObject& Scene::copyTree(const GameObject& original, Transform* parent) {
         cloned->owner_ = &copy;
         copy.components_.push_back(std::move(cloned));
     }
+    objectsChanged();
     for (const Transform* child : original.transform_.children_) copyTree(child->gameObject(), &copy.transform_);
     return copy;
 }
@@ -88,6 +96,7 @@ void Scene::destroy(GameObject& object) {
     std::vector<GameObject*> subtree;
     collectSubtree(object, subtree);
     for (GameObject* o : subtree) o->destroyed_ = true;
+    objectsChanged();
 }
 
 void Scene::collectSubtree(GameObject& root, std::vector<GameObject*>& out) const {
@@ -186,6 +195,7 @@ void Scene::removeDestroyed() {
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
         if ((*it)->destroyed_) it->reset();
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    objectsChanged();
 }
 
 void Scene::moveTo(GameObject& root, Scene& target) {
@@ -199,6 +209,7 @@ void Scene::moveTo(GameObject& root, Scene& target) {
         }
     }
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    objectsChanged();
     if (target.running_ && !running_) {
         for (GameObject* o : subtree)
             if (o->activeInHierarchy()) o->notifyActivation(true);

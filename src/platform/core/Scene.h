@@ -1,6 +1,7 @@
 // A scene: the objects created by its builder, in load order, and the passes that run them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,20 +34,20 @@ public:
 
     // First active object of that name in load order; a path "a/b" names a descendant of a root.
     GameObject* find(std::string_view nameOrPath) const;
-    // Active objects only; disabled components count.
+    // Active objects only, in load order; disabled components count. Each type's list is kept
+    // between calls and rebuilt only after objects, their components or their activity changed,
+    // so a per-frame query of a scene that stands still costs a copy, not a walk of every object.
     template <class T>
     T* findObjectOfType() const {
-        for (const auto& o : objects_)
-            if (!o->isDestroyed() && o->activeInHierarchy())
-                if (T* t = o->getComponent<T>()) return t;
-        return nullptr;
+        const std::vector<void*>& list = ofType<T>();
+        return list.empty() ? nullptr : static_cast<T*>(list.front());
     }
     template <class T>
     std::vector<T*> findObjectsOfType() const {
+        const std::vector<void*>& list = ofType<T>();
         std::vector<T*> out;
-        for (const auto& o : objects_)
-            if (!o->isDestroyed() && o->activeInHierarchy())
-                for (T* t : o->getComponents<T>()) out.push_back(t);
+        out.reserve(list.size());
+        for (void* p : list) out.push_back(static_cast<T*>(p));
         return out;
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -60,6 +61,39 @@ public:
     void moveTo(GameObject& root, Scene& target);
 
 private:
+    friend class GameObject;
+    // The components of type T of active objects, each a T* held as void*.
+    struct TypeList {
+        std::uint64_t builtAt = 0;  // the change count it was built at; 0: never built
+        std::vector<void*> items;
+    };
+    template <class T>
+    const std::vector<void*>& ofType() const {
+        const std::size_t slot = typeSlot<T>();
+        if (slot >= byType_.size()) byType_.resize(slot + 1);
+        TypeList& list = byType_[slot];
+        if (list.builtAt != changes_) {
+            list.items.clear();
+            for (const auto& o : objects_)
+                if (!o->isDestroyed() && o->activeInHierarchy())
+                    for (const auto& c : o->components())
+                        if (T* t = dynamic_cast<T*>(c.get()))
+                            list.items.push_back(const_cast<void*>(static_cast<const void*>(t)));
+            list.builtAt = changes_;
+        }
+        return list.items;
+    }
+    static std::size_t newTypeSlot();
+    template <class T>
+    static std::size_t typeSlot() {
+        static const std::size_t slot = newTypeSlot();
+        return slot;
+    }
+    // Called on every change that can alter what a find by type returns, in any scene: an object
+    // made, moved, destroyed or removed, a component added, an activity or a parent changed. One
+    // count for all scenes, since an object's activity can hang on a parent in another scene.
+    static void objectsChanged() { ++changes_; }
+
     GameObject& adopt(std::unique_ptr<GameObject> object);
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
     GameObject& copyTree(const GameObject& original, Transform* parent);
@@ -68,6 +102,8 @@ private:
     bool runs_;
     bool running_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    mutable std::vector<TypeList> byType_;  // by typeSlot
+    static inline std::uint64_t changes_ = 1;
 };
 
 }  // namespace platform

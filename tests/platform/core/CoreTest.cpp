@@ -112,6 +112,56 @@ TEST_F(CoreTest, FindByTypeFindsDisabledComponents) {
     EXPECT_EQ(SceneManager::findObjectOfType<Recorder>(), a);
 }
 
+// Find by type answers from a list kept between calls: every kind of change must reach it.
+TEST_F(CoreTest, FindByTypeFollowsEveryChangeOfObjectsComponentsAndActivity) {
+    struct Marker : Cloneable<Marker> {};
+    ASSERT_TRUE(app.start("A"));
+    Scene& scene = SceneManager::activeScene();
+    auto labels = [](const Scene& s) {
+        std::vector<std::string> out;
+        for (const Recorder* r : s.findObjectsOfType<Recorder>()) out.push_back(r->label);
+        const Recorder* first = s.findObjectOfType<Recorder>();
+        EXPECT_EQ(first ? first->label : "", out.empty() ? "" : out.front());
+        return out;
+    };
+    using L = std::vector<std::string>;
+    GameObject& a = *SceneManager::find("a");
+    EXPECT_EQ(labels(scene), L{"a"});
+    GameObject& b = scene.createObject("b");
+    b.addComponent<Recorder>("b");
+    EXPECT_EQ(labels(scene), (L{"a", "b"}));
+    a.addComponent<Recorder>("a2");  // an older object's new component comes in load order
+    EXPECT_EQ(labels(scene), (L{"a", "a2", "b"}));
+    GameObject& box = scene.createObject("box");
+    GameObject& c = scene.createObject("c", &box.transform());
+    c.addComponent<Recorder>("c");
+    EXPECT_EQ(labels(scene), (L{"a", "a2", "b", "c"}));
+    box.setActive(false);
+    EXPECT_EQ(labels(scene), (L{"a", "a2", "b"}));
+    b.transform().setParent(&box.transform());
+    EXPECT_EQ(labels(scene), (L{"a", "a2"}));
+    box.setActive(true);
+    EXPECT_EQ(labels(scene), (L{"a", "a2", "b", "c"}));
+    scene.instantiate(box);
+    EXPECT_EQ(labels(scene), (L{"a", "a2", "b", "c", "c", "b"}));
+    SceneManager::destroy(a);
+    EXPECT_EQ(labels(scene), (L{"b", "c", "c", "b"}));
+    app.runFrame();
+    EXPECT_EQ(labels(scene), (L{"b", "c", "c", "b"}));
+
+    // Under a parent in another scene, an object still counts in its own scene, while active.
+    GameObject& keeper = scene.createObject("keeper");
+    keeper.addComponent<Marker>();
+    keeper.dontDestroyOnLoad();
+    Scene& persistent = SceneManager::persistentScene();
+    EXPECT_EQ(scene.findObjectsOfType<Marker>().size(), 0u);
+    EXPECT_EQ(persistent.findObjectsOfType<Marker>().size(), 1u);
+    c.transform().setParent(&keeper.transform());
+    keeper.setActive(false);
+    EXPECT_EQ(labels(scene), (L{"b", "c", "b"}));
+    EXPECT_EQ(persistent.findObjectOfType<Marker>(), nullptr);
+}
+
 TEST_F(CoreTest, DelayedCallsCountGameTimeUnderTimeScale) {
     ASSERT_TRUE(app.start("A"));
     Time::setTimeScale(1.15f);
