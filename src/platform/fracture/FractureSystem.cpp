@@ -44,7 +44,11 @@ void FractureSystem::attach() {
     if (w == world_) return;
     if (world_ && PhysicsWorld::current() == world_) world_->removeContactListener(listener_);
     world_ = w;
-    listener_ = w ? w->addContactListener([this](const std::vector<ContactReport>& c) { onContacts(c); }) : 0;
+    // Only a kinematic body (an attached chunk) can be struck loose: loose debris piling up is
+    // most of a collapse's contacts, and this way none of them is read for us.
+    listener_ = w ? w->addContactListener([this](const std::vector<ContactReport>& c) { onContacts(c); },
+                                          ContactFilter::Kinematic)
+                  : 0;
 }
 
 void FractureSystem::beginFrame() {

@@ -49,8 +49,8 @@ void PhysicsWorld::setGravity(const Vector3& g) {
     impl_->world().setGravity(detail::toBt(g));
 }
 
-int PhysicsWorld::addContactListener(ContactListener listener) {
-    return impl_->addListener(std::move(listener));
+int PhysicsWorld::addContactListener(ContactListener listener, ContactFilter filter) {
+    return impl_->addListener(std::move(listener), filter);
 }
 
 void PhysicsWorld::removeContactListener(int id) {

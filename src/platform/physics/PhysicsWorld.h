@@ -34,6 +34,15 @@ struct ContactReport {
     Vector3 relativeVelocity{0.0f};  // a's velocity minus b's, before the step
 };
 
+// Which solid contacts a listener hears.
+enum class ContactFilter {
+    All,
+    // Only contacts a kinematic body takes part in. Kinematic bodies never touch static colliders
+    // or each other, so each of these is a kinematic body met by a dynamic one: strikes on things
+    // held in place, without the far more numerous contacts of loose bodies among themselves.
+    Kinematic,
+};
+
 struct BodyCounts {
     int dynamic = 0;
     int kinematic = 0;
@@ -62,9 +71,10 @@ class PhysicsWorld : public EngineSystem {
     Vector3 gravity() const;
     void setGravity(const Vector3& g);
 
-    // Called after each step, before game notifications, with every solid contact of the step.
-    // Returns an id for removeContactListener.
-    int addContactListener(ContactListener listener);
+    // Called after each step that has contacts for it, before game notifications, with the
+    // step's solid contacts that pass the filter, in the order Bullet reports them. Returns an id
+    // for removeContactListener.
+    int addContactListener(ContactListener listener, ContactFilter filter = ContactFilter::All);
     void removeContactListener(int id);
 
     BodyCounts counts() const;

@@ -382,6 +382,40 @@ TEST(PhysicsWorldTest, ContactListenersHearTheStepBeforeGameNotifications) {
     EXPECT_GT(strongest, 15.0f);
 }
 
+TEST(PhysicsWorldTest, AKinematicContactListenerHearsExactlyTheContactsWithAKinematicBody) {
+    PhysicsScene s;
+    s.floor();
+    GameObject& held = s.box("held", {0, 2, 0}, Vector3(1.0f), 1, true);
+    s.sphere("onHeld", {0, 4, 0});
+    s.sphere("onFloor", {5, 2, 0});
+    s.box("onBall", {5, 3.5f, 0});  // a dynamic pair as well as dynamic-on-static
+    struct Heard {
+        const Collider* a;
+        const Collider* b;
+        float impulse;
+        bool operator==(const Heard&) const = default;
+    };
+    std::vector<Heard> all, kinematic;
+    s.world.addContactListener([&](const std::vector<ContactReport>& contacts) {
+        for (const ContactReport& c : contacts) all.push_back({c.a, c.b, c.impulse});
+    });
+    s.world.addContactListener(
+        [&](const std::vector<ContactReport>& contacts) {
+            EXPECT_FALSE(contacts.empty());  // a step without such contacts does not call
+            for (const ContactReport& c : contacts) kinematic.push_back({c.a, c.b, c.impulse});
+        },
+        ContactFilter::Kinematic);
+    s.simulate(1.5);
+
+    const Collider* heldCollider = held.getComponent<Collider>();
+    std::vector<Heard> expected;
+    for (const Heard& h : all)
+        if (h.a == heldCollider || h.b == heldCollider) expected.push_back(h);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_GT(all.size(), expected.size());  // the floor and the two loose bodies were heard too
+    EXPECT_EQ(kinematic, expected);           // the same contacts, in the same order, nothing else
+}
+
 TEST(PhysicsWorldTest, ReportCountsBodiesAndSleepers) {
     PhysicsScene s;
     s.floor();

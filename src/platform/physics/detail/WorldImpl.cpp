@@ -525,10 +525,13 @@ void WorldImpl::step(float dt) {
         if (r->written) r->stamp = placementStamp(r->gameObject->transform());
 
     collectContacts();
-    if (!listeners_.empty() && !reports_.empty()) {
+    if (!listeners_.empty()) {
         // Copied: a listener may add or remove listeners.
         auto listeners = listeners_;
-        for (auto& [id, l] : listeners) l(reports_);
+        for (auto& l : listeners) {
+            const auto& contacts = l.filter == ContactFilter::All ? reports_ : kinematicReports_;
+            if (!contacts.empty()) l.call(contacts);
+        }
     }
     deliver();
 }
@@ -543,8 +546,10 @@ void WorldImpl::collectContacts() {
     events_.clear();
     points_.clear();
     reports_.clear();
+    kinematicReports_.clear();
     touchingNow_.clear();
-    const bool wantReports = !listeners_.empty();
+    bool wantAll = false, wantKinematic = false;
+    for (const Listener& l : listeners_) (l.filter == ContactFilter::All ? wantAll : wantKinematic) = true;
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -560,7 +565,9 @@ void WorldImpl::collectContacts() {
         const bool firstOfPair = touchingNow_.insert(key);
         const bool enter = firstOfPair && !touchingBefore_.contains(key);
         const bool stay = firstOfPair && trigger;
-        const bool report = wantReports && !trigger;
+        const bool kinematic = !trigger && wantKinematic &&
+                               (m->getBody0()->isKinematicObject() || m->getBody1()->isKinematicObject());
+        const bool report = !trigger && (wantAll || kinematic);
         // Most manifolds are ongoing solid contacts nobody listens to: leave their points unread.
         if (!enter && !stay && !report) continue;
 
@@ -588,8 +595,11 @@ void WorldImpl::collectContacts() {
         }
         point /= static_cast<btScalar>(count);
         normal = normal.length2() > 0 ? normal.normalized() : m->getContactPoint(0).m_normalWorldOnB;
-        if (report)
-            reports_.push_back(ContactReport{ca, cb, toVec(point), toVec(normal), impulse, toVec(relative)});
+        if (report) {
+            const ContactReport r{ca, cb, toVec(point), toVec(normal), impulse, toVec(relative)};
+            if (wantAll) reports_.push_back(r);
+            if (kinematic) kinematicReports_.push_back(r);
+        }
         if (!enter) continue;
         const int firstPoint = static_cast<int>(points_.size());
         for (int k = 0; k < count; ++k) {
@@ -667,14 +677,14 @@ void WorldImpl::deliver() {
 
 // --- listeners, counts, shapes ---
 
-int WorldImpl::addListener(PhysicsWorld::ContactListener l) {
-    listeners_.emplace_back(nextListener_, std::move(l));
+int WorldImpl::addListener(PhysicsWorld::ContactListener l, ContactFilter filter) {
+    listeners_.push_back(Listener{nextListener_, filter, std::move(l)});
     return nextListener_++;
 }
 
 void WorldImpl::removeListener(int id) {
     listeners_.erase(
-        std::remove_if(listeners_.begin(), listeners_.end(), [&](const auto& p) { return p.first == id; }),
+        std::remove_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) { return l.id == id; }),
         listeners_.end());
 }
 

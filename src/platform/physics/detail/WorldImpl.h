@@ -92,7 +92,7 @@ class WorldImpl {
     // Pushes transforms moved by game code into Bullet (kinematic follow, dynamic teleport).
     void syncFromTransforms(bool updateAabbs);
 
-    int addListener(PhysicsWorld::ContactListener l);
+    int addListener(PhysicsWorld::ContactListener l, ContactFilter filter);
     void removeListener(int id);
     BodyCounts counts() const;
     std::uint64_t stepCount() const { return steps_; }
@@ -148,8 +148,14 @@ class WorldImpl {
     PairSet touchingBefore_, touchingNow_;
     std::vector<PendingEvent> events_;
     std::vector<PendingPoint> points_;
-    std::vector<ContactReport> reports_;
-    std::vector<std::pair<int, PhysicsWorld::ContactListener>> listeners_;
+    std::vector<ContactReport> reports_;           // every solid contact, when someone listens to all
+    std::vector<ContactReport> kinematicReports_;  // those with a kinematic body
+    struct Listener {
+        int id;
+        ContactFilter filter;
+        PhysicsWorld::ContactListener call;
+    };
+    std::vector<Listener> listeners_;
     int nextListener_ = 1;
 };
 
