@@ -76,16 +76,20 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vector3& sc
     return nullptr;
 }
 
-// Asked for every pair in every step, so a layer changed by game code counts from the next step.
+// Bullet's user index of a record's object holds its object's layer, copied when the record is
+// made and before every step, so that the question below, asked for every pair in every step,
+// reads nothing beyond the two Bullet objects. A layer changed by game code counts from the next step.
+void copyLayer(const Record& r) {
+    r.object->setUserIndex(r.gameObject->layer());
+}
+
 class LayerDispatcher : public btCollisionDispatcher {
   public:
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         if (!btCollisionDispatcher::needsCollision(a, b)) return false;
-        const auto* ra = static_cast<const Record*>(a->getUserPointer());
-        const auto* rb = static_cast<const Record*>(b->getUserPointer());
-        if (!ra || !rb || !ra->gameObject || !rb->gameObject) return true;
-        return Physics::layersCollide(ra->gameObject->layer(), rb->gameObject->layer());
+        // Objects of ours carry a layer; anything else (index -1) collides with everything.
+        return Physics::layersCollide(a->getUserIndex(), b->getUserIndex());
     }
 };
 
@@ -181,6 +185,7 @@ std::unique_ptr<Record> WorldImpl::makeStatic(Collider& c, Rigidbody* carrier,
     r->object = std::make_unique<btCollisionObject>();
     r->object->setCollisionShape(shape.get());
     r->object->setUserPointer(r.get());
+    copyLayer(*r);
     int flags = r->object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
     const bool fixed = !carrier || carrier->isKinematic();
     if (fixed) flags |= btCollisionObject::CF_STATIC_OBJECT;
@@ -280,6 +285,7 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
     }
     btRigidBody* raw = body.get();
     r->object = std::move(body);
+    copyLayer(*r);
     r->stamp = placementStamp(o.transform());
     rb.record_ = r.get();
     // A body without any collider yet usually gets one in a moment (the next component added):
@@ -442,8 +448,11 @@ void WorldImpl::bodyDampingChanged(Rigidbody& rb) {
 // --- the step ---
 
 void WorldImpl::syncFromTransforms(bool updateAabbs) {
+    // Every record's layer is copied, moved or not: its object is being looked at anyway.
     for (auto& r : dynamic_) {
         btRigidBody* b = r->rigid();
+        copyLayer(*r);
+        for (auto& rider : r->riders) copyLayer(*rider);
         const std::uint64_t s = placementStamp(r->gameObject->transform());
         if (s != r->stamp) {
             // Game code moved the body by hand: teleport it, keeping its velocity.
@@ -461,6 +470,8 @@ void WorldImpl::syncFromTransforms(bool updateAabbs) {
             }
     }
     for (auto& r : kinematic_) {
+        copyLayer(*r);
+        for (auto& rider : r->riders) copyLayer(*rider);
         const std::uint64_t s = placementStamp(r->gameObject->transform());
         if (s == r->stamp) continue;
         // Kinematic bodies follow their transform; Bullet turns the move into a velocity.
@@ -477,6 +488,7 @@ void WorldImpl::syncFromTransforms(bool updateAabbs) {
     }
     for (size_t i = 0; i < fixed_.size(); ++i) {
         Record& r = *fixed_[i];
+        copyLayer(r);
         const std::uint64_t s = placementStamp(r.gameObject->transform());
         if (s == r.stamp) continue;
         if (absScale(r.gameObject->transform()) != r.scale) {

@@ -89,7 +89,8 @@ class WorldImpl {
     void solverIterationsChanged() { iterationsDirty_ = true; }
 
     void step(float dt);
-    // Pushes transforms moved by game code into Bullet (kinematic follow, dynamic teleport).
+    // Pushes transforms moved by game code into Bullet (kinematic follow, dynamic teleport), and
+    // every object's layer.
     void syncFromTransforms(bool updateAabbs);
 
     int addListener(PhysicsWorld::ContactListener l, ContactFilter filter);
