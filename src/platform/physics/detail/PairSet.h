@@ -12,7 +12,7 @@ namespace platform::detail {
 
 class PairSet {
   public:
-    PairSet() : slots_(1024, 0) {}
+    PairSet() : slots_(1024, 0), shift_(64 - 10) {}
 
     // Keys are never 0 (record ids start at 1).
     static std::uint64_t key(std::uint32_t a, std::uint32_t b) {
@@ -40,11 +40,14 @@ class PairSet {
     void swap(PairSet& other) noexcept {
         slots_.swap(other.slots_);
         std::swap(size_, other.size_);
+        std::swap(shift_, other.shift_);
     }
 
   private:
+    // The top bits of the product: every bit of both ids reaches them. Lower bits would leave
+    // out the first id's high bits, and the many pairs of one body would crowd into a few slots.
     std::size_t slot(std::uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
     }
     bool place(std::uint64_t key) {
         const std::size_t mask = slots_.size() - 1;
@@ -60,12 +63,14 @@ class PairSet {
     void grow() {
         std::vector<std::uint64_t> old(slots_.size() * 2, 0);
         old.swap(slots_);
+        --shift_;
         size_ = 0;
         for (std::uint64_t k : old)
             if (k) place(k);
     }
 
-    std::vector<std::uint64_t> slots_;
+    std::vector<std::uint64_t> slots_;  // a power of two of them, 2^(64 - shift_)
+    unsigned shift_;
     std::size_t size_ = 0;
 };
 
