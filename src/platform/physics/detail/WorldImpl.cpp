@@ -587,15 +587,16 @@ void WorldImpl::collectContacts() {
         Collider* ca = colliderAt(*ra, compound ? m->getContactPoint(0).m_index0 : 0);
         Collider* cb = colliderAt(*rb, compound ? m->getContactPoint(0).m_index1 : 0);
         if (!ca || !cb) continue;
-        const btVector3 relative = velocityOf(*ra) - velocityOf(*rb);
         if (trigger) {
+            // A trigger hears only which collider it overlaps: no velocity is read for it.
             if (enter)
                 events_.push_back(PendingEvent{PendingEvent::TriggerEnter, ca, cb, ra->body, rb->body,
-                                               relative, btVector3(0, 1, 0), 0, 0, 0});
-            events_.push_back(PendingEvent{PendingEvent::TriggerStay, ca, cb, ra->body, rb->body, relative,
-                                           btVector3(0, 1, 0), 0, 0, 0});
+                                               btVector3(0, 0, 0), btVector3(0, 1, 0), 0, 0, 0});
+            events_.push_back(PendingEvent{PendingEvent::TriggerStay, ca, cb, ra->body, rb->body,
+                                           btVector3(0, 0, 0), btVector3(0, 1, 0), 0, 0, 0});
             continue;
         }
+        const btVector3 relative = velocityOf(*ra) - velocityOf(*rb);
 
         float impulse = 0;
         btVector3 normal(0, 0, 0), point(0, 0, 0);

@@ -55,7 +55,7 @@ struct PendingEvent {
     Collider* b;
     Rigidbody* bodyA;
     Rigidbody* bodyB;
-    btVector3 relativeVelocity;  // a minus b
+    btVector3 relativeVelocity;  // a minus b; collisions only
     btVector3 normal;            // from b towards a
     float impulse;
     int firstPoint;  // into the step's contact points
