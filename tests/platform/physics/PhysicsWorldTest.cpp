@@ -41,6 +41,45 @@ TEST(PhysicsWorldTest, FreeFallFollowsTheFixedStepAndHalfGTSquared) {
     EXPECT_EQ(s.world.stepCount(), 50u);
 }
 
+// Poses are written back into local placements under whatever parents the bodies have: a turned
+// plain parent shared by several, and a falling body under another falling body, whichever of
+// the two Bullet lists first.
+TEST(PhysicsWorldTest, BodiesUnderParentsFallWhereBulletPutsThemInTheWorld) {
+    PhysicsScene s;
+    auto ball = [&](const std::string& name, Transform* parent, const Vector3& at, bool bodyFirst = true) {
+        GameObject& o = s.scene().createObject(name, parent);
+        o.transform().setPosition(at);
+        if (bodyFirst) o.addComponent<Rigidbody>();
+        o.addComponent<SphereCollider>(0.5f);
+        return &o;
+    };
+    GameObject& rack = s.scene().createObject("rack");
+    rack.transform().setPosition({10, 20, 0});
+    rack.transform().rotate({0, 90, 30});
+    std::vector<GameObject*> balls = {ball("r1", &rack.transform(), {10, 40, 0}),
+                                      ball("r2", &rack.transform(), {10, 40, 3})};
+    GameObject* outer = ball("outer", nullptr, {-10, 40, 0});
+    balls.push_back(outer);
+    balls.push_back(ball("inner", &outer->transform(), {-10, 40, 3}));
+    // The child's body comes first this time: it is written back before its parent moves.
+    GameObject* outer2 = ball("outer2", nullptr, {-20, 40, 0}, false);
+    balls.push_back(ball("inner2", &outer2->transform(), {-20, 40, 3}));
+    outer2->addComponent<Rigidbody>();
+    balls.push_back(outer2);
+    std::vector<Vector3> start;
+    for (GameObject* o : balls) start.push_back(o->transform().position());
+
+    const int n = 50;
+    s.steps(n);
+    const float fallen = g * dt * dt * n * (n + 1) / 2.0f;
+    for (size_t i = 0; i < balls.size(); ++i) {
+        const Vector3 p = balls[i]->transform().position();
+        EXPECT_NEAR(p.x, start[i].x, 1e-3f) << balls[i]->name();
+        EXPECT_NEAR(p.y, start[i].y - fallen, 1e-3f) << balls[i]->name();
+        EXPECT_NEAR(p.z, start[i].z, 1e-3f) << balls[i]->name();
+    }
+}
+
 TEST(PhysicsWorldTest, KinematicBodiesStayPutAndReportNothingWithStaticColliders) {
     PhysicsScene s;
     Recorder& floorLog = s.record(s.floor());
@@ -413,7 +452,7 @@ TEST(PhysicsWorldTest, AKinematicContactListenerHearsExactlyTheContactsWithAKine
         if (h.a == heldCollider || h.b == heldCollider) expected.push_back(h);
     ASSERT_FALSE(expected.empty());
     EXPECT_GT(all.size(), expected.size());  // the floor and the two loose bodies were heard too
-    EXPECT_EQ(kinematic, expected);           // the same contacts, in the same order, nothing else
+    EXPECT_EQ(kinematic, expected);          // the same contacts, in the same order, nothing else
 }
 
 TEST(PhysicsWorldTest, ReportCountsBodiesAndSleepers) {

@@ -103,6 +103,47 @@ float dampingFor(float drag) {
 WorldImpl* current = nullptr;
 }  // namespace
 
+// Writes world poses into transforms the way setPositionAndRotation does, deriving a parent's
+// world-to-local conversion once for a run of its children instead of once for each: the pieces
+// of a building share their parent. It is derived again once the parent, or anything above it,
+// has changed its placement or parent since (their change counts tell).
+class PoseWriter {
+  public:
+    void write(Transform& t, const Vector3& position, const Quaternion& rotation) {
+        const Transform* parent = t.parent();
+        if (!parent) {
+            t.setPositionAndRotation(position, rotation);
+            return;
+        }
+        if (!holds(*parent)) take(*parent);
+        t.setLocalPosition(Vector3(worldToLocal_ * Vector4(position, 1.0f)));
+        t.setLocalRotation(inverseRotation_ * rotation);
+    }
+
+  private:
+    bool holds(const Transform& parent) const {
+        if (&parent != parent_) return false;
+        const Transform* p = &parent;
+        for (std::uint64_t count : counts_) {
+            if (!p || p->changeCount() != count) return false;
+            p = p->parent();
+        }
+        return p == nullptr;
+    }
+    void take(const Transform& parent) {
+        parent_ = &parent;
+        counts_.clear();
+        for (const Transform* p = &parent; p; p = p->parent()) counts_.push_back(p->changeCount());
+        worldToLocal_ = parent.worldToLocalMatrix();
+        inverseRotation_ = glm::inverse(parent.rotation());
+    }
+
+    const Transform* parent_ = nullptr;
+    std::vector<std::uint64_t> counts_;  // of the parent and each transform above it
+    Matrix4 worldToLocal_{1.0f};
+    Quaternion inverseRotation_{1, 0, 0, 0};
+};
+
 WorldImpl* currentWorld() {
     return current;
 }
@@ -521,20 +562,7 @@ void WorldImpl::step(float dt) {
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
 
-    // Dynamic bodies write their pose back; asleep ones have not moved since they fell asleep.
-    for (auto& r : dynamic_) {
-        btRigidBody* b = r->rigid();
-        const bool active = b->isActive();
-        r->written = active || r->wasActive;
-        if (r->written) {
-            const btTransform& t = b->getWorldTransform();
-            r->gameObject->transform().setPositionAndRotation(toVec(t.getOrigin()), toQuat(t.getRotation()));
-        }
-        r->wasActive = active;
-    }
-    // Stamps after every write, so a parent written after its child does not look like a hand move.
-    for (auto& r : dynamic_)
-        if (r->written) r->stamp = placementStamp(r->gameObject->transform());
+    writeBack();
 
     collectContacts();
     if (!listeners_.empty()) {
@@ -546,6 +574,41 @@ void WorldImpl::step(float dt) {
         }
     }
     deliver();
+}
+
+void WorldImpl::writeBack() {
+    // Dynamic bodies write their pose back; asleep ones have not moved since they fell asleep.
+    PoseWriter poses;
+    for (auto& r : dynamic_) {
+        btRigidBody* b = r->rigid();
+        const bool active = b->isActive();
+        r->written = active || r->wasActive;
+        if (r->written) {
+            writePose(*r, poses);
+            r->writtenInStep = steps_;
+            if (r->gameObject->transform().childCount() > 0) rewriteBelow(r->gameObject->transform(), poses);
+        }
+        r->wasActive = active;
+    }
+    // Stamps after every write, so a parent written after its child does not look like a hand move.
+    for (auto& r : dynamic_)
+        if (r->written) r->stamp = placementStamp(r->gameObject->transform());
+}
+
+void WorldImpl::writePose(const Record& r, PoseWriter& poses) {
+    const btTransform& t = r.object->getWorldTransform();
+    poses.write(r.gameObject->transform(), toVec(t.getOrigin()), toQuat(t.getRotation()));
+}
+
+void WorldImpl::rewriteBelow(const Transform& moved, PoseWriter& poses) {
+    // A body written earlier in this step under `moved` has been carried along by its move since:
+    // it goes back to where Bullet has it, and so on down. Bodies not yet written need nothing.
+    for (const Transform* child : moved.children()) {
+        if (const Rigidbody* rb = child->gameObject().getComponent<Rigidbody>())
+            if (const Record* r = rb->record_; r && r->kind == RecordKind::Body && r->writtenInStep == steps_)
+                writePose(*r, poses);
+        rewriteBelow(*child, poses);
+    }
 }
 
 btVector3 WorldImpl::velocityOf(const Record& r) const {

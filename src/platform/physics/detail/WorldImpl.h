@@ -17,6 +17,8 @@ namespace platform::detail {
 
 enum class RecordKind { Body, Static, Trigger };
 
+class PoseWriter;
+
 // One shape of a record: a collider and where it sits in the record's space.
 struct Part {
     Collider* collider = nullptr;
@@ -42,6 +44,7 @@ struct Record {
     bool inBullet = false;                            // added to the Bullet world
     bool wasActive = true;
     bool written = false;
+    std::uint64_t writtenInStep = 0;  // the step whose pose it last wrote back
     int listIndex = -1;
 
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
@@ -129,6 +132,10 @@ class WorldImpl {
     std::vector<std::unique_ptr<Record>>& listFor(const Record& r);
     void insert(std::unique_ptr<Record> r);
     std::unique_ptr<Record> take(Record& r);
+    // Dynamic bodies' poses into their transforms, parents' moves accounted for.
+    void writeBack();
+    void writePose(const Record& r, PoseWriter& poses);
+    void rewriteBelow(const Transform& moved, PoseWriter& poses);
     void collectContacts();
     void deliver();
     btVector3 velocityOf(const Record& r) const;
