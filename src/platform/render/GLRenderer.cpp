@@ -415,20 +415,14 @@ struct GLRenderer::Impl {
         return it->second.batch;
     }
 
+    // The scene's lists by type are kept between frames, so this walks only what draws.
     void gatherScene(const Scene& scene, const Vector3& eye, const Vector3& right, const Vector3& up) {
-        for (const auto& object : scene.objects()) {
-            if (object->isDestroyed() || !object->activeInHierarchy()) continue;
-            for (const auto& component : object->components()) {
-                if (!component->enabled()) continue;
-                if (auto* mesh = dynamic_cast<const MeshRenderer*>(component.get())) {
-                    gatherMesh(*mesh);
-                } else if (auto* particles = dynamic_cast<const ParticleSystem*>(component.get())) {
-                    gatherParticles(*particles);
-                } else if (auto* line = dynamic_cast<const LineRenderer*>(component.get())) {
-                    gatherLine(*line, eye, right, up);
-                }
-            }
-        }
+        for (const MeshRenderer* mesh : scene.findObjectsOfType<MeshRenderer>())
+            if (mesh->enabled()) gatherMesh(*mesh);
+        for (const ParticleSystem* particles : scene.findObjectsOfType<ParticleSystem>())
+            if (particles->enabled()) gatherParticles(*particles);
+        for (const LineRenderer* line : scene.findObjectsOfType<LineRenderer>())
+            if (line->enabled()) gatherLine(*line, eye, right, up);
     }
 
     void gatherMesh(const MeshRenderer& r) {
