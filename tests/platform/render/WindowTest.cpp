@@ -26,7 +26,9 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "platform/core/Resources.h"
 #include "support/PixelControl.h"
+#include "support/ScratchDir.h"
 
 using namespace platform;
 using topple::testing::pixelControl;
@@ -330,6 +332,24 @@ TEST_F(WindowTest, FilledImagesShowTheirShareAndScrollViewsClipTheirContent) {
     EXPECT_NE(p.pixel(260, 300) >> 8, blue);
     EXPECT_EQ(p.pixel(60, 170) >> 8, magenta);   // inside the view
     EXPECT_NE(p.pixel(60, 130) >> 8, magenta);   // below it: clipped
+}
+
+TEST_F(WindowTest, AnImageShowsItsPictureFile) {
+    // The picture's texture is made on the GL thread while this one lays out the interface.
+    topple::testing::ScratchDir dir;
+    std::filesystem::create_directories(dir.path() / "pictures");
+    Picture swatch;
+    swatch.width = swatch.height = 8;
+    for (int i = 0; i < 64; ++i) swatch.rgba.insert(swatch.rgba.end(), {255, 128, 0, 255});
+    ASSERT_TRUE(swatch.writePng(dir.path() / "pictures" / "swatch.png"));
+    const std::filesystem::path assets = Resources::root();
+    Resources::setRoot(dir.path());
+    auto& image = pixelControl(*app.activeScene().find("Canvas"), "swatch", {20, 300, 100, 40}).addComponent<Image>();
+    image.sprite = "swatch";
+    image.color = {1, 1, 1, 1};
+    const Picture p = frame();
+    Resources::setRoot(assets);
+    EXPECT_EQ(p.pixel(70, 320) >> 8, 0xff8000u);
 }
 
 TEST(WindowLifetime, TheApplicationMayEndBeforeTheWindowAndAWindowMayOpenAgain) {
