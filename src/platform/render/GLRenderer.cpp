@@ -1,5 +1,5 @@
 // OpenGL drawing of a frame: shadow map, sky, instanced mesh batches, particles, lines, then the
-// interface and the overlay through Dear ImGui, into an offscreen picture that the window shows.
+// interface and the overlay through Dear ImGui, straight into the window's back buffer.
 #include "platform/render/GLRenderer.h"
 
 #include <imgui.h>
@@ -235,7 +235,6 @@ struct GLRenderer::Impl {
     std::unordered_map<const std::vector<Vector3>*, HullEntry> hulls;
 
     GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;  // multisampled when samples > 1
-    GLuint finalFbo = 0, finalColour = 0, finalDepth = 0;   // what the window shows, UI included
     // The backdrop and the sky as last drawn, depth included, laid under each frame's scene.
     // Textures, single-sampled: the scene's target reads them per pixel whatever its samples.
     GLuint backdropFbo = 0, backdropColour = 0, backdropDepth = 0;
@@ -248,7 +247,8 @@ struct GLRenderer::Impl {
     std::vector<LineVertex> debugLineVertices;  // GL_LINES
 
     bool released = false;
-    bool unshown = false;  // a drawn frame waits to be shown
+    bool unshown = false;  // a drawn frame waits in the back buffer to be shown
+    Picture shown;         // the last frame kept as it was shown (see showKeeping)
 
     // What render() gathered for the GL thread to draw.
     RenderSettings settings;
@@ -313,13 +313,13 @@ struct GLRenderer::Impl {
     }
 
     void releaseTargets() {
-        GLuint rbs[] = {sceneColour, sceneDepth, finalColour, finalDepth};
-        glDeleteRenderbuffers(4, rbs);
+        GLuint rbs[] = {sceneColour, sceneDepth};
+        glDeleteRenderbuffers(2, rbs);
         GLuint textures[] = {backdropColour, backdropDepth};
         glDeleteTextures(2, textures);
-        GLuint fbos[] = {sceneFbo, finalFbo, backdropFbo};
-        glDeleteFramebuffers(3, fbos);
-        sceneFbo = sceneColour = sceneDepth = finalFbo = finalColour = finalDepth = 0;
+        GLuint fbos[] = {sceneFbo, backdropFbo};
+        glDeleteFramebuffers(2, fbos);
+        sceneFbo = sceneColour = sceneDepth = 0;
         backdropFbo = backdropColour = backdropDepth = 0;
         backdropKey.clear();
     }
@@ -365,11 +365,6 @@ struct GLRenderer::Impl {
     bool makeTargets() {
         releaseTargets();
         width = std::max(1, width), height = std::max(1, height);
-        if (!makeTarget(finalFbo, finalColour, finalDepth, 0)) {
-            Log::error("renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
-                       " picture to draw into");
-            return false;
-        }
         if (samples > 1 && !makeTarget(sceneFbo, sceneColour, sceneDepth, samples)) {
             Log::info("renderer: no multisampling, drawing without it");
             samples = 0;
@@ -766,23 +761,24 @@ struct GLRenderer::Impl {
     }
 
     void drawInterfaceAndOverlay() {
-        glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplOpenGL3_RenderDrawData(&interfaceDraw.data);
     }
 
-    // Copies the drawn picture to the window and swaps, once per drawn frame.
+    // Swaps the drawn frame into the window, once per drawn frame.
     void show() {
         if (!unshown || released || !window.window) return;
         unshown = false;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window.window, &w, &h);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         SDL_GL_SwapWindow(window.window);
+    }
+
+    // The same, keeping a copy of the frame for lastFrame(): once swapped, the back buffer's
+    // contents are undefined. Too slow for every frame, so only where a frame may be the last.
+    void showKeeping() {
+        if (unshown) shown = read();
+        show();
     }
 
     // On the engine's thread: everything of the frame that reads the scene, gathered into this
@@ -795,7 +791,7 @@ struct GLRenderer::Impl {
         if (!drawing || !ok) {
             takeGuiCommands();
             // A frame drawn before is still shown.
-            if (ok) gl.post([this] { show(); });
+            if (ok) gl.post([this] { showKeeping(); });
             return;
         }
         settings = RenderSettings::current();
@@ -855,13 +851,13 @@ struct GLRenderer::Impl {
         // outward face clockwise on screen.
         glFrontFace(glm::determinant(glm::mat3(camera.view)) < 0 ? GL_CW : GL_CCW);
         useLitProgram(settings, camera, viewProj, lightViewProj);
-        drawBackdrop(settings, camera, viewProj, samples > 1 ? sceneFbo : finalFbo);
+        drawBackdrop(settings, camera, viewProj, samples > 1 ? sceneFbo : 0);
         drawMeshes(false);
         glFrontFace(GL_CCW);
         drawLines(viewProj);
         if (samples > 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         glBindVertexArray(0);
@@ -887,13 +883,14 @@ struct GLRenderer::Impl {
         }
     }
 
+    // The frame in the window's back buffer, before it is swapped.
     Picture read() const {
         Picture image;
-        if (!finalFbo) return image;
         image.width = width;
         image.height = height;
         image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -945,7 +942,8 @@ bool GLRenderer::ok() const { return impl_->ok; }
 Picture GLRenderer::lastFrame() const {
     Picture image;
     impl_->gl.call([&] {
-        if (impl_->drawnFrames > 0 && !impl_->released) image = impl_->read();
+        if (impl_->drawnFrames == 0 || impl_->released) return;
+        image = impl_->unshown ? impl_->read() : impl_->shown;
     });
     return image;
 }
@@ -957,7 +955,7 @@ bool GLRenderer::drawing() const { return impl_->drawing; }
 void GLRenderer::resize(int width, int height) {
     if (width == impl_->width && height == impl_->height) return;
     impl_->gl.call([&] {
-        impl_->show();
+        impl_->showKeeping();
         impl_->width = width;
         impl_->height = height;
         impl_->makeTargets();
@@ -965,7 +963,7 @@ void GLRenderer::resize(int width, int height) {
 }
 
 void GLRenderer::present() {
-    impl_->gl.call([impl = impl_.get()] { impl->show(); });
+    impl_->gl.call([impl = impl_.get()] { impl->showKeeping(); });
 }
 
 void GLRenderer::setOverlayVisible(bool on) { impl_->overlay = on; }
