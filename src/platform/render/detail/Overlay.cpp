@@ -86,7 +86,7 @@ void drawOverlay(const OverlayData& data) {
         return;
     }
     const auto& s = data.stats;
-    ImGui::Text("frame %.2f ms (%.0f fps)  render %.2f ms", s.frameMs, s.frameMs > 0 ? 1000.0 / s.frameMs : 0.0,
+    ImGui::Text("frame %.2f ms (%.0f fps)  GL thread %.2f ms", s.frameMs, s.frameMs > 0 ? 1000.0 / s.frameMs : 0.0,
                 s.renderMs);
     ImGui::Text("input, physics, updates %.2f ms", s.simulationMs);
     ImGui::Text("draw calls %d  instances %d  hull meshes %d  backdrop %s", s.drawCalls, s.instances, s.hullMeshes,
