@@ -264,7 +264,7 @@ struct GLRenderer::Impl {
     bool init() {
         litProgram = buildProgram("lit", shaders::litVertex, shaders::litFragment);
         shadowProgram = buildProgram("shadow", shaders::shadowVertex, shaders::shadowFragment);
-        skyProgram = buildProgram("sky", shaders::skyVertex, shaders::skyFragment);
+        skyProgram = buildProgram("sky", shaders::screenVertex, shaders::skyFragment);
         lineProgram = buildProgram("line", shaders::lineVertex, shaders::lineFragment);
         backdropProgram = buildProgram("backdrop", shaders::screenVertex, shaders::backdropFragment);
         if (!litProgram || !shadowProgram || !skyProgram || !lineProgram || !backdropProgram) return false;

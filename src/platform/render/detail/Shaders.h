@@ -104,37 +104,30 @@ inline constexpr const char* shadowFragment = R"(#version 330 core
 void main() {}
 )";
 
-// The sky behind everything, from a triangle that covers the screen: the horizon colour where
-// the view ray is level, the top colour from halfway up.
-inline constexpr const char* skyVertex = R"(#version 330 core
-uniform mat4 uInverseViewProj;
-out vec3 vRay;
+// A triangle that covers the screen at the far plane, for passes that work pixel by pixel;
+// vScreen is the pixel's place on screen, -1 to 1 each way.
+inline constexpr const char* screenVertex = R"(#version 330 core
+out vec2 vScreen;
 void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vec4 near = uInverseViewProj * vec4(p, -1.0, 1.0);
-    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
-    vRay = far.xyz / far.w - near.xyz / near.w;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    vScreen = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    gl_Position = vec4(vScreen, 0.9999, 1.0);
 }
 )";
 
+// The sky behind everything, on the screen-covering triangle: the horizon colour where the
+// view ray is level, the top colour from halfway up.
 inline constexpr const char* skyFragment = R"(#version 330 core
-in vec3 vRay;
+in vec2 vScreen;
+uniform mat4 uInverseViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 fragColour;
 void main() {
-    float up = normalize(vRay).y;
+    vec4 near = uInverseViewProj * vec4(vScreen, -1.0, 1.0);
+    vec4 far = uInverseViewProj * vec4(vScreen, 1.0, 1.0);
+    float up = normalize(far.xyz / far.w - near.xyz / near.w).y;
     float t = smoothstep(-0.02, 0.5, up);
     fragColour = vec4(mix(uHorizon, uTop, t), 1.0);
-}
-)";
-
-// A triangle that covers the screen, for passes that work pixel by pixel.
-inline constexpr const char* screenVertex = R"(#version 330 core
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
