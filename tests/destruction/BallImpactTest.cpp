@@ -29,6 +29,15 @@ platform::GameObject* newestBall() {
 
 bool burst(const platform::GameObject& ball) { return ball.getComponent<platform::Rigidbody>()->isKinematic(); }
 
+// Runs frames until the impact relay raises its flag, for at most two seconds.
+bool relayFires(LevelRun& run) {
+    for (int frame = 0; frame < 120; ++frame) {
+        run.app().runFrame();
+        if (ImpactRelay::bShot) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> clips(LevelRun& run) {
     std::vector<std::string> names;
     for (const auto& play : run.app().system<platform::AudioSystem>()->played()) names.push_back(play.clip);
@@ -94,12 +103,7 @@ TEST(BallImpactTest, ABallThatOnlyGrazesASlimPieceStillBreaksItsBuilding) {
     const auto& far = run.level().placedBuildings().at(2);
     run.pointAt(far.copy->transform().position() + Vector3(-3.4f, 1.8f, 0));
     run.release();
-    bool flag = false;
-    for (int frame = 0; frame < 120 && !flag; ++frame) {
-        run.app().runFrame();
-        flag = ImpactRelay::bShot;
-    }
-    ASSERT_TRUE(flag) << "the ball touched no piece";
+    ASSERT_TRUE(relayFires(run)) << "the ball touched no piece";
     EXPECT_NEAR(checkTrigger::instance->pos.x, tower.copy->transform().position().x, 4.0f)
         << "not at the tower";
     run.runGameSeconds(0.3);
@@ -136,12 +140,7 @@ TEST(BallImpactTest, ABallFliesThroughRubbleTheGroundHasCounted) {
     const auto& tower = run.level().placedBuildings().at(0);
     run.pointAt(tower.copy->transform().position() + Vector3(0, 10, 0));  // the line runs through the wall
     run.release();
-    bool flag = false;
-    for (int frame = 0; frame < 120 && !flag; ++frame) {
-        run.app().runFrame();
-        flag = ImpactRelay::bShot;
-    }
-    ASSERT_TRUE(flag) << "the ball burst on the rubble";
+    ASSERT_TRUE(relayFires(run)) << "the ball burst on the rubble";
     EXPECT_GT(checkTrigger::instance->pos.x, -16.0f);
     EXPECT_NEAR(rubble.transform().position().x, -19.0f, 0.1f);  // untouched by the ball
 }
