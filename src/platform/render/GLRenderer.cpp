@@ -1,5 +1,5 @@
 // OpenGL drawing of a frame: shadow map, sky, instanced mesh batches, particles, lines, then the
-// interface and the overlay through Dear ImGui, straight into the window's back buffer.
+// interface and the overlay through Dear ImGui, into a picture the presenter then shows.
 #include "platform/render/GLRenderer.h"
 
 #include <imgui.h>
@@ -10,16 +10,12 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/detail/ForeignAllocations.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -27,6 +23,7 @@
 #include "platform/render/detail/CameraView.h"
 #include "platform/render/detail/ColliderOutlines.h"
 #include "platform/render/detail/Gl.h"
+#include "platform/render/detail/GlThread.h"
 #include "platform/render/detail/GuiCommands.h"
 #include "platform/render/detail/Interface.h"
 #include "platform/render/detail/Shaders.h"
@@ -115,79 +112,6 @@ void release(GpuMesh& m) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     m = {};
 }
-// The thread that owns the GL context once the renderer is up: it runs one job at a time, the
-// engine's thread handing it the next one as soon as the last is done. Before start() and after
-// stop() jobs run on the calling thread.
-class GlThread {
-public:
-    ~GlThread() { stop(); }
-
-    void start(SDL_Window* window, SDL_GLContext context) {
-        SDL_GL_MakeCurrent(window, nullptr);
-        thread_ = std::thread([this, window, context] {
-            // The driver's own allocations on this thread, thread-local ones included.
-            const ForeignAllocations driver;
-            SDL_GL_MakeCurrent(window, context);
-            std::unique_lock lock(mutex_);
-            for (;;) {
-                wake_.wait(lock, [&] { return busy_ || stopping_; });
-                if (!busy_) break;
-                lock.unlock();
-                job_();
-                lock.lock();
-                job_ = nullptr;
-                busy_ = false;
-                wake_.notify_all();
-            }
-            SDL_GL_MakeCurrent(window, nullptr);
-        });
-        window_ = window;
-        context_ = context;
-    }
-
-    // Hands a job over once the one before is done, and returns without waiting for it.
-    void post(std::function<void()> job) {
-        if (!thread_.joinable()) return job();
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return !busy_; });
-        job_ = std::move(job);
-        busy_ = true;
-        wake_.notify_all();
-    }
-    // Waits until the last job is done.
-    void finish() {
-        if (!thread_.joinable()) return;
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return !busy_; });
-    }
-    void call(std::function<void()> job) {
-        post(std::move(job));
-        finish();
-    }
-    // Ends the thread; the context is current on the calling thread again.
-    void stop() {
-        if (!thread_.joinable()) return;
-        finish();
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-        SDL_GL_MakeCurrent(window_, context_);
-    }
-
-private:
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::function<void()> job_;  // the job in hand while busy_
-    bool busy_ = false;
-    bool stopping_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-};
-
 // A frame's ImGui draw data, copied so that ImGui can lay out the next frame while it is drawn.
 struct InterfaceDraw {
     ImDrawData data;
@@ -221,7 +145,6 @@ struct GLRenderer::Impl {
     bool overlay = false;
     Stats stats;
     long frame = 0;
-    long drawnFrames = 0;
     std::vector<std::function<std::string()>> overlayStats;
     std::function<void(std::vector<DebugLine>&)> debugLines;
 
@@ -246,9 +169,15 @@ struct GLRenderer::Impl {
     std::vector<LineVertex> lineVertices;       // triangles: ribbons of line renderers
     std::vector<LineVertex> debugLineVertices;  // GL_LINES
 
+    // Frames are drawn into these two pictures by turns: while one is drawn, the presenter
+    // shows the other.
+    struct FrameTarget {
+        GLuint fbo = 0, colour = 0, depth = 0;
+    };
+    std::array<FrameTarget, 2> frames;
+    int lastDrawn = -1;  // the picture of the last drawn frame, -1 before the first
+
     bool released = false;
-    bool unshown = false;  // a drawn frame waits in the back buffer to be shown
-    Picture shown;         // the last frame kept as it was shown (see showKeeping)
 
     // What render() gathered for the GL thread to draw.
     RenderSettings settings;
@@ -257,6 +186,13 @@ struct GLRenderer::Impl {
     InterfaceDraw interfaceDraw;
     double gatherMs = 0;
     GlThread gl;
+
+    // Shows drawn frames in the window on a second context of its own, sharing this one's
+    // objects: a swap waits for the frame to be rasterised and then copies it to the display,
+    // and the GL thread draws the next frame meanwhile. Without a second context its jobs run
+    // on the GL thread.
+    GlThread presenter;
+    SDL_GLContext presenterContext = nullptr;
 
     Impl(std::shared_ptr<WindowHandle> h, int wd, int ht, int s)
         : handle(std::move(h)), window(*handle), width(wd), height(ht), samples(s) {}
@@ -322,6 +258,13 @@ struct GLRenderer::Impl {
         sceneFbo = sceneColour = sceneDepth = 0;
         backdropFbo = backdropColour = backdropDepth = 0;
         backdropKey.clear();
+        for (FrameTarget& f : frames) {
+            GLuint frameTextures[] = {f.colour, f.depth};
+            glDeleteTextures(2, frameTextures);
+            glDeleteFramebuffers(1, &f.fbo);
+            f = {};
+        }
+        lastDrawn = -1;
     }
 
     bool makeTarget(GLuint& fbo, GLuint& colour, GLuint& depth, int s) {
@@ -369,9 +312,11 @@ struct GLRenderer::Impl {
             Log::info("renderer: no multisampling, drawing without it");
             samples = 0;
         }
-        if (!makeTextureTarget(backdropFbo, backdropColour, backdropDepth)) {
-            Log::error("renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
-                       " backdrop picture");
+        bool made = makeTextureTarget(backdropFbo, backdropColour, backdropDepth);
+        for (FrameTarget& f : frames) made = made && makeTextureTarget(f.fbo, f.colour, f.depth);
+        if (!made) {
+            Log::error("renderer: cannot make " + std::to_string(width) + "x" + std::to_string(height) +
+                       " pictures to draw into");
             return false;
         }
         return true;
@@ -760,25 +705,49 @@ struct GLRenderer::Impl {
         interfaceDraw.copy(*ImGui::GetDrawData());
     }
 
-    void drawInterfaceAndOverlay() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    void drawInterfaceAndOverlay(GLuint target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplOpenGL3_RenderDrawData(&interfaceDraw.data);
     }
 
-    // Swaps the drawn frame into the window, once per drawn frame.
-    void show() {
-        if (!unshown || released || !window.window) return;
-        unshown = false;
-        SDL_GL_SwapWindow(window.window);
+    // Hands the frame just drawn to the presenter, once it is done with the one before: from
+    // then on the picture the next frame is drawn into is free.
+    void present(const FrameTarget& frame) {
+        if (!window.window) return;
+        GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();  // the rasteriser starts on this frame now
+        presenter.post([this, drawn, colour = frame.colour, w = width, h = height] {
+            // Another context's commands are not ordered with this one's: wait until the
+            // picture is rasterised whole.
+            GLsync fence = drawn;
+            while (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000) == GL_TIMEOUT_EXPIRED) {
+            }
+            glDeleteSync(fence);
+            // Framebuffers are not shared between contexts, so the presenter reads the
+            // picture through one of its own. A same-sized blit is a plain copy.
+            GLuint read = 0;
+            glGenFramebuffers(1, &read);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &read);
+            SDL_GL_SwapWindow(window.window);
+        });
     }
 
-    // The same, keeping a copy of the frame for lastFrame(): once swapped, the back buffer's
-    // contents are undefined. Too slow for every frame, so only where a frame may be the last.
-    void showKeeping() {
-        if (unshown) shown = read();
-        show();
+    void startPresenter() {
+        presenterContext = createSharedContext(window.window, window.context, "the showing of frames");
+        if (presenterContext) presenter.start(window.window, presenterContext);
+    }
+
+    void stopPresenter() {
+        presenter.stop();
+        if (presenterContext) SDL_GL_DeleteContext(presenterContext);
+        presenterContext = nullptr;
     }
 
     // On the engine's thread: everything of the frame that reads the scene, gathered into this
@@ -789,9 +758,7 @@ struct GLRenderer::Impl {
         gl.finish();
         ++frame;
         if (!drawing || !ok) {
-            takeGuiCommands();
-            // A frame drawn before is still shown.
-            if (ok) gl.post([this] { showKeeping(); });
+            takeGuiCommands();  // a frame drawn before is still shown
             return;
         }
         settings = RenderSettings::current();
@@ -843,29 +810,27 @@ struct GLRenderer::Impl {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         if (settings.shadows) drawShadows(lightViewProj);
-        // The previous frame goes to the window only now: its pixels were filled in while this
-        // frame was gathered, and the shadow pass above was issued while they were.
-        show();
+        const int into = (lastDrawn + 1) % static_cast<int>(frames.size());
+        const FrameTarget& frame = frames[static_cast<size_t>(into)];
 
         // The camera's view mirrors the world (its +z looks forward), which turns every
         // outward face clockwise on screen.
         glFrontFace(glm::determinant(glm::mat3(camera.view)) < 0 ? GL_CW : GL_CCW);
         useLitProgram(settings, camera, viewProj, lightViewProj);
-        drawBackdrop(settings, camera, viewProj, samples > 1 ? sceneFbo : 0);
+        drawBackdrop(settings, camera, viewProj, samples > 1 ? sceneFbo : frame.fbo);
         drawMeshes(false);
         glFrontFace(GL_CCW);
         drawLines(viewProj);
         if (samples > 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
             glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         glBindVertexArray(0);
-        if (window.imgui) drawInterfaceAndOverlay();
+        if (window.imgui) drawInterfaceAndOverlay(frame.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glFlush();  // the rasteriser starts on this frame now, not when it is shown
-        unshown = true;
-        ++drawnFrames;
+        lastDrawn = into;
+        present(frame);
         stats.hullMeshes = static_cast<int>(hulls.size());
         stats.renderMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
@@ -883,14 +848,14 @@ struct GLRenderer::Impl {
         }
     }
 
-    // The frame in the window's back buffer, before it is swapped.
+    // The last drawn frame.
     Picture read() const {
         Picture image;
         image.width = width;
         image.height = height;
         image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frames[static_cast<size_t>(lastDrawn)].fbo);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -919,6 +884,7 @@ GLRenderer::GLRenderer(std::shared_ptr<detail::WindowHandle> window, int width, 
     // The interface's font texture and programs, made now so that the first frame has them.
     if (impl_->window.imgui) ImGui_ImplOpenGL3_NewFrame();
     detail::setInterfaceGl([impl = impl_.get()](const std::function<void()>& job) { impl->gl.call(job); });
+    impl_->startPresenter();
     impl_->gl.start(impl_->window.window, impl_->window.context);
 }
 
@@ -931,6 +897,8 @@ void GLRenderer::releaseGl() {
     if (impl_->released) return;
     detail::setGuiRecording(false);
     detail::setInterfaceGl(nullptr);
+    impl_->gl.finish();
+    impl_->stopPresenter();
     // Without a context the GL objects went with it.
     if (impl_->window.context) impl_->gl.call([impl = impl_.get()] { impl->destroy(); });
     impl_->gl.stop();
@@ -942,8 +910,7 @@ bool GLRenderer::ok() const { return impl_->ok; }
 Picture GLRenderer::lastFrame() const {
     Picture image;
     impl_->gl.call([&] {
-        if (impl_->drawnFrames == 0 || impl_->released) return;
-        image = impl_->unshown ? impl_->read() : impl_->shown;
+        if (impl_->lastDrawn >= 0 && !impl_->released) image = impl_->read();
     });
     return image;
 }
@@ -955,7 +922,7 @@ bool GLRenderer::drawing() const { return impl_->drawing; }
 void GLRenderer::resize(int width, int height) {
     if (width == impl_->width && height == impl_->height) return;
     impl_->gl.call([&] {
-        impl_->showKeeping();
+        impl_->presenter.finish();  // it may still be reading a picture about to go
         impl_->width = width;
         impl_->height = height;
         impl_->makeTargets();
@@ -963,7 +930,8 @@ void GLRenderer::resize(int width, int height) {
 }
 
 void GLRenderer::present() {
-    impl_->gl.call([impl = impl_.get()] { impl->showKeeping(); });
+    impl_->gl.finish();
+    impl_->presenter.finish();
 }
 
 void GLRenderer::setOverlayVisible(bool on) { impl_->overlay = on; }

@@ -49,9 +49,8 @@ public:
     bool drawing() const;
     // The window's drawable size changed.
     void resize(int width, int height);
-    // Shows the last drawn frame in the window, if it is not shown yet. A drawn frame is shown
-    // while the next one is drawn, so that a software rasteriser fills it in meanwhile; call
-    // this when no frame follows.
+    // Waits until the last drawn frame is shown in the window. A drawn frame is shown by a
+    // thread of the renderer's while the next one is drawn; call this when no frame follows.
     void present();
     // Frees every GL object while the context still exists and ends the GL thread, leaving the
     // context current on the calling thread; the renderer draws nothing after.

@@ -1,0 +1,73 @@
+#include "platform/render/detail/GlThread.h"
+
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/detail/ForeignAllocations.h"
+
+namespace platform::detail {
+
+void GlThread::start(SDL_Window* window, SDL_GLContext context) {
+    handedOver_ = SDL_GL_GetCurrentContext() == context;
+    if (handedOver_) SDL_GL_MakeCurrent(window, nullptr);
+    thread_ = std::thread([this, window, context] {
+        // The driver's own allocations on this thread, thread-local ones included.
+        const ForeignAllocations driver;
+        SDL_GL_MakeCurrent(window, context);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return busy_ || stopping_; });
+            if (!busy_) break;
+            lock.unlock();
+            job_();
+            lock.lock();
+            job_ = nullptr;
+            busy_ = false;
+            wake_.notify_all();
+        }
+        SDL_GL_MakeCurrent(window, nullptr);
+    });
+    window_ = window;
+    context_ = context;
+}
+
+void GlThread::post(std::function<void()> job) {
+    if (!thread_.joinable()) return job();
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return !busy_; });
+    job_ = std::move(job);
+    busy_ = true;
+    wake_.notify_all();
+}
+
+void GlThread::finish() {
+    if (!thread_.joinable()) return;
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return !busy_; });
+}
+
+void GlThread::stop() {
+    if (!thread_.joinable()) return;
+    finish();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    stopping_ = false;
+    if (handedOver_) SDL_GL_MakeCurrent(window_, context_);
+}
+
+SDL_GLContext createSharedContext(SDL_Window* window, SDL_GLContext current, const char* purpose) {
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    SDL_GL_MakeCurrent(window, current);
+    if (!context)
+        Log::info(std::string("renderer: no second GL context, the drawing thread does ") + purpose + " itself (" +
+                  SDL_GetError() + ")");
+    return context;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,55 @@
+// A thread that holds a GL context and runs one job at a time, handed to it by another thread.
+// Private to the renderer.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace platform::detail {
+
+// Before start() and after stop() jobs run on the calling thread, whose context is current.
+class GlThread {
+public:
+    GlThread() = default;
+    GlThread(const GlThread&) = delete;
+    GlThread& operator=(const GlThread&) = delete;
+    ~GlThread() { stop(); }
+
+    // Takes the context over: it is current on the new thread, and on no other; if it was
+    // current on the calling thread, it is no longer.
+    void start(SDL_Window* window, SDL_GLContext context);
+    bool running() const { return thread_.joinable(); }
+
+    // Hands a job over once the one before is done, and returns without waiting for it.
+    void post(std::function<void()> job);
+    // Waits until the last job is done.
+    void finish();
+    void call(std::function<void()> job) {
+        post(std::move(job));
+        finish();
+    }
+    // Ends the thread; a context taken from the calling thread is current there again.
+    void stop();
+
+private:
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::function<void()> job_;  // the job in hand while busy_
+    bool busy_ = false;
+    bool stopping_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool handedOver_ = false;  // the context was the starting thread's current one
+};
+
+// A second context for `window` that shares the current one's objects, for a thread of its own;
+// the current context stays current. Null, with the reason logged as `purpose`, when the driver
+// gives none.
+SDL_GLContext createSharedContext(SDL_Window* window, SDL_GLContext current, const char* purpose);
+
+}  // namespace platform::detail
