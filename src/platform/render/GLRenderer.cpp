@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 #include <cmath>
 #include <unordered_map>
 
@@ -43,10 +44,21 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 33 * sizeof(float));
 
-struct GpuMesh {
+// One way of drawing a mesh: its distinct vertices and the triangles as indices into them.
+struct GpuVertices {
     GLuint vao = 0;
     GLuint vbo = 0;
-    int vertexCount = 0;
+    GLuint ebo = 0;
+    int indexCount = 0;
+};
+
+// A mesh twice over: with its normals for the lit pass, and as bare corners for the shadow pass,
+// where a box has 8 vertices to shade instead of 24. Vertices are shaded once per instance,
+// however many triangles share them.
+struct GpuMesh {
+    GpuVertices lit;
+    GpuVertices shadow;
+    bool uploaded() const { return lit.vao != 0; }
 };
 
 // Instances of one mesh this frame, laid out in that order in the instance buffer: shadow casters
@@ -86,15 +98,31 @@ Instance makeInstance(const Matrix4& model, const Vector4& colour, float roughne
     return in;
 }
 
-GpuMesh upload(const MeshData& data) {
-    GpuMesh m;
-    m.vertexCount = data.vertexCount();
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
-                 data.vertices.data(), GL_STATIC_DRAW);
+// With `normals` false, vertices that differ only in their normal are one.
+GpuVertices uploadVertices(const MeshData& data, bool normals) {
+    std::vector<float> vertices;
+    std::vector<GLuint> indices;
+    std::map<std::array<float, 6>, GLuint> seen;
+    for (size_t i = 0; i + 6 <= data.vertices.size(); i += 6) {
+        const float* f = &data.vertices[i];
+        std::array<float, 6> key{f[0], f[1], f[2], 0.0f, 0.0f, 0.0f};
+        if (normals) std::copy_n(f + 3, 3, key.begin() + 3);
+        const auto [at, added] = seen.emplace(key, static_cast<GLuint>(seen.size()));
+        if (added) vertices.insert(vertices.end(), key.begin(), key.end());
+        indices.push_back(at->second);
+    }
+    GpuVertices v;
+    v.indexCount = static_cast<int>(indices.size());
+    glGenVertexArrays(1, &v.vao);
+    glGenBuffers(1, &v.vbo);
+    glGenBuffers(1, &v.ebo);
+    glBindVertexArray(v.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, v.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, v.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
@@ -104,14 +132,23 @@ GpuMesh upload(const MeshData& data) {
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
-    return m;
+    return v;
+}
+
+GpuMesh upload(const MeshData& data) { return {uploadVertices(data, true), uploadVertices(data, false)}; }
+
+void release(GpuVertices& v) {
+    GLuint buffers[] = {v.vbo, v.ebo};
+    glDeleteBuffers(2, buffers);
+    if (v.vao) glDeleteVertexArrays(1, &v.vao);
+    v = {};
 }
 
 void release(GpuMesh& m) {
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    m = {};
+    release(m.lit);
+    release(m.shadow);
 }
+
 // A frame's ImGui draw data, copied so that ImGui can lay out the next frame while it is drawn.
 struct InterfaceDraw {
     ImDrawData data;
@@ -518,10 +555,11 @@ struct GLRenderer::Impl {
         glUseProgram(shadowProgram);
         glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
         forEachBatch([&](GpuMesh& mesh, Batch& b) {
-            if (b.casters.empty() || !mesh.vertexCount) return;
-            glBindVertexArray(mesh.vao);
+            if (b.casters.empty() || !mesh.shadow.indexCount) return;
+            glBindVertexArray(mesh.shadow.vao);
             bindInstances(b.offset);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(b.casters.size()));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.shadow.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.casters.size()));
             ++stats.drawCalls;
         });
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -588,10 +626,11 @@ struct GLRenderer::Impl {
         glDepthFunc(GL_LESS);
         forEachBatch([&](GpuMesh& mesh, Batch& b) {
             const size_t count = backdrop ? b.backdrop.size() : b.lit();
-            if (!count || !mesh.vertexCount) return;
-            glBindVertexArray(mesh.vao);
+            if (!count || !mesh.lit.indexCount) return;
+            glBindVertexArray(mesh.lit.vao);
             bindInstances(b.offset + (backdrop ? b.lit() : 0));
-            glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(count));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.lit.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(count));
             ++stats.drawCalls;
             stats.instances += static_cast<int>(count);
         });
@@ -607,7 +646,7 @@ struct GLRenderer::Impl {
                                horizon.r, horizon.g, horizon.b, s.fogStart, s.fogDistance, s.fogStrength,
                                static_cast<float>(width), static_cast<float>(height)});
         forEachBatch([&](GpuMesh& mesh, Batch& b) {
-            key.push_back(static_cast<float>(mesh.vao));
+            key.push_back(static_cast<float>(mesh.lit.vao));
             key.push_back(static_cast<float>(b.backdrop.size()));
             for (const Instance& in : b.backdrop) {
                 const float* f = in.model;
@@ -800,7 +839,7 @@ struct GLRenderer::Impl {
         stats.backdropDraws = 0;
         pruneHulls();
         for (auto& [key, entry] : hulls)
-            if (!entry.mesh.vao) entry.mesh = upload(convexHull(*entry.points));
+            if (!entry.mesh.uploaded()) entry.mesh = upload(convexHull(*entry.points));
         uploadInstances();
 
         // Every mesh is closed, so the faces turned away are never seen: drop them before they
