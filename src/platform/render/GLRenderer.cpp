@@ -778,9 +778,17 @@ struct GLRenderer::Impl {
         });
     }
 
-    void startPresenter() {
+    // The presenter's context is made while the engine thread still holds the drawing one, and
+    // handed to its thread once the drawing thread holds its own.
+    void makePresenterContext() {
         presenterContext = createSharedContext(window.window, window.context, "the showing of frames");
-        if (presenterContext) presenter.start(window.window, presenterContext);
+    }
+
+    void startPresenter() {
+        if (presenterContext && !presenter.start(window.window, presenterContext, "the showing of frames")) {
+            SDL_GL_DeleteContext(presenterContext);
+            presenterContext = nullptr;
+        }
     }
 
     void stopPresenter() {
@@ -923,8 +931,9 @@ GLRenderer::GLRenderer(std::shared_ptr<detail::WindowHandle> window, int width, 
     // The interface's font texture and programs, made now so that the first frame has them.
     if (impl_->window.imgui) ImGui_ImplOpenGL3_NewFrame();
     detail::setInterfaceGl([impl = impl_.get()](const std::function<void()>& job) { impl->gl.call(job); });
+    impl_->makePresenterContext();
+    impl_->gl.start(impl_->window.window, impl_->window.context, "drawing");
     impl_->startPresenter();
-    impl_->gl.start(impl_->window.window, impl_->window.context);
 }
 
 GLRenderer::~GLRenderer() {

@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -248,28 +250,44 @@ TEST_F(WindowTest, DrawsParticlesAndLinesInInstancedBatches) {
     EXPECT_GT(stats.drawCalls, 3);
 }
 
-TEST(WindowWithoutDisplay, SaysSoInOneLineAndTheRunGoesOnHeadless) {
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved = display ? display : "";
-    unsetenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const std::string savedWayland = wayland ? wayland : "";
-    unsetenv("WAYLAND_DISPLAY");
-    Log::clear();
-    {
-        Application app;
-        WindowRunner runner;
-        EXPECT_FALSE(WindowRunner::displayAvailable());
-        EXPECT_FALSE(runner.open(app));
-        EXPECT_EQ(Log::lines().size(), 1u);
-        EXPECT_TRUE(Log::contains("no display"));
-        EXPECT_FALSE(runner.screenshot(std::filesystem::temp_directory_path() / "never.png"));
+// Unsets the display variables for one scope, as on a machine without a display.
+class NoDisplay {
+public:
+    NoDisplay() {
+        for (auto& [name, value] : saved_)
+            if (const char* v = std::getenv(name)) value = v;
+        for (auto& [name, value] : saved_) unsetenv(name);
     }
-    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
-    if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+    ~NoDisplay() {
+        for (auto& [name, value] : saved_)
+            if (value) setenv(name, value->c_str(), 1);
+    }
+    NoDisplay(const NoDisplay&) = delete;
+    NoDisplay& operator=(const NoDisplay&) = delete;
+
+private:
+    std::pair<const char*, std::optional<std::string>> saved_[2] = {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
+};
+
+TEST(WindowWithoutDisplay, SaysSoInOneLineAndTheRunGoesOnHeadless) {
+    const NoDisplay none;
+    Log::clear();
+    Application app;
+    WindowRunner runner;
+    EXPECT_FALSE(WindowRunner::displayAvailable());
+    EXPECT_FALSE(runner.open(app));
+    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_TRUE(Log::contains("no display"));
+    EXPECT_FALSE(runner.screenshot(std::filesystem::temp_directory_path() / "never.png"));
 }
 
-TEST(WindowOffscreen, AHiddenWindowDrawsPicturesOfAHeadlessRun) {
+// With a display the hidden window is an X window; without one SDL draws through EGL, which
+// lets a surface be current on one thread only, so the frames are shown on the drawing thread.
+class WindowOffscreen : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WindowOffscreen, AHiddenWindowDrawsPicturesOfAHeadlessRun) {
+    std::optional<NoDisplay> none;
+    if (!GetParam()) none.emplace();
     Log::clear();
     SceneManager::registerScene("WindowTestScene", buildScene);
     Application app{ApplicationConfig{.width = W, .height = H}};
@@ -289,6 +307,9 @@ TEST(WindowOffscreen, AHiddenWindowDrawsPicturesOfAHeadlessRun) {
     ASSERT_FALSE(p.empty());
     EXPECT_GT(channelDistance(p.pixel(W / 2, 80), p.pixel(W / 2, H - 2)), 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Display, WindowOffscreen, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "X11" : "NoDisplay"; });
 
 TEST_F(WindowTest, TheDeveloperOverlayShowsOverTheGameWithColliderOutlines) {
     GameObject& box = *app.activeScene().find("box");

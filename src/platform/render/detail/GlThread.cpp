@@ -7,14 +7,22 @@
 
 namespace platform::detail {
 
-void GlThread::start(SDL_Window* window, SDL_GLContext context) {
+bool GlThread::start(SDL_Window* window, SDL_GLContext context, const char* purpose) {
     handedOver_ = SDL_GL_GetCurrentContext() == context;
     if (handedOver_) SDL_GL_MakeCurrent(window, nullptr);
-    thread_ = std::thread([this, window, context] {
+    window_ = window;
+    context_ = context;
+    started_ = 0;
+    std::string error;
+    thread_ = std::thread([this, window, context, &error] {
         // The driver's own allocations on this thread, thread-local ones included.
         const ForeignAllocations driver;
-        SDL_GL_MakeCurrent(window, context);
+        const bool current = SDL_GL_MakeCurrent(window, context) == 0;
         std::unique_lock lock(mutex_);
+        if (!current) error = SDL_GetError();
+        started_ = current ? 1 : -1;
+        wake_.notify_all();
+        if (!current) return;
         for (;;) {
             wake_.wait(lock, [&] { return busy_ || stopping_; });
             if (!busy_) break;
@@ -27,8 +35,16 @@ void GlThread::start(SDL_Window* window, SDL_GLContext context) {
         }
         SDL_GL_MakeCurrent(window, nullptr);
     });
-    window_ = window;
-    context_ = context;
+    {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return started_ != 0; });
+    }
+    if (started_ > 0) return true;
+    thread_.join();
+    if (handedOver_) SDL_GL_MakeCurrent(window, context);
+    handedOver_ = false;
+    Log::info(std::string("renderer: ") + purpose + " stays on the calling thread, its GL context cannot be current on another (" + error + ")");
+    return false;
 }
 
 void GlThread::post(std::function<void()> job) {

@@ -20,8 +20,11 @@ public:
     ~GlThread() { stop(); }
 
     // Takes the context over: it is current on the new thread, and on no other; if it was
-    // current on the calling thread, it is no longer.
-    void start(SDL_Window* window, SDL_GLContext context);
+    // current on the calling thread, it is no longer. False, with the reason logged as
+    // `purpose`, when the new thread cannot make it current (EGL lets a surface be current on
+    // one thread only): then no thread is started, and a context taken from the calling thread
+    // is current there again.
+    bool start(SDL_Window* window, SDL_GLContext context, const char* purpose);
     bool running() const { return thread_.joinable(); }
 
     // Hands a job over once the one before is done, and returns without waiting for it.
@@ -42,6 +45,7 @@ private:
     std::function<void()> job_;  // the job in hand while busy_
     bool busy_ = false;
     bool stopping_ = false;
+    int started_ = 0;  // 1 once the thread holds the context, -1 if it could not take it
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool handedOver_ = false;  // the context was the starting thread's current one
