@@ -43,7 +43,8 @@ bool GlThread::start(SDL_Window* window, SDL_GLContext context, const char* purp
     thread_.join();
     if (handedOver_) SDL_GL_MakeCurrent(window, context);
     handedOver_ = false;
-    Log::info(std::string("renderer: ") + purpose + " stays on the calling thread, its GL context cannot be current on another (" + error + ")");
+    Log::info(std::string("renderer: ") + purpose +
+              " stays on the calling thread, its GL context cannot be current on another (" + error + ")");
     return false;
 }
 
