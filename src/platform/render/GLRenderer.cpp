@@ -780,12 +780,11 @@ struct GLRenderer::Impl {
 
     // The presenter's context is made while the engine thread still holds the drawing one, and
     // handed to its thread once the drawing thread holds its own.
-    void makePresenterContext() {
-        presenterContext = createSharedContext(window.window, window.context, "the showing of frames");
-    }
+    static constexpr const char* presenting = "the showing of frames";
+    void makePresenterContext() { presenterContext = createSharedContext(window.window, window.context, presenting); }
 
     void startPresenter() {
-        if (presenterContext && !presenter.start(window.window, presenterContext, "the showing of frames")) {
+        if (presenterContext && !presenter.start(window.window, presenterContext, presenting)) {
             SDL_GL_DeleteContext(presenterContext);
             presenterContext = nullptr;
         }

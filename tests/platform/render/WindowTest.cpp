@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 #include "platform/core/Resources.h"
+#include "support/EnvVar.h"
 #include "support/PixelControl.h"
 #include "support/ScratchDir.h"
 
@@ -250,23 +250,10 @@ TEST_F(WindowTest, DrawsParticlesAndLinesInInstancedBatches) {
     EXPECT_GT(stats.drawCalls, 3);
 }
 
-// Unsets the display variables for one scope, as on a machine without a display.
-class NoDisplay {
-public:
-    NoDisplay() {
-        for (auto& [name, value] : saved_)
-            if (const char* v = std::getenv(name)) value = v;
-        for (auto& [name, value] : saved_) unsetenv(name);
-    }
-    ~NoDisplay() {
-        for (auto& [name, value] : saved_)
-            if (value) setenv(name, value->c_str(), 1);
-    }
-    NoDisplay(const NoDisplay&) = delete;
-    NoDisplay& operator=(const NoDisplay&) = delete;
-
-private:
-    std::pair<const char*, std::optional<std::string>> saved_[2] = {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
+// Clears the display variables for one scope, as on a machine without a display.
+struct NoDisplay {
+    topple::testing::EnvVar x11{"DISPLAY", nullptr};
+    topple::testing::EnvVar wayland{"WAYLAND_DISPLAY", nullptr};
 };
 
 TEST(WindowWithoutDisplay, SaysSoInOneLineAndTheRunGoesOnHeadless) {

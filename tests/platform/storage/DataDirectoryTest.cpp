@@ -4,31 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
+#include "support/EnvVar.h"
 #include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using platform::DataDirectory;
+using topple::testing::EnvVar;
 using topple::testing::ScratchDir;
 
 namespace {
-
-// Sets or clears an environment variable for one test and puts the old value back.
-class EnvVar {
-  public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~EnvVar() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 unsigned modeOf(const fs::path& p) {
     struct stat info {};

@@ -25,7 +25,6 @@ public:
     // one thread only): then no thread is started, and a context taken from the calling thread
     // is current there again.
     bool start(SDL_Window* window, SDL_GLContext context, const char* purpose);
-    bool running() const { return thread_.joinable(); }
 
     // Hands a job over once the one before is done, and returns without waiting for it.
     void post(std::function<void()> job);
