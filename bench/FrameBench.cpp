@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
-#include "FrameTimes.h"
 
 using namespace platform;
 using topple::bench::reportFrameTimes;
@@ -59,8 +59,8 @@ void buildHeavyScene(Scene& s) {
     gm.material.colour = {0.42f, 0.62f, 0.34f, 1};
     ground.addComponent<BoxCollider>(Vector3(120, 1, 120));
 
-    const Vector4 colours[4] = {{0.85f, 0.78f, 0.62f, 1}, {0.72f, 0.36f, 0.28f, 1}, {0.6f, 0.65f, 0.72f, 1},
-                                {0.9f, 0.86f, 0.8f, 1}};
+    const Vector4 colours[4] = {
+        {0.85f, 0.78f, 0.62f, 1}, {0.72f, 0.36f, 0.28f, 1}, {0.6f, 0.65f, 0.72f, 1}, {0.9f, 0.86f, 0.8f, 1}};
     for (int b = 0; b < 4; ++b) {
         GameObject& building = s.createObject("building" + std::to_string(b));
         building.transform().setPosition({-10.5f + 7.0f * static_cast<float>(b), 0, 0});
@@ -70,9 +70,9 @@ void buildHeavyScene(Scene& s) {
                 for (int z = 0; z < 2; ++z) {
                     GameObject& piece = s.createObject("piece", &building.transform());
                     const float offset = (layer % 2) ? 0.25f : -0.25f;
-                    piece.transform().setLocalPosition(
-                        {(static_cast<float>(x) - 1.5f) * 1.05f + offset, 0.25f + 0.5f * static_cast<float>(layer),
-                         (static_cast<float>(z) - 0.5f) * 1.05f});
+                    piece.transform().setLocalPosition({(static_cast<float>(x) - 1.5f) * 1.05f + offset,
+                                                        0.25f + 0.5f * static_cast<float>(layer),
+                                                        (static_cast<float>(z) - 0.5f) * 1.05f});
                     piece.setTag("Bullet");
                     auto& m = piece.addComponent<MeshRenderer>();
                     m.setBox({1, 0.5f, 1});
@@ -136,7 +136,8 @@ void strike(Application& app) {
 
 std::unique_ptr<Application> makeApp() {
     SceneManager::registerScene("Heavy", buildHeavyScene);
-    auto app = std::make_unique<Application>(ApplicationConfig{.headless = true, .width = 600, .height = 1000});
+    auto app =
+        std::make_unique<Application>(ApplicationConfig{.headless = true, .width = 600, .height = 1000});
     app->addSystem(std::make_unique<InputSystem>());
     app->addSystem(std::make_unique<PhysicsWorld>());
     app->addSystem(std::make_unique<UISystem>());
@@ -151,14 +152,16 @@ void runScene(benchmark::State& state, Application& app, Frame&& frame, std::vec
         if (i == 30) strike(app);
         topple::bench::timedFrame(frame, ms);
     }
-    state.counters["pieces"] = static_cast<double>(app.activeScene().findObjectsOfType<MeshRenderer>().size());
+    state.counters["pieces"] =
+        static_cast<double>(app.activeScene().findObjectsOfType<MeshRenderer>().size());
 }
 
 void BM_HeavySceneHeadless(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         auto app = makeApp();
-        runScene(state, *app, [&] { app->runFrame(); }, ms);
+        runScene(
+            state, *app, [&] { app->runFrame(); }, ms);
     }
     reportFrameTimes(state, ms);
 }
@@ -170,7 +173,8 @@ void BM_HeavySceneWindow(benchmark::State& state) {
         auto app = makeApp();
         WindowRunner window;
         if (!topple::bench::openBenchWindow(state, *app, window)) return;
-        runScene(state, *app, [&] { window.frame(*app, true); }, ms);
+        runScene(
+            state, *app, [&] { window.frame(*app, true); }, ms);
         if (const char* shot = std::getenv("TOPPLE_BENCH_SHOT")) window.screenshot(shot);
         state.counters["draw_calls"] = window.renderer()->stats().drawCalls;
     }

@@ -34,7 +34,8 @@ inline void reportFrameTimes(benchmark::State& state, std::vector<double>& ms) {
 // Opens the default 600 x 1000 window without vsync, so a frame costs what it costs;
 // TOPPLE_BENCH_SAMPLES sets the multisampling. False, with the benchmark marked skipped, when
 // there is no display.
-inline bool openBenchWindow(benchmark::State& state, platform::Application& app, platform::WindowRunner& window) {
+inline bool openBenchWindow(benchmark::State& state, platform::Application& app,
+                            platform::WindowRunner& window) {
     platform::WindowConfig config;
     config.vsync = false;
     if (const char* samples = std::getenv("TOPPLE_BENCH_SAMPLES")) config.samples = std::atoi(samples);

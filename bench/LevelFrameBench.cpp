@@ -12,17 +12,17 @@
 #include <random>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
 #include "platform/fracture/Chunk.h"
-#include "platform/fracture/FracturedBuilding.h"
 #include "platform/fracture/Fracture.h"
+#include "platform/fracture/FracturedBuilding.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowRunner.h"
-#include "FrameTimes.h"
 #include "scenes/GameRuntime.h"
 #include "support/ScratchDir.h"
 
@@ -79,7 +79,9 @@ void BM_LevelFrameHeadless(benchmark::State& state) {
         if (!runtime) return;
         Application& app = runtime->app();
         app.addSystem(std::make_unique<NullRenderer>());  // as a headless run of the game
-        if (!runStage(state, app, [&] { app.runFrame(); }, ms)) state.SkipWithError("no building to strike");
+        if (!runStage(
+                state, app, [&] { app.runFrame(); }, ms))
+            state.SkipWithError("no building to strike");
     }
     reportFrameTimes(state, ms);
 }
@@ -92,10 +94,13 @@ void BM_LevelFrameWindow(benchmark::State& state) {
         auto runtime = startStage(state, dir.path());
         if (!runtime) return;
         Application& app = runtime->app();
-        if (const char* shadows = std::getenv("TOPPLE_BENCH_SHADOWS")) RenderSettings::current().shadows = std::atoi(shadows) != 0;
+        if (const char* shadows = std::getenv("TOPPLE_BENCH_SHADOWS"))
+            RenderSettings::current().shadows = std::atoi(shadows) != 0;
         WindowRunner window;
         if (!topple::bench::openBenchWindow(state, app, window)) return;
-        if (!runStage(state, app, [&] { window.frame(app, true); }, ms)) state.SkipWithError("no building to strike");
+        if (!runStage(
+                state, app, [&] { window.frame(app, true); }, ms))
+            state.SkipWithError("no building to strike");
         if (const char* shot = std::getenv("TOPPLE_BENCH_SHOT")) window.screenshot(shot);
         state.counters["draw_calls"] = window.renderer()->stats().drawCalls;
     }

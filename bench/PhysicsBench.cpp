@@ -2,9 +2,9 @@
 // stepped once through the engine's PhysicsWorld and once in a Bullet world built by hand.
 #include <benchmark/benchmark.h>
 
+#include <btBulletDynamicsCommon.h>
 #include "PlainBullet.h"
 #include "SideBySide.h"
-#include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cstdint>

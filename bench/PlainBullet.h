@@ -28,7 +28,9 @@ struct Hash {
 class PlainBullet {
   public:
     PlainBullet(const btVector3& groundHalf, const btVector3& groundCentre)
-        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_), groundShape_(groundHalf) {
+        : dispatcher_(&config_),
+          world_(&dispatcher_, &broadphase_, &solver_, &config_),
+          groundShape_(groundHalf) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         world_.getSolverInfo().m_numIterations = 10;
         ground_.setCollisionShape(&groundShape_);

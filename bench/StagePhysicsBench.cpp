@@ -2,9 +2,9 @@
 // piece free, collapse under gravity once through the engine's PhysicsWorld and once in Bullet by hand.
 #include <benchmark/benchmark.h>
 
+#include <btBulletDynamicsCommon.h>
 #include "PlainBullet.h"
 #include "SideBySide.h"
-#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>

@@ -11,7 +11,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-const std::regex forbidden(R"(#\s*include\s*[<"](SDL|GL/|GLES|btBullet|Bullet|BulletCollision|BulletDynamics|LinearMath|box2d/|sqlite3|imgui|stb_)[^>"]*[>"])");
+const std::regex forbidden(
+    R"(#\s*include\s*[<"](SDL|GL/|GLES|btBullet|Bullet|BulletCollision|BulletDynamics|LinearMath|box2d/|sqlite3|imgui|stb_)[^>"]*[>"])");
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string all;
@@ -39,7 +40,8 @@ std::vector<std::string> offendersIn(const fs::path& folder, bool headersOnly) {
 
 TEST(BoundaryTest, GameFoldersIncludeNoThirdPartyEngineHeaders) {
     const fs::path src = fs::path(TOPPLE_SOURCE_DIR) / "src";
-    for (const char* folder : {"catalogue", "progress", "level", "shooting", "destruction", "menus", "ads", "scenes"}) {
+    for (const char* folder :
+         {"catalogue", "progress", "level", "shooting", "destruction", "menus", "ads", "scenes"}) {
         const auto offenders = offendersIn(src / folder, false);
         EXPECT_TRUE(offenders.empty()) << joined(offenders);
     }

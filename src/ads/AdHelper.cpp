@@ -5,10 +5,16 @@
 
 namespace topple {
 
-void AdHelper::showInterstitiel() { platform::Log::info("ads showInterstitiel"); }
+void AdHelper::showInterstitiel() {
+    platform::Log::info("ads showInterstitiel");
+}
 
-void AdHelper::loadReward() { platform::Log::info("ads loadReward: no ad service in this build"); }
+void AdHelper::loadReward() {
+    platform::Log::info("ads loadReward: no ad service in this build");
+}
 
-void AdHelper::showRewardAdd() { platform::Log::info("ads showRewardAdd: no rewarded video is ready"); }
+void AdHelper::showRewardAdd() {
+    platform::Log::info("ads showRewardAdd: no rewarded video is ready");
+}
 
 }  // namespace topple

@@ -9,7 +9,7 @@ namespace topple {
 class manager;
 
 class AdHelper : public platform::Cloneable<AdHelper> {
-public:
+  public:
     topple::manager* manager = nullptr;  // back reference set by the level start
 
     // Writes one log line and nothing else.

@@ -55,11 +55,11 @@ struct Child {
 nlohmann::json collect(Child& child, int status) {
     char buffer[4096];
     ssize_t n;
-    while ((n = read(child.fd, buffer, sizeof buffer)) > 0) child.output.append(buffer, static_cast<size_t>(n));
+    while ((n = read(child.fd, buffer, sizeof buffer)) > 0)
+        child.output.append(buffer, static_cast<size_t>(n));
     close(child.fd);
     auto parsed = nlohmann::json::parse(child.output, nullptr, false);
-    if (parsed.is_discarded() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    {
+    if (parsed.is_discarded() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         nlohmann::json failed = BotResult{child.stage}.toJson();
         failed["error"] = "the stage's process failed";
         return failed;
@@ -97,15 +97,16 @@ int runBot(const std::vector<int>& stages, int jobs, bool json, std::uint64_t se
         // Collect whichever child finishes first; the others keep working meanwhile.
         int status = 0;
         const pid_t done = waitpid(-1, &status, 0);
-        const auto it = std::find_if(running.begin(), running.end(), [&](const Child& c) { return c.pid == done; });
+        const auto it =
+            std::find_if(running.begin(), running.end(), [&](const Child& c) { return c.pid == done; });
         if (it == running.end()) continue;
         Child child = std::move(*it);
         running.erase(it);
         results[child.stage] = collect(child, status);
         if (!json) {
             const auto& r = results[child.stage];
-            std::cerr << "stage " << child.stage << ": " << (r.value("won", false) ? "won" : "LOST") << " with "
-                      << r.value("shots", 0) << " shots, " << r.value("stars", 0) << " stars\n";
+            std::cerr << "stage " << child.stage << ": " << (r.value("won", false) ? "won" : "LOST")
+                      << " with " << r.value("shots", 0) << " shots, " << r.value("stars", 0) << " stars\n";
         }
     }
     nlohmann::json out = {{"stages", nlohmann::json::array()}};

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "app/BotCommand.h"
-#include "scenes/StageBot.h"
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
@@ -19,6 +18,7 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
 #include "scenes/GameRuntime.h"
+#include "scenes/StageBot.h"
 
 namespace topple::app {
 namespace {
@@ -26,7 +26,8 @@ constexpr int usageError = 2;
 
 bool parseSize(const std::string& text, int& w, int& h) {
     int consumed = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%n", &w, &h, &consumed) != 2 || consumed != static_cast<int>(text.size()))
+    if (std::sscanf(text.c_str(), "%dx%d%n", &w, &h, &consumed) != 2 ||
+        consumed != static_cast<int>(text.size()))
         return false;
     return w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
 }
@@ -46,12 +47,14 @@ void CommandLine::addRunOptions(CLI::App& app) {
     app.add_option("--size", size, "Screen size WxH in pixels")->capture_default_str();
     app.add_option("--input", inputFile, "Scripted input file (JSON lines)")->check(CLI::ExistingFile);
     app.add_option("--frames", frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-    app.add_option("--seconds", seconds, "Stop after this many seconds of real time")->check(CLI::PositiveNumber);
+    app.add_option("--seconds", seconds, "Stop after this many seconds of real time")
+        ->check(CLI::PositiveNumber);
     app.add_option("--report", reportFile, "Write the run report (JSON) here");
     app.add_option("--screenshot", screenshotFile, "Write a PNG of the last frame here");
     app.add_option("--scene", scene, "Start in this scene instead of the boot scene");
-    app.add_option("--stage", stage,
-                   "Play this stage (0 to 399): written as the stage to play, and the run starts in the level scene");
+    app.add_option(
+        "--stage", stage,
+        "Play this stage (0 to 399): written as the stage to play, and the run starts in the level scene");
 }
 
 void CommandLine::addCommands(CLI::App& app) {
@@ -70,8 +73,10 @@ void CommandLine::addCommands(CLI::App& app) {
     prefsSet->add_flag("--int", prefsInt, "Store as a 32-bit integer (a key that holds one keeps it so)");
 
     botCommand = app.add_subcommand("bot", "Play stages headless with the stage bot");
-    botCommand->add_option("--stages", botStages, "Stages: indices and ranges, e.g. 3,27,100-120")->capture_default_str();
-    botCommand->add_option("--jobs", botJobs, "Processes at once (default: every core)")->check(CLI::PositiveNumber);
+    botCommand->add_option("--stages", botStages, "Stages: indices and ranges, e.g. 3,27,100-120")
+        ->capture_default_str();
+    botCommand->add_option("--jobs", botJobs, "Processes at once (default: every core)")
+        ->check(CLI::PositiveNumber);
     botCommand->add_flag("--json", botJson, "Print the results as JSON");
 
     // Run options such as --data-dir may follow the command's own words.
@@ -107,7 +112,7 @@ int CommandLine::prefs() {
             for (const auto& e : store->entries())
                 std::cout << e.key << "\t"
                           << (e.type == platform::ProgressStore::ValueType::Int ? std::to_string(e.intValue)
-                                                                               : e.stringValue)
+                                                                                : e.stringValue)
                           << "\n";
         }
         return 0;
@@ -130,9 +135,11 @@ int CommandLine::prefs() {
     bool stored;
     if (asInt) {
         int value = 0;
-        const auto [end, error] = std::from_chars(prefsValue.data(), prefsValue.data() + prefsValue.size(), value);
+        const auto [end, error] =
+            std::from_chars(prefsValue.data(), prefsValue.data() + prefsValue.size(), value);
         if (error != std::errc() || end != prefsValue.data() + prefsValue.size())
-            return fail("prefs set: '" + prefsKey + "' holds a 32-bit integer, and '" + prefsValue + "' is not one");
+            return fail("prefs set: '" + prefsKey + "' holds a 32-bit integer, and '" + prefsValue +
+                        "' is not one");
         stored = store->setInt(prefsKey, value);
     } else {
         stored = store->setString(prefsKey, prefsValue);
@@ -145,7 +152,8 @@ int CommandLine::bot() {
     std::string error;
     const auto stages = topple::parseStageList(botStages, error);
     if (!stages) return fail("bot --stages: " + error);
-    const int jobs = botJobs > 0 ? botJobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int jobs =
+        botJobs > 0 ? botJobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     return runBot(*stages, jobs, botJson, seedGiven ? seed : 1);
 }
 
@@ -178,8 +186,10 @@ int CommandLine::runGame() {
         config.height = options.height;
         config.visible = !headless;
         windowed = window.open(app, config);  // hidden windows draw offscreen without a display
-        if (!windowed && !headless) std::cerr << "topple: no display is available; running the headless demo\n";
-        if (!windowed && headless) std::cerr << "topple: --screenshot: no display to draw on; no picture is written\n";
+        if (!windowed && !headless)
+            std::cerr << "topple: no display is available; running the headless demo\n";
+        if (!windowed && headless)
+            std::cerr << "topple: --screenshot: no display to draw on; no picture is written\n";
     }
 
     if (!windowed) app.addSystem(std::make_unique<platform::NullRenderer>());

@@ -10,13 +10,13 @@
 namespace topple::app {
 
 class CommandLine {
-public:
+  public:
     void addRunOptions(CLI::App& app);
     void addCommands(CLI::App& app);
     // Runs what the parsed command line asks for; the process exit code.
     int execute();
 
-private:
+  private:
     int runGame();
     int catalogue();
     int prefs();

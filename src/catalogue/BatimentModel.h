@@ -6,7 +6,7 @@
 namespace topple {
 
 class BatimentModel {
-public:
+  public:
     // Argument order (name, three-star limit, two-star limit, shots) is the catalogue's, not the fields'.
     BatimentModel(std::string nameBatiment, int treeStars, int twoStars, int bulletNumber);
 

@@ -11,7 +11,7 @@
 namespace topple {
 
 class Catalogue {
-public:
+  public:
     static constexpr int buildingCount = 54;
     static constexpr int stageCount = 400;
 
@@ -30,7 +30,7 @@ public:
     // The caller keeps the index in range.
     int recordIndex(int index) const { return recordIndex_[static_cast<std::size_t>(index)]; }
 
-private:
+  private:
     std::array<BatimentModel, buildingCount> buildings_;
     std::vector<StageModel> records_;  // reserved once, never grown: stages_ points into it
     std::array<const StageModel*, stageCount> stages_{};

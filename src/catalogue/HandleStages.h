@@ -10,7 +10,7 @@ namespace topple {
 class Catalogue;
 
 class HandleStages {
-public:
+  public:
     static constexpr int buildingCount = 54;
     static constexpr int stageCount = 400;
 

@@ -6,7 +6,7 @@
 namespace topple {
 
 class StageModel {
-public:
+  public:
     // One to three buildings; batiment2 and batiment3 may be null (a third implies a second). The
     // background argument is replaced by the record's own draw. A gap between buildings is closed,
     // with an error line, so that the count and the sums always agree.
@@ -31,7 +31,7 @@ public:
     int treeStars = 0;
     int bulletNumber = 0;
 
-private:
+  private:
     void setTreeBatiment(const BatimentModel* batiment1, const BatimentModel* batiment2,
                          const BatimentModel* batiment3, int backgroundNumber);
 };

@@ -15,9 +15,13 @@ namespace topple {
 
 using platform::Vector3;
 
-CubeIntoPieces::CubeIntoPieces() { registerMethod("explode", &CubeIntoPieces::explode); }
+CubeIntoPieces::CubeIntoPieces() {
+    registerMethod("explode", &CubeIntoPieces::explode);
+}
 
-void CubeIntoPieces::start() { cubesPivot = Vector3(cubeSize * static_cast<float>(cubesInRow) * 0.5f); }
+void CubeIntoPieces::start() {
+    cubesPivot = Vector3(cubeSize * static_cast<float>(cubesInRow) * 0.5f);
+}
 
 void CubeIntoPieces::onTriggerEnter(platform::Collider& other) {
     if (other.gameObject().compareTag("ballhit")) explode();

@@ -7,7 +7,7 @@
 namespace topple {
 
 class CubeIntoPieces : public platform::Cloneable<CubeIntoPieces> {
-public:
+  public:
     float cubeSize = 0.2f;  // mass of each small cube, and the grid cell used for the pivot
     int cubesInRow = 5;
     platform::Vector3 cubesPivot{0.0f};
@@ -20,7 +20,7 @@ public:
     void onTriggerEnter(platform::Collider& other) override;
     void explode();
 
-private:
+  private:
     void createPiece(int x, int y, int z);
 };
 

@@ -53,7 +53,8 @@ void ImpactRelay::update() {
             if (auto* body = thrown.getComponent<platform::Rigidbody>()) {
                 body->setMass(ObjectMass);
                 body->setSolverIterations(255);
-                body->addForce(transform().forward() * InitialObjectSpeed, platform::ForceMode::VelocityChange);
+                body->addForce(transform().forward() * InitialObjectSpeed,
+                               platform::ForceMode::VelocityChange);
             }
             thrown.addComponent<platform::LifeTimer>().lifetime = ObjectLife;
         }
@@ -64,14 +65,17 @@ void ImpactRelay::update() {
         if (bShot) {
             m_fRecoilTimer = RecoilDuration;
             if (!AudioWeaponShot.empty())
-                platform::AudioSource::playClipAtPoint(AudioWeaponShot, transform().position(), WeaponShotVolume);
+                platform::AudioSource::playClipAtPoint(AudioWeaponShot, transform().position(),
+                                                       WeaponShotVolume);
         }
         m_bRaycastFound = false;
-        platform::Chunk* chunk = platform::Fracture::chunkRaycast({transform().position(), transform().forward()});
+        platform::Chunk* chunk =
+            platform::Fracture::chunkRaycast({transform().position(), transform().forward()});
         if (chunk) {
             m_bRaycastFound = true;
             if (bShot && checkTrigger::instance)
-                platform::Fracture::chunkImpact(*chunk, checkTrigger::instance->pos, ExplosionForce, ExplosionRadius, true);
+                platform::Fracture::chunkImpact(*chunk, checkTrigger::instance->pos, ExplosionForce,
+                                                ExplosionRadius, true);
         }
     }
 
@@ -79,8 +83,9 @@ void ImpactRelay::update() {
         if (Weapon) {
             const float share = m_fRecoilTimer / RecoilDuration;
             Weapon->setLocalPosition(m_v3InitialWeaponPos + Vector3(0, 0, -share * RecoilIntensity));
-            Weapon->setLocalRotation(m_qInitialWeaponRot *
-                                     glm::angleAxis(glm::radians(RecoilIntensity * share * 360.0f * 0.1f), Vector3(1, 0, 0)));
+            Weapon->setLocalRotation(
+                m_qInitialWeaponRot *
+                glm::angleAxis(glm::radians(RecoilIntensity * share * 360.0f * 0.1f), Vector3(1, 0, 0)));
         }
         m_fRecoilTimer -= platform::Time::deltaTime();
     } else if (Weapon) {

@@ -15,7 +15,7 @@ class Transform;
 namespace topple {
 
 class ImpactRelay : public platform::Cloneable<ImpactRelay> {
-public:
+  public:
     enum class Mode { ShootObjects = 0, ExplodeRaycast = 1 };
 
     static bool bShot;  // the shot flag: up for 0.1 s after a ball touched a piece
@@ -50,7 +50,7 @@ public:
     Square crosshair(int screenWidth, int screenHeight) const;
     bool raycastFound() const { return m_bRaycastFound; }
 
-private:
+  private:
     void setWeaponVisible(bool visible);
 
     platform::Vector3 m_v3MousePosition{0.0f};

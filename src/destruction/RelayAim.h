@@ -14,7 +14,7 @@ namespace topple {
 class checkTrigger;
 
 class RelayAim : public platform::Cloneable<RelayAim> {
-public:
+  public:
     platform::Transform* muzzle = nullptr;  // where the shots come from
     // How far from the ball's centre a touched piece can be: the ball's trigger radius and some
     // slack for the step in which the touch was seen.
@@ -23,7 +23,7 @@ public:
 
     void update() override;
 
-private:
+  private:
     // The strike the relay was last pointed at, so each strike is looked up once.
     const checkTrigger* aimedBall_ = nullptr;
     platform::Vector3 aimedPoint_{0.0f};

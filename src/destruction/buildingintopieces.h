@@ -7,7 +7,7 @@
 namespace topple {
 
 class buildingintopieces : public platform::Cloneable<buildingintopieces> {
-public:
+  public:
     buildingintopieces();
     void onTriggerEnter(platform::Collider& other) override;
     void explode();

@@ -6,7 +6,7 @@
 namespace topple {
 
 class checkBuildingparts : public platform::Cloneable<checkBuildingparts> {
-public:
+  public:
     void onTriggerEnter(platform::Collider& other) override;
 };
 

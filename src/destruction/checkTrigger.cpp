@@ -16,13 +16,17 @@ namespace topple {
 
 checkTrigger* checkTrigger::instance = nullptr;
 
-checkTrigger::checkTrigger() { registerMethod("destroyp", &checkTrigger::destroyp); }
+checkTrigger::checkTrigger() {
+    registerMethod("destroyp", &checkTrigger::destroyp);
+}
 
 checkTrigger::~checkTrigger() {
     if (instance == this) instance = nullptr;
 }
 
-void checkTrigger::start() { instance = this; }
+void checkTrigger::start() {
+    instance = this;
+}
 
 void checkTrigger::onTriggerEnter(platform::Collider& other) {
     SoundManager* sounds = SoundManager::instance;
@@ -36,7 +40,9 @@ void checkTrigger::onTriggerEnter(platform::Collider& other) {
     }
 }
 
-void checkTrigger::onCollisionEnter(const platform::Collision&) { destruction(); }
+void checkTrigger::onCollisionEnter(const platform::Collision&) {
+    destruction();
+}
 
 void checkTrigger::destruction() {
     platform::GameObject& ball = gameObject();

@@ -8,7 +8,7 @@
 namespace topple {
 
 class checkTrigger : public platform::Cloneable<checkTrigger> {
-public:
+  public:
     static checkTrigger* instance;
     platform::Vector3 pos{0.0f};  // the ball's position when it touched a piece
 
@@ -19,7 +19,7 @@ public:
     void onTriggerEnter(platform::Collider& other) override;
     void onCollisionEnter(const platform::Collision& collision) override;
 
-private:
+  private:
     void destruction();
     void destroyp();
 };

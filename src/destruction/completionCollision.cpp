@@ -11,11 +11,14 @@ namespace topple {
 
 std::vector<platform::GameObject*> completionCollision::obj;
 
-void completionCollision::start() { obj.clear(); }
+void completionCollision::start() {
+    obj.clear();
+}
 
 void completionCollision::onCollisionEnter(const platform::Collision& collision) {
     // The body's object: a piece is its own rigid body.
-    platform::GameObject* body = collision.rigidbody ? &collision.rigidbody->gameObject() : collision.gameObject;
+    platform::GameObject* body =
+        collision.rigidbody ? &collision.rigidbody->gameObject() : collision.gameObject;
     if (!body || !body->compareTag("Bullet")) return;
     if (std::find(obj.begin(), obj.end(), body) == obj.end()) {
         obj.push_back(body);

@@ -9,7 +9,7 @@
 namespace topple {
 
 class completionCollision : public platform::Cloneable<completionCollision> {
-public:
+  public:
     // The recorded pieces of the level play, in the order of their first ground contact.
     static std::vector<platform::GameObject*> obj;
     // A recorded piece moves to this layer: it has done its part, and a scene may let balls fly

@@ -6,6 +6,8 @@
 
 namespace topple {
 
-void countchilds::awake() { manager::buildingparts = gameObject().transform().childCount(); }
+void countchilds::awake() {
+    manager::buildingparts = gameObject().transform().childCount();
+}
 
 }  // namespace topple

@@ -6,7 +6,7 @@
 namespace topple {
 
 class countchilds : public platform::Cloneable<countchilds> {
-public:
+  public:
     void awake() override;
 };
 

@@ -10,15 +10,21 @@ namespace topple {
 
 layerCheck* layerCheck::instance = nullptr;
 
-layerCheck::layerCheck() { registerMethod("falsedestroy", &layerCheck::falsedestroy); }
+layerCheck::layerCheck() {
+    registerMethod("falsedestroy", &layerCheck::falsedestroy);
+}
 
 layerCheck::~layerCheck() {
     if (instance == this) instance = nullptr;
 }
 
-void layerCheck::onEnable() { instance = this; }
+void layerCheck::onEnable() {
+    instance = this;
+}
 
-void layerCheck::start() { triggeredObjects.clear(); }
+void layerCheck::start() {
+    triggeredObjects.clear();
+}
 
 void layerCheck::onTriggerStay(platform::Collider& other) {
     if (other.gameObject().layer() != collectedLayer) return;
@@ -27,6 +33,8 @@ void layerCheck::onTriggerStay(platform::Collider& other) {
     invoke("falsedestroy", 0.01f);
 }
 
-void layerCheck::falsedestroy() { setEnabled(false); }
+void layerCheck::falsedestroy() {
+    setEnabled(false);
+}
 
 }  // namespace topple

@@ -12,7 +12,7 @@ class Collider;
 namespace topple {
 
 class layerCheck : public platform::Cloneable<layerCheck> {
-public:
+  public:
     static constexpr int collectedLayer = 31;
     static layerCheck* instance;
 
@@ -25,7 +25,7 @@ public:
     void start() override;
     void onTriggerStay(platform::Collider& other) override;
 
-private:
+  private:
     void falsedestroy();
 };
 

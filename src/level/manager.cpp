@@ -34,7 +34,9 @@ int manager::completionlevelcheckcount = 0;
 int manager::buildingparts = 0;
 
 namespace {
-platform::ProgressStore& store() { return platform::ProgressStore::current(); }
+platform::ProgressStore& store() {
+    return platform::ProgressStore::current();
+}
 
 void setLabel(GameObject* object, const std::string& text) {
     if (!object) return;
@@ -123,7 +125,8 @@ void manager::loadLevel() {
         // 400 after the last stage, or a damaged save: play the nearest stage and store it, so
         // that completion, stars and labels all read the stage that is on screen.
         const int playable = std::clamp(i, 0, HandleStages::stageCount - 1);
-        Log::error("PlayLevel " + std::to_string(i) + " names no stage; playing stage " + std::to_string(playable));
+        Log::error("PlayLevel " + std::to_string(i) + " names no stage; playing stage " +
+                   std::to_string(playable));
         i = playable;
         store().setInt(Constantes::PLAY_LEVEL, i);
     }
@@ -136,7 +139,8 @@ void manager::loadLevel() {
     setLabel(levelend, std::to_string(i + 2));
 
     const int background = stage.backgroundNumber;
-    if (background >= 0 && background < static_cast<int>(Totalgrounds.size()) && Totalgrounds[static_cast<size_t>(background)])
+    if (background >= 0 && background < static_cast<int>(Totalgrounds.size()) &&
+        Totalgrounds[static_cast<size_t>(background)])
         Totalgrounds[static_cast<size_t>(background)]->setActive(true);
     else
         Log::error("MainScene: no background object " + std::to_string(background));
@@ -150,8 +154,13 @@ void manager::loadLevel() {
     };
     std::vector<Slot> slots;
     switch (count) {
-        case 1: slots = {{0, buildingParent, "buildingParent"}}; break;
-        case 2: slots = {{0, buildingParent2_1, "buildingParent2_1"}, {1, buildingParent2_2, "buildingParent2_2"}}; break;
+        case 1:
+            slots = {{0, buildingParent, "buildingParent"}};
+            break;
+        case 2:
+            slots = {{0, buildingParent2_1, "buildingParent2_1"},
+                     {1, buildingParent2_2, "buildingParent2_2"}};
+            break;
         case 3:
             slots = {{0, buildingParent3_1, "buildingParent3_1"},
                      {1, buildingParent3_2, "buildingParent3_2"},
@@ -170,10 +179,12 @@ void manager::loadLevel() {
     for (const Slot& slot : slots) {
         const BatimentModel* building = stage.building(slot.place);
         const int number = building ? parseBuildingNumber(building->nameBatiment) : -1;
-        GameObject* model = number >= 0 ? platform::Resources::load("Buildings/" + std::to_string(number)) : nullptr;
+        GameObject* model =
+            number >= 0 ? platform::Resources::load("Buildings/" + std::to_string(number)) : nullptr;
         *models[slot.place] = model;
         if (!model || !slot.anchor) {
-            Log::error("stage " + std::to_string(i) + ": building " + (building ? building->nameBatiment : "?") +
+            Log::error("stage " + std::to_string(i) + ": building " +
+                       (building ? building->nameBatiment : "?") +
                        " cannot be placed; the stage goes on without it");
             continue;
         }
@@ -190,7 +201,8 @@ void manager::loadLevel() {
             camera->orthographicSize = count == 2 ? 65.0f : 72.0f;
     }
     if (canon) {
-        canon->transform().setPosition(count == 1 ? Vector3(-26.8f, 19.73428f, -127.9f) : Vector3(-26.8f, 1.0f, -127.9f));
+        canon->transform().setPosition(count == 1 ? Vector3(-26.8f, 19.73428f, -127.9f)
+                                                  : Vector3(-26.8f, 1.0f, -127.9f));
         canon->transform().setLocalScale(Vector3(0.8f));
     }
 }
@@ -202,8 +214,10 @@ bool manager::rewardedVideoReady() const {
 void manager::update() {
     setActive(wash_video, rewardedVideoReady());
     // One watch per time the shots run out; shots from a rewarded video end it.
-    if (leftBullets > 0) watchingLastShot_ = false;
-    else if (!iscomplete && !watchingLastShot_) startRoutine(watchLastShot());
+    if (leftBullets > 0)
+        watchingLastShot_ = false;
+    else if (!iscomplete && !watchingLastShot_)
+        startRoutine(watchLastShot());
 }
 
 platform::Routine manager::watchLastShot() {
@@ -221,9 +235,13 @@ void manager::setCannonEnabled(bool enabled) {
     if (auto* cannon = SceneManager::findObjectOfType<BallFire>()) cannon->setEnabled(enabled);
 }
 
-void manager::goback() { SceneManager::loadScene("HomeSene"); }
+void manager::goback() {
+    SceneManager::loadScene("HomeSene");
+}
 
-void manager::restartlevel() { SceneManager::loadScene("MainScene"); }
+void manager::restartlevel() {
+    SceneManager::loadScene("MainScene");
+}
 
 void manager::nextLevel() {
     setActive(Loading, true);
@@ -235,7 +253,9 @@ void manager::goToStageSelection() {
     SceneManager::loadScene("LevelsScene");
 }
 
-void manager::playgame() { setCannonEnabled(true); }
+void manager::playgame() {
+    setCannonEnabled(true);
+}
 
 void manager::OpenSetttingPanal() {
     setActive(Settingpanal, true);
@@ -271,23 +291,50 @@ void manager::checkBullet0() {
 int manager::completionShare(const StageModel& stage) {
     if (stage.batiment2 && stage.batiment3) return 48;
     switch (parseBuildingNumber(stage.batiment1->nameBatiment)) {
-        case 1: return 80;
-        case 4: return 60;
-        case 8: return 25;
-        case 11: return 39;
-        case 14: return 58;
-        case 17: return 41;
-        case 19: case 25: return 39;
-        case 21: case 24: return 55;
-        case 22: case 34: case 35: case 36: return 46;
-        case 23: return 60;
-        case 26: case 44: return 48;
-        case 33: return 45;
-        case 37: case 53: return 52;
-        case 43: case 46: return 54;
-        case 45: case 47: case 49: return 51;
-        case 51: return 42;
-        default: return 45;
+        case 1:
+            return 80;
+        case 4:
+            return 60;
+        case 8:
+            return 25;
+        case 11:
+            return 39;
+        case 14:
+            return 58;
+        case 17:
+            return 41;
+        case 19:
+        case 25:
+            return 39;
+        case 21:
+        case 24:
+            return 55;
+        case 22:
+        case 34:
+        case 35:
+        case 36:
+            return 46;
+        case 23:
+            return 60;
+        case 26:
+        case 44:
+            return 48;
+        case 33:
+            return 45;
+        case 37:
+        case 53:
+            return 52;
+        case 43:
+        case 46:
+            return 54;
+        case 45:
+        case 47:
+        case 49:
+            return 51;
+        case 51:
+            return 42;
+        default:
+            return 45;
     }
 }
 
@@ -321,7 +368,8 @@ void manager::FillingImage() {
         if (filledImage) filledImage->setFillAmount(1.0f);
         return;
     }
-    filledImage->setFillAmount(filledImage->fillAmount() + 1.0f / static_cast<float>(completionlevelcheckcount));
+    filledImage->setFillAmount(filledImage->fillAmount() +
+                               1.0f / static_cast<float>(completionlevelcheckcount));
 }
 
 void manager::SetStarForCompleteion() {
@@ -337,7 +385,10 @@ void manager::SetStarForCompleteion() {
         prefs.setInt(Constantes::LAST_BULLET, prefs.getInt(Constantes::LAST_BULLET, 0) + 1);
         Constantes::checkNewAchievmenentsLastBullets();
     }
-    const int rating = shots <= stage.treeStars ? 3 : shots <= stage.twoStars ? 2 : shots < stage.bulletNumber ? 1 : 0;
+    const int rating = shots <= stage.treeStars     ? 3
+                       : shots <= stage.twoStars    ? 2
+                       : shots < stage.bulletNumber ? 1
+                                                    : 0;
     starsAwarded_ = rating;
     if (Starparent)
         for (int k = 0; k < rating; ++k)
@@ -370,9 +421,10 @@ void manager::levelCompleted() {
 
 void manager::destroyallbuilding() {
     const int index = store().getInt(Constantes::CURRENT_LEVEL, 0);
-    if (index < 0 || index >= static_cast<int>(AllBuildings.size()) || !AllBuildings[static_cast<size_t>(index)]) {
-        Log::error("destroyallbuilding: no building at index " + std::to_string(index) + " of AllBuildings (" +
-                   std::to_string(AllBuildings.size()) + ")");
+    if (index < 0 || index >= static_cast<int>(AllBuildings.size()) ||
+        !AllBuildings[static_cast<size_t>(index)]) {
+        Log::error("destroyallbuilding: no building at index " + std::to_string(index) +
+                   " of AllBuildings (" + std::to_string(AllBuildings.size()) + ")");
         return;
     }
     platform::Transform& parent = AllBuildings[static_cast<size_t>(index)]->transform();

@@ -22,7 +22,7 @@ class BallFire;
 class StageModel;
 
 class manager : public platform::Cloneable<manager> {
-public:
+  public:
     manager();
     // The published instance never outlives its component: a later scene sees null, not a dangling pointer.
     ~manager() override;
@@ -106,7 +106,7 @@ public:
     // Share of the pieces (percent) that must reach the ground to complete the stage.
     static int completionShare(const StageModel& stage);
 
-private:
+  private:
     void loadLevel();
     void setCannonEnabled(bool enabled);
     bool rewardedVideoReady() const;

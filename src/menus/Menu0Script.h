@@ -6,7 +6,7 @@
 namespace topple {
 
 class Menu0Script : public platform::Cloneable<Menu0Script> {
-public:
+  public:
     void start() override;
 };
 

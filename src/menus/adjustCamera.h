@@ -6,7 +6,7 @@
 namespace topple {
 
 class adjustCamera : public platform::Cloneable<adjustCamera> {
-public:
+  public:
     static constexpr float aspect = 0.6f;
     void start() override;
 };

@@ -5,15 +5,15 @@
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/fracture/BuildingLoader.h"
+#include "platform/fracture/FractureSystem.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/GamesService.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
 #include "platform/ui/UISystem.h"
-#include "platform/fracture/BuildingLoader.h"
-#include "platform/fracture/FractureSystem.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "progress/Constantes.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelReport.h"
@@ -38,7 +38,8 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     app_->addSystem(std::make_unique<platform::FractureSystem>());
     app_->addSystem(std::make_unique<platform::UISystem>());
     app_->addSystem(std::make_unique<platform::AudioSystem>(
-        options.sound ? std::unique_ptr<platform::AudioBackend>(platform::MixerAudioBackend::open()) : nullptr));
+        options.sound ? std::unique_ptr<platform::AudioBackend>(platform::MixerAudioBackend::open())
+                      : nullptr));
 
     platform::DataDirectory::setOverride(options.dataDir);
     const auto dir = platform::DataDirectory::get();
@@ -47,14 +48,16 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     platform::GamesService::setCurrent(platform::GamesService::open(dir / "games.sqlite3"));
     if (options.stage) platform::ProgressStore::current().setInt(Constantes::PLAY_LEVEL, *options.stage);
 
-    app_->addReportSection("analytics", [] { return nlohmann::json(platform::AnalyticsLog::current().events()); });
+    app_->addReportSection("analytics",
+                           [] { return nlohmann::json(platform::AnalyticsLog::current().events()); });
     app_->addReportSection("games", [] {
         nlohmann::json reports = nlohmann::json::array();
         for (const auto& r : platform::GamesService::current().reports())
-            reports.push_back({{"kind", r.kind == platform::GamesService::Report::Kind::Score ? "score" : "achievement"},
-                               {"id", r.id},
-                               {"value", r.value},
-                               {"accepted", r.accepted}});
+            reports.push_back(
+                {{"kind", r.kind == platform::GamesService::Report::Kind::Score ? "score" : "achievement"},
+                 {"id", r.id},
+                 {"value", r.value},
+                 {"accepted", r.accepted}});
         return reports;
     });
     app_->addReportSection("prefs", [] { return prefsJson(platform::ProgressStore::current()); });
@@ -79,6 +82,8 @@ bool GameRuntime::start() {
     return app_->start(options_.scene.empty() ? std::string(bootSceneName) : options_.scene);
 }
 
-nlohmann::json GameRuntime::report() const { return app_->report(); }
+nlohmann::json GameRuntime::report() const {
+    return app_->report();
+}
 
 }  // namespace topple

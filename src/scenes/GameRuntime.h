@@ -34,7 +34,7 @@ struct RunOptions {
 };
 
 class GameRuntime {
-public:
+  public:
     // Sets up the services and the headless systems; the window adds its own on top.
     explicit GameRuntime(const RunOptions& options);
     ~GameRuntime();
@@ -44,7 +44,7 @@ public:
     bool start();
     nlohmann::json report() const;
 
-private:
+  private:
     RunOptions options_;
     std::unique_ptr<platform::Application> app_;
 };

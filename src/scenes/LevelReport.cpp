@@ -12,7 +12,9 @@
 
 namespace topple {
 namespace {
-nlohmann::json vec(const platform::Vector3& v) { return {v.x, v.y, v.z}; }
+nlohmann::json vec(const platform::Vector3& v) {
+    return {v.x, v.y, v.z};
+}
 }  // namespace
 
 nlohmann::json levelReport() {
@@ -23,10 +25,13 @@ nlohmann::json levelReport() {
     r["stage"] = level->stageIndex();
     nlohmann::json buildings = nlohmann::json::array();
     for (const auto& b : level->placedBuildings())
-        buildings.push_back(
-            {{"number", b.number}, {"anchor", b.anchor}, {"position", vec(b.copy->transform().position())}, {"pieces", b.pieces}});
+        buildings.push_back({{"number", b.number},
+                             {"anchor", b.anchor},
+                             {"position", vec(b.copy->transform().position())},
+                             {"pieces", b.pieces}});
     r["buildings"] = std::move(buildings);
-    if (auto* camera = level->gameObject().getComponent<platform::Camera>()) r["cameraSize"] = camera->orthographicSize;
+    if (auto* camera = level->gameObject().getComponent<platform::Camera>())
+        r["cameraSize"] = camera->orthographicSize;
     if (level->canon)
         r["cannon"] = {{"position", vec(level->canon->transform().position())},
                        {"scale", vec(level->canon->transform().localScale())}};

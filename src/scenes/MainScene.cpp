@@ -40,19 +40,31 @@ struct Palette {
 // The four backgrounds: noon hills, dusk hills, night city, desert. Soft, light tones so the
 // buildings in front keep the strongest colours on screen.
 const Palette backgrounds[4] = {
-    {{0.52f, 0.74f, 0.93f, 1}, {0.80f, 0.90f, 0.97f, 1}, {0.60f, 0.76f, 0.70f, 1}, {0.50f, 0.68f, 0.50f, 1},
+    {{0.52f, 0.74f, 0.93f, 1},
+     {0.80f, 0.90f, 0.97f, 1},
+     {0.60f, 0.76f, 0.70f, 1},
+     {0.50f, 0.68f, 0.50f, 1},
      {1.0f, 0.97f, 0.82f, 1}},
-    {{0.50f, 0.44f, 0.66f, 1}, {0.98f, 0.72f, 0.52f, 1}, {0.66f, 0.50f, 0.62f, 1}, {0.46f, 0.36f, 0.50f, 1},
+    {{0.50f, 0.44f, 0.66f, 1},
+     {0.98f, 0.72f, 0.52f, 1},
+     {0.66f, 0.50f, 0.62f, 1},
+     {0.46f, 0.36f, 0.50f, 1},
      {1.0f, 0.86f, 0.50f, 1}},
-    {{0.09f, 0.12f, 0.26f, 1}, {0.22f, 0.26f, 0.45f, 1}, {0.10f, 0.12f, 0.22f, 1}, {0.13f, 0.17f, 0.22f, 1},
+    {{0.09f, 0.12f, 0.26f, 1},
+     {0.22f, 0.26f, 0.45f, 1},
+     {0.10f, 0.12f, 0.22f, 1},
+     {0.13f, 0.17f, 0.22f, 1},
      {0.96f, 0.94f, 0.78f, 1}},
-    {{0.62f, 0.78f, 0.90f, 1}, {0.98f, 0.88f, 0.68f, 1}, {0.88f, 0.70f, 0.50f, 1}, {0.80f, 0.60f, 0.40f, 1},
+    {{0.62f, 0.78f, 0.90f, 1},
+     {0.98f, 0.88f, 0.68f, 1},
+     {0.88f, 0.70f, 0.50f, 1},
+     {0.80f, 0.60f, 0.40f, 1},
      {1.0f, 0.96f, 0.86f, 1}},
 };
 
 // Painted scenery: its own colour, untouched by the sun and by shadows.
-GameObject& scenery(Scene& scene, const std::string& name, Transform* parent, const Vector3& at, const Vector3& size,
-                    const Color& colour, MeshShape shape = MeshShape::Box) {
+GameObject& scenery(Scene& scene, const std::string& name, Transform* parent, const Vector3& at,
+                    const Vector3& size, const Color& colour, MeshShape shape = MeshShape::Box) {
     GameObject& o = kit::decoration(scene, name, parent, at, size, colour, shape);
     auto& mesh = *o.getComponent<MeshRenderer>();
     mesh.material.selfLit = 1.0f;
@@ -78,23 +90,27 @@ GameObject& buildBackground(Scene& scene, int index) {
     // Side by side rather than stacked, so each pixel of sky is drawn once.
     for (int k = 0; k < 4; ++k) {
         const float bottom = k == 0 ? 0.0f : 22.0f + 16.0f * (k - 1), h = k == 0 ? 22.0f : 16.0f;
-        scenery(scene, "SkyBand" + std::to_string(k), t, {0, -60 + bottom + h * 0.5f, -1.05f}, {420, h, 0.05f},
-                mix(p.sky, p.horizon, 0.85f - 0.2f * k));
+        scenery(scene, "SkyBand" + std::to_string(k), t, {0, -60 + bottom + h * 0.5f, -1.05f},
+                {420, h, 0.05f}, mix(p.sky, p.horizon, 0.85f - 0.2f * k));
     }
     scenery(scene, "Horizon", t, {0, -60.0f + 4.0f, -1.1f}, {420, 8, 0.05f}, p.horizon);
     // Sun or moon with a soft halo.
-    const Vector3 sunAt = index == 1 ? Vector3(-14, -40, 0) : index == 2 ? Vector3(-8, 4, 0) : Vector3(-24, -12, 0);
+    const Vector3 sunAt = index == 1   ? Vector3(-14, -40, 0)
+                          : index == 2 ? Vector3(-8, 4, 0)
+                                       : Vector3(-24, -12, 0);
     const float sunSize = index == 2 ? 8.0f : 12.0f;
     const Color halo = index == 2 ? mix(p.sky, p.accent, 0.15f) : mix(p.horizon, p.accent, 0.45f);
     scenery(scene, "Halo", t, {sunAt.x, sunAt.y, -1.2f}, Vector3(sunSize * 1.8f, sunSize * 1.8f, 0.05f), halo,
             MeshShape::Sphere);
-    scenery(scene, "Sun", t, {sunAt.x, sunAt.y, -1.25f}, {sunSize, sunSize, 0.05f}, p.accent, MeshShape::Sphere);
+    scenery(scene, "Sun", t, {sunAt.x, sunAt.y, -1.25f}, {sunSize, sunSize, 0.05f}, p.accent,
+            MeshShape::Sphere);
     if (index == 2) {
         // Night: stars, and a skyline of towers with a few lit windows.
         for (int k = 0; k < 24; ++k) {
             const float x = -150.0f + static_cast<float>((k * 53) % 300);
             const float y = -5.0f + static_cast<float>((k * 29) % 70);
-            scenery(scene, "Star" + std::to_string(k), t, {x, y, -1.15f}, {0.7f, 0.7f, 0.05f}, {0.85f, 0.86f, 0.95f, 1});
+            scenery(scene, "Star" + std::to_string(k), t, {x, y, -1.15f}, {0.7f, 0.7f, 0.05f},
+                    {0.85f, 0.86f, 0.95f, 1});
         }
         for (int k = 0; k < 16; ++k) {
             const float x = -165.0f + k * 22.0f;
@@ -105,7 +121,9 @@ GameObject& buildBackground(Scene& scene, int index) {
             for (int row = 0; row * 4.0f + 4.0f < h - 2.0f; ++row)
                 for (int col = 0; col < 2; ++col)
                     if ((k * 7 + row * 3 + col * 5) % 4 == 0)
-                        scenery(scene, "Window" + std::to_string(k) + "_" + std::to_string(row) + "_" + std::to_string(col),
+                        scenery(scene,
+                                "Window" + std::to_string(k) + "_" + std::to_string(row) + "_" +
+                                    std::to_string(col),
                                 t, {x + (col == 0 ? -0.22f : 0.22f) * w, -60 + h - 3.0f - row * 4.0f, -1.45f},
                                 {1.6f, 1.8f, 0.05f}, {0.86f, 0.74f, 0.42f, 1});
         }
@@ -115,27 +133,29 @@ GameObject& buildBackground(Scene& scene, int index) {
             for (int k = 0; k < 4; ++k) {
                 const float x = -50.0f + k * 34.0f, y = 18.0f + static_cast<float>((k * 13) % 20);
                 const Color cloud = mix(p.horizon, {1, 1, 1, 1}, 0.6f);
-                scenery(scene, "Cloud" + std::to_string(k), t, {x, y, -1.3f}, {22, 6, 0.05f}, cloud, MeshShape::Sphere);
-                scenery(scene, "CloudTop" + std::to_string(k), t, {x + 3, y + 2.5f, -1.31f}, {12, 6, 0.05f}, cloud,
+                scenery(scene, "Cloud" + std::to_string(k), t, {x, y, -1.3f}, {22, 6, 0.05f}, cloud,
                         MeshShape::Sphere);
+                scenery(scene, "CloudTop" + std::to_string(k), t, {x + 3, y + 2.5f, -1.31f}, {12, 6, 0.05f},
+                        cloud, MeshShape::Sphere);
             }
         // Far hills (dunes in the desert), wide and low.
         for (int k = 0; k < 9; ++k) {
             const float x = -160.0f + k * 40.0f;
             const float h = 12.0f + static_cast<float>((k * 37 + index * 11) % 13);
-            scenery(scene, "Hill" + std::to_string(k), t, {x, -60, -1.4f}, {index == 3 ? 90.0f : 60.0f, h * 2, 0.05f},
-                    p.far, MeshShape::Sphere);
+            scenery(scene, "Hill" + std::to_string(k), t, {x, -60, -1.4f},
+                    {index == 3 ? 90.0f : 60.0f, h * 2, 0.05f}, p.far, MeshShape::Sphere);
         }
     }
     // Sand in the desert and darker grass at night, laid over the shared ground (the road stays on top).
     if (index == 2 || index == 3) {
-        GameObject& cover = kit::decoration(scene, "GroundCover", t, {0, -60.0f + 0.02f, -22.0f}, {500, 0.04f, 120},
-                                            index == 3 ? Color{0.86f, 0.74f, 0.52f, 1} : Color{0.24f, 0.36f, 0.27f, 1});
+        GameObject& cover =
+            kit::decoration(scene, "GroundCover", t, {0, -60.0f + 0.02f, -22.0f}, {500, 0.04f, 120},
+                            index == 3 ? Color{0.86f, 0.74f, 0.52f, 1} : Color{0.24f, 0.36f, 0.27f, 1});
         cover.getComponent<MeshRenderer>()->castShadows = false;
     }
     for (int k = 0; k < 7; ++k)
-        scenery(scene, "Near" + std::to_string(k), t, {-140.0f + k * 48.0f, -60, -1.6f}, {70, 14, 0.05f}, p.near,
-                MeshShape::Sphere);
+        scenery(scene, "Near" + std::to_string(k), t, {-140.0f + k * 48.0f, -60, -1.6f}, {70, 14, 0.05f},
+                p.near, MeshShape::Sphere);
     bg.setActive(false);
     return bg;
 }
@@ -196,7 +216,8 @@ GameObject& buildCannon(Scene& scene) {
     // launch direction, which leaves up pointing along the shot.
     const Color iron{0.22f, 0.24f, 0.27f, 1}, brass{0.78f, 0.62f, 0.30f, 1}, wood{0.45f, 0.30f, 0.18f, 1};
     kit::decoration(scene, "Turret", &cannon.transform(), {0, 0, 0}, Vector3(3.2f), iron, MeshShape::Sphere);
-    kit::decoration(scene, "Barrel", &cannon.transform(), {0, 2.6f, 0}, {1.8f, 5.2f, 1.8f}, iron, MeshShape::Cylinder);
+    kit::decoration(scene, "Barrel", &cannon.transform(), {0, 2.6f, 0}, {1.8f, 5.2f, 1.8f}, iron,
+                    MeshShape::Cylinder);
     kit::decoration(scene, "Muzzle ring", &cannon.transform(), {0, 5.0f, 0}, {2.3f, 0.6f, 2.3f}, brass,
                     MeshShape::Cylinder);
     GameObject& muzzle = scene.createObject("ShootPoint", &cannon.transform());
@@ -208,7 +229,8 @@ GameObject& buildCannon(Scene& scene) {
     kit::decoration(scene, "Carriage", &stand.transform(), {0, -1.6f, 0}, {5.0f, 1.6f, 3.4f}, wood);
     kit::decoration(scene, "Wheel L", &stand.transform(), {0, -2.0f, 2.0f}, {3.0f, 0.5f, 3.0f}, wood,
                     MeshShape::Cylinder);
-    kit::decoration(scene, "Column", &stand.transform(), {0, -15.0f, 0}, {3.6f, 25.0f, 3.6f}, {0.55f, 0.52f, 0.48f, 1});
+    kit::decoration(scene, "Column", &stand.transform(), {0, -15.0f, 0}, {3.6f, 25.0f, 3.6f},
+                    {0.55f, 0.52f, 0.48f, 1});
     return cannon;
 }
 
@@ -235,51 +257,60 @@ void buildHud(Scene& scene, manager& level) {
     fillImage.fillMethod = Image::FillMethod::Horizontal;
     fillImage.setFillAmount(0.0f);
     level.filledImage = &fillImage;
-    GameObject& next = kit::panel(scene, "LevelEnd", top, {0.5f, 0.5f}, {90, 0}, {48, 48}, {0.6f, 0.64f, 0.72f, 1});
+    GameObject& next =
+        kit::panel(scene, "LevelEnd", top, {0.5f, 0.5f}, {90, 0}, {48, 48}, {0.6f, 0.64f, 0.72f, 1});
     kit::label(scene, "Number", next.transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}, "2", 22, colors::white);
     level.levelend = &next.transform().child(0)->gameObject();
     GameObject& shots = kit::panel(scene, "Shots", top, {0.5f, 0.5f}, {175, 0}, {76, 48}, ink);
-    level.left_bullets = &kit::label(scene, "LeftBullets", shots.transform(), {0.5f, 0.5f}, {0, 0}, {76, 48}, "0", 26,
-                                     colors::white);
-    kit::button(scene, "SettingsButton", top, {0.5f, 0.5f}, {250, 0}, {56, 56}, "||", {0.32f, 0.36f, 0.44f, 1}, level,
-                "OpenSetttingPanal");
+    level.left_bullets = &kit::label(scene, "LeftBullets", shots.transform(), {0.5f, 0.5f}, {0, 0}, {76, 48},
+                                     "0", 26, colors::white);
+    kit::button(scene, "SettingsButton", top, {0.5f, 0.5f}, {250, 0}, {56, 56}, "||",
+                {0.32f, 0.36f, 0.44f, 1}, level, "OpenSetttingPanal");
 
     // Completion picture: a green badge in the middle of the screen.
-    GameObject& verte = kit::panel(scene, "ImageVerte", root, {0.5f, 0.62f}, {0, 0}, {220, 220}, {0.2f, 0.75f, 0.35f, 0.9f});
+    GameObject& verte =
+        kit::panel(scene, "ImageVerte", root, {0.5f, 0.62f}, {0, 0}, {220, 220}, {0.2f, 0.75f, 0.35f, 0.9f});
     kit::label(scene, "Tick", verte.transform(), {0.5f, 0.5f}, {0, 0}, {220, 220}, "OK", 90, colors::white);
     verte.getComponent<Image>()->raycastTarget = false;
     level.imageVerte = &verte;
 
     // Settings panel.
     GameObject& settingsShade = kit::overlay(scene, "Settingpanal", root, shade);
-    GameObject& settings = kit::panel(scene, "Panel", settingsShade.transform(), {0.5f, 0.5f}, {0, 0}, {440, 420}, paper);
+    GameObject& settings =
+        kit::panel(scene, "Panel", settingsShade.transform(), {0.5f, 0.5f}, {0, 0}, {440, 420}, paper);
     Transform& s = settings.transform();
     kit::label(scene, "Title", s, {0.5f, 1}, {0, -50}, {400, 60}, "Settings", 40, ink);
-    auto& sound = kit::button(scene, "SoundButton", s, {0.5f, 0.5f}, {0, 40}, {320, 70}, "", {0.9f, 0.91f, 0.94f, 1},
-                              level, "setSoundActive");
-    kit::label(scene, "Caption", sound.gameObject().transform(), {0.5f, 0.5f}, {30, 0}, {220, 60}, "Sound", 30, ink,
-               TextAnchor::MiddleLeft);
-    GameObject& box = kit::panel(scene, "Box", sound.gameObject().transform(), {0.5f, 0.5f}, {-110, 0}, {44, 44}, colors::white);
+    auto& sound = kit::button(scene, "SoundButton", s, {0.5f, 0.5f}, {0, 40}, {320, 70}, "",
+                              {0.9f, 0.91f, 0.94f, 1}, level, "setSoundActive");
+    kit::label(scene, "Caption", sound.gameObject().transform(), {0.5f, 0.5f}, {30, 0}, {220, 60}, "Sound",
+               30, ink, TextAnchor::MiddleLeft);
+    GameObject& box = kit::panel(scene, "Box", sound.gameObject().transform(), {0.5f, 0.5f}, {-110, 0},
+                                 {44, 44}, colors::white);
     box.getComponent<Image>()->raycastTarget = false;
     GameObject& tick = kit::panel(scene, "checkedSound", box.transform(), {0.5f, 0.5f}, {0, 0}, {30, 30}, go);
     tick.getComponent<Image>()->raycastTarget = false;
     level.checkedSound = &tick;
-    kit::button(scene, "StagesButton", s, {0.5f, 0.5f}, {0, -50}, {320, 64}, "Stages", blue, level, "goToStageSelection");
-    kit::button(scene, "HomeButton", s, {0.5f, 0.5f}, {-82, -140}, {156, 64}, "Home", {0.45f, 0.48f, 0.56f, 1}, level,
-                "goback");
-    kit::button(scene, "CloseButton", s, {0.5f, 0.5f}, {82, -140}, {156, 64}, "Resume", go, level, "CloseSetttingPanal");
+    kit::button(scene, "StagesButton", s, {0.5f, 0.5f}, {0, -50}, {320, 64}, "Stages", blue, level,
+                "goToStageSelection");
+    kit::button(scene, "HomeButton", s, {0.5f, 0.5f}, {-82, -140}, {156, 64}, "Home",
+                {0.45f, 0.48f, 0.56f, 1}, level, "goback");
+    kit::button(scene, "CloseButton", s, {0.5f, 0.5f}, {82, -140}, {156, 64}, "Resume", go, level,
+                "CloseSetttingPanal");
     settingsShade.setActive(false);
     level.Settingpanal = &settingsShade;
 
     // Out-of-shots panel.
     GameObject& endShade = kit::overlay(scene, "BulletEnd", root, shade);
-    GameObject& end = kit::panel(scene, "Panel", endShade.transform(), {0.5f, 0.5f}, {0, 0}, {440, 380}, paper);
+    GameObject& end =
+        kit::panel(scene, "Panel", endShade.transform(), {0.5f, 0.5f}, {0, 0}, {440, 380}, paper);
     Transform& e = end.transform();
     kit::label(scene, "Title", e, {0.5f, 1}, {0, -56}, {400, 60}, "Out of shots", 40, warn);
     kit::label(scene, "Hint", e, {0.5f, 1}, {0, -108}, {400, 40}, "Try again, or get 5 more shots", 22, ink);
-    kit::button(scene, "RestartButton", e, {0.5f, 0.5f}, {0, -20}, {320, 70}, "Restart", blue, level, "restartlevel");
-    GameObject& video = kit::button(scene, "WatchVideoButton", e, {0.5f, 0.5f}, {0, -110}, {320, 70}, "+5 shots (video)",
-                                    go, level, "wachVideo").gameObject();
+    kit::button(scene, "RestartButton", e, {0.5f, 0.5f}, {0, -20}, {320, 70}, "Restart", blue, level,
+                "restartlevel");
+    GameObject& video = kit::button(scene, "WatchVideoButton", e, {0.5f, 0.5f}, {0, -110}, {320, 70},
+                                    "+5 shots (video)", go, level, "wachVideo")
+                            .gameObject();
     video.setActive(false);
     level.wash_video = &video;
     endShade.setActive(false);
@@ -287,22 +318,26 @@ void buildHud(Scene& scene, manager& level) {
 
     // Completion panel.
     GameObject& doneShade = kit::overlay(scene, "LevelCompletionPanal", root, shade);
-    GameObject& done = kit::panel(scene, "Panel", doneShade.transform(), {0.5f, 0.5f}, {0, 0}, {460, 480}, paper);
+    GameObject& done =
+        kit::panel(scene, "Panel", doneShade.transform(), {0.5f, 0.5f}, {0, 0}, {460, 480}, paper);
     Transform& d = done.transform();
     kit::label(scene, "Title", d, {0.5f, 1}, {0, -56}, {420, 60}, "Stage complete!", 40, go);
     // Empty star slots first, so the earned stars draw over them.
     for (int k = 0; k < 3; ++k)
-        kit::star(scene, "Slot" + std::to_string(k + 1), d, {-110.0f + 110.0f * k, 70 + (k == 1 ? 14.0f : 0.0f)},
-                  k == 1 ? 104.0f : 88.0f, {0.85f, 0.86f, 0.9f, 1});
+        kit::star(scene, "Slot" + std::to_string(k + 1), d,
+                  {-110.0f + 110.0f * k, 70 + (k == 1 ? 14.0f : 0.0f)}, k == 1 ? 104.0f : 88.0f,
+                  {0.85f, 0.86f, 0.9f, 1});
     GameObject& stars = scene.createObject("Starparent", &d);
     kit::rect(stars, {0.5f, 0.5f}, {0, 70}, {360, 110});
     for (int k = 0; k < 3; ++k) {
-        kit::star(scene, "Star" + std::to_string(k + 1), stars.transform(), {-110.0f + 110.0f * k, k == 1 ? 14.0f : 0.0f},
-                  k == 1 ? 104.0f : 88.0f, {1.0f, 0.80f, 0.18f, 1})
+        kit::star(scene, "Star" + std::to_string(k + 1), stars.transform(),
+                  {-110.0f + 110.0f * k, k == 1 ? 14.0f : 0.0f}, k == 1 ? 104.0f : 88.0f,
+                  {1.0f, 0.80f, 0.18f, 1})
             .gameObject()
             .setActive(false);
     }
-    kit::label(scene, "ShotsCaption", d, {0.5f, 0.5f}, {-80, -30}, {200, 40}, "Shots used", 24, ink, TextAnchor::MiddleRight);
+    kit::label(scene, "ShotsCaption", d, {0.5f, 0.5f}, {-80, -30}, {200, 40}, "Shots used", 24, ink,
+               TextAnchor::MiddleRight);
     GameObject& hits = scene.createObject("HitCount", &d);
     kit::rect(hits, {0.5f, 0.5f}, {70, -30}, {80, 40});
     auto& hitText = hits.addComponent<Text>("0");
@@ -311,14 +346,17 @@ void buildHud(Scene& scene, manager& level) {
     hitText.alignment = TextAnchor::MiddleLeft;
     level.hitcount = &hits;
     level.Starparent = &stars;
-    kit::button(scene, "NextButton", d, {0.5f, 0.5f}, {0, -110}, {320, 70}, "Next stage", go, level, "nextLevel");
-    kit::button(scene, "ReplayButton", d, {0.5f, 0.5f}, {0, -192}, {320, 60}, "Replay", blue, level, "restartlevel");
+    kit::button(scene, "NextButton", d, {0.5f, 0.5f}, {0, -110}, {320, 70}, "Next stage", go, level,
+                "nextLevel");
+    kit::button(scene, "ReplayButton", d, {0.5f, 0.5f}, {0, -192}, {320, 60}, "Replay", blue, level,
+                "restartlevel");
     doneShade.setActive(false);
     level.levelCompletionPanal = &doneShade;
 
     // Loading overlay, on top of everything.
     GameObject& loading = kit::overlay(scene, "Loading", root, {0.08f, 0.10f, 0.16f, 1});
-    kit::label(scene, "Text", loading.transform(), {0.5f, 0.5f}, {0, 0}, {400, 80}, "Loading...", 40, colors::white);
+    kit::label(scene, "Text", loading.transform(), {0.5f, 0.5f}, {0, 0}, {400, 80}, "Loading...", 40,
+               colors::white);
     loading.setActive(false);
     level.Loading = &loading;
 }
@@ -353,7 +391,8 @@ void buildMainScene(Scene& scene) {
     GameObject& ground = kit::solidBox(scene, "Ground", nullptr, {10, -20, playPlaneZ}, {500, 40, 120},
                                        {0.46f, 0.62f, 0.34f, 1});
     ground.addComponent<completionCollision>();
-    kit::decoration(scene, "Road", &ground.transform(), {0, 20.05f, -18}, {500, 0.1f, 14}, {0.52f, 0.50f, 0.47f, 1});
+    kit::decoration(scene, "Road", &ground.transform(), {0, 20.05f, -18}, {500, 0.1f, 14},
+                    {0.52f, 0.50f, 0.47f, 1});
 
     for (int k = 0; k < 4; ++k) level.Totalgrounds[static_cast<size_t>(k)] = &buildBackground(scene, k);
 
@@ -387,8 +426,8 @@ void buildMainScene(Scene& scene) {
     cannon.shootPoint = cannonObject.transform().find("ShootPoint");
     cannon.bullerPrefabs = &buildBallTemplate(scene);
     // The aim marker: a bright disc, self-lit so it reads on any wall or roof it lands on.
-    GameObject& marker = kit::decoration(scene, "Curser", nullptr, {0, 0, 0}, {3.2f, 0.8f, 3.2f}, {1.0f, 0.22f, 0.16f, 1},
-                                         MeshShape::Cylinder);
+    GameObject& marker = kit::decoration(scene, "Curser", nullptr, {0, 0, 0}, {3.2f, 0.8f, 3.2f},
+                                         {1.0f, 0.22f, 0.16f, 1}, MeshShape::Cylinder);
     marker.setLayer(GameObject::ignoreRaycastLayer);
     marker.getComponent<MeshRenderer>()->castShadows = false;
     marker.getComponent<MeshRenderer>()->material.selfLit = 0.7f;
@@ -402,8 +441,10 @@ void buildMainScene(Scene& scene) {
     auto& sounds = soundObject.addComponent<SoundManager>();
     sounds.ballfire = AudioClip("fire");
     sounds.hitbuild = AudioClip("buildinghit");
-    for (int k = 0; k < 4; ++k) sounds.hitAudio[static_cast<size_t>(k)] = AudioClip("hit" + std::to_string(k + 1));
-    for (int k = 0; k < 3; ++k) sounds.ballhitAudio[static_cast<size_t>(k)] = AudioClip("ballhit" + std::to_string(k + 1));
+    for (int k = 0; k < 4; ++k)
+        sounds.hitAudio[static_cast<size_t>(k)] = AudioClip("hit" + std::to_string(k + 1));
+    for (int k = 0; k < 3; ++k)
+        sounds.ballhitAudio[static_cast<size_t>(k)] = AudioClip("ballhit" + std::to_string(k + 1));
 
     // The impact relay follows the newest strike: from where the ball burst it looks at the piece
     // the ball touched, so its chunk ray meets the building that was struck, grazed or not.

@@ -28,10 +28,18 @@ GameObject& decoration(Scene& scene, const std::string& name, Transform* parent,
     o.transform().setLocalPosition(localPosition);
     auto& mesh = o.addComponent<MeshRenderer>();
     switch (shape) {
-        case MeshShape::Sphere: mesh.setEllipsoid(size); break;
-        case MeshShape::Cylinder: mesh.setCylinder(size.x * 0.5f, size.y); break;
-        case MeshShape::Cone: mesh.setCone(size.x * 0.5f, size.y); break;
-        default: mesh.setBox(size); break;
+        case MeshShape::Sphere:
+            mesh.setEllipsoid(size);
+            break;
+        case MeshShape::Cylinder:
+            mesh.setCylinder(size.x * 0.5f, size.y);
+            break;
+        case MeshShape::Cone:
+            mesh.setCone(size.x * 0.5f, size.y);
+            break;
+        default:
+            mesh.setBox(size);
+            break;
     }
     mesh.material.colour = colour;
     return o;
@@ -72,8 +80,8 @@ GameObject& overlay(Scene& scene, const std::string& name, Transform& parent, co
     return o;
 }
 
-Text& label(Scene& scene, const std::string& name, Transform& parent, Vector2 anchor, Vector2 position, Vector2 size,
-            const std::string& text, int fontSize, const Color& colour, TextAnchor alignment) {
+Text& label(Scene& scene, const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
+            Vector2 size, const std::string& text, int fontSize, const Color& colour, TextAnchor alignment) {
     GameObject& o = scene.createObject(name, &parent);
     rect(o, anchor, position, size);
     auto& t = o.addComponent<Text>(text);
@@ -91,8 +99,8 @@ Button& button(Scene& scene, const std::string& name, Transform& parent, Vector2
     auto& b = o.addComponent<Button>();
     b.onClick.bind(target, method);
     if (!caption.empty())
-        label(scene, "Text", o.transform(), {0.5f, 0.5f}, {0, 0}, size, caption, static_cast<int>(size.y * 0.45f),
-              colors::white);
+        label(scene, "Text", o.transform(), {0.5f, 0.5f}, {0, 0}, size, caption,
+              static_cast<int>(size.y * 0.45f), colors::white);
     return b;
 }
 

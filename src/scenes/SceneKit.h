@@ -32,8 +32,8 @@ platform::GameObject& decoration(platform::Scene& scene, const std::string& name
 platform::GameObject& canvas(platform::Scene& scene, const std::string& name, int sortingOrder = 0);
 
 // A rectangle under parent anchored at (ax, ay) of it (0..1), offset and sized in canvas units.
-platform::RectTransform& rect(platform::GameObject& object, platform::Vector2 anchor, platform::Vector2 position,
-                              platform::Vector2 size);
+platform::RectTransform& rect(platform::GameObject& object, platform::Vector2 anchor,
+                              platform::Vector2 position, platform::Vector2 size);
 platform::GameObject& panel(platform::Scene& scene, const std::string& name, platform::Transform& parent,
                             platform::Vector2 anchor, platform::Vector2 position, platform::Vector2 size,
                             const platform::Color& colour);
@@ -47,8 +47,8 @@ platform::Text& label(platform::Scene& scene, const std::string& name, platform:
 // A button whose click calls `method` of target by name, with a caption.
 platform::Button& button(platform::Scene& scene, const std::string& name, platform::Transform& parent,
                          platform::Vector2 anchor, platform::Vector2 position, platform::Vector2 size,
-                         const std::string& caption, const platform::Color& colour, platform::Component& target,
-                         const std::string& method);
+                         const std::string& caption, const platform::Color& colour,
+                         platform::Component& target, const std::string& method);
 // A star picture.
 platform::Image& star(platform::Scene& scene, const std::string& name, platform::Transform& parent,
                       platform::Vector2 position, float size, const platform::Color& colour);

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <sstream>
 #include <limits>
 #include <map>
+#include <sstream>
 
 #include "catalogue/HandleStages.h"
 #include "destruction/completionCollision.h"
@@ -27,8 +27,8 @@ namespace topple {
 using platform::Vector3;
 
 namespace {
-constexpr double settleLimit = 6.0;    // game seconds to wait for debris after a shot
-constexpr double stageLimit = 400.0;   // game seconds before the bot gives up on a stage
+constexpr double settleLimit = 6.0;   // game seconds to wait for debris after a shot
+constexpr double stageLimit = 400.0;  // game seconds before the bot gives up on a stage
 
 // What the bot remembers of the stage as it first saw it: where every piece stood.
 struct Memory {
@@ -59,7 +59,8 @@ struct Memory {
 std::vector<Vector3> raised(const platform::GameObject* building) {
     std::vector<Vector3> out;
     for (const platform::Transform* child : building->transform().children())
-        if (child->gameObject().activeInHierarchy() && child->position().y > 1.5f) out.push_back(child->position());
+        if (child->gameObject().activeInHierarchy() && child->position().y > 1.5f)
+            out.push_back(child->position());
     return out;
 }
 
@@ -74,13 +75,15 @@ struct Target {
 // earlier shots changed nothing are avoided. The other buildings follow, the fullest first, for
 // when rubble bars every shot at the first.
 
-std::vector<Target> rankTargets(const manager& level, const Memory& memory, const std::vector<Vector3>& fruitless) {
+std::vector<Target> rankTargets(const manager& level, const Memory& memory,
+                                const std::vector<Vector3>& fruitless) {
     std::vector<std::pair<size_t, const platform::GameObject*>> buildings;
     for (const auto& placed : level.placedBuildings()) {
         const size_t left = raised(placed.copy).size();
         if (left > 0) buildings.emplace_back(left, placed.copy);
     }
-    std::stable_sort(buildings.begin(), buildings.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(buildings.begin(), buildings.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<Target> targets;
     for (const auto& [left, building] : buildings) {
         std::vector<Vector3> pieces = memory.standing(building);
@@ -101,7 +104,8 @@ std::vector<Target> rankTargets(const manager& level, const Memory& memory, cons
                 if (glm::length(f - p) < 2.0f) score += 25.0f;
             scored.emplace_back(score, p);
         }
-        std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(scored.begin(), scored.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [score, p] : scored) targets.push_back({p, building});
     }
     return targets;
@@ -121,8 +125,8 @@ std::optional<Touch> firstTouch(const Vector3& muzzle, const Vector3& aim) {
     const Vector3 g = platform::Physics::gravity();
     const int samples = std::max(8, static_cast<int>(glm::length(v) * BallFire::flightTime / sampleStep));
     // Balls fly on the ignored layer, and through the rubble the ground has counted.
-    const unsigned layers =
-        platform::Physics::defaultRaycastLayers & ~(1u << static_cast<unsigned>(completionCollision::rubbleLayer));
+    const unsigned layers = platform::Physics::defaultRaycastLayers &
+                            ~(1u << static_cast<unsigned>(completionCollision::rubbleLayer));
     // A little past the aim point: a ball aimed at a surface touches it there or just beyond.
     for (int i = 1; i <= samples + samples / 10; ++i) {
         const float t = BallFire::flightTime * static_cast<float>(i) / static_cast<float>(samples);
@@ -147,8 +151,8 @@ std::optional<Touch> firstTouch(const Vector3& muzzle, const Vector3& aim) {
 // aim at.
 bool aim(platform::Application& app, platform::InputSystem& input, const Memory& memory,
          const std::vector<Target>& targets, const std::vector<Vector3>& fruitless, Vector3& chosen) {
-    constexpr size_t tries = 40;     // aims looked at per shot, a frame each
-    constexpr float arrive = 3.0f;   // a touch this close to the marker reaches what was aimed at
+    constexpr size_t tries = 40;    // aims looked at per shot, a frame each
+    constexpr float arrive = 3.0f;  // a touch this close to the marker reaches what was aimed at
     if (targets.empty()) return false;
     auto point = [&](const Vector3& target) {
         const Vector3 screen = platform::Camera::main()->worldToScreenPoint(target);
@@ -159,9 +163,11 @@ bool aim(platform::Application& app, platform::InputSystem& input, const Memory&
     std::vector<Target> barred;  // aims that fell short
     for (const auto& [target, building] : targets) {
         if (tried.size() >= tries) break;
-        if (std::any_of(fruitless.begin(), fruitless.end(), [&](const Vector3& f) { return glm::length(f - target) < 2.0f; }))
+        if (std::any_of(fruitless.begin(), fruitless.end(),
+                        [&](const Vector3& f) { return glm::length(f - target) < 2.0f; }))
             continue;
-        if (std::any_of(tried.begin(), tried.end(), [&](const Vector3& t) { return glm::length(t - target) < 1.0f; }))
+        if (std::any_of(tried.begin(), tried.end(),
+                        [&](const Vector3& t) { return glm::length(t - target) < 1.0f; }))
             continue;
         if (std::any_of(barred.begin(), barred.end(), [&](const Target& b) {
                 return b.building == building && target.y < b.point.y + 1.0f;
@@ -175,7 +181,8 @@ bool aim(platform::Application& app, platform::InputSystem& input, const Memory&
         const std::optional<Touch> touch = firstTouch(cannon->shootPoint->position(), marker);
         if (!touch) continue;  // flies on past everything
         const bool near = glm::length(touch->point - marker) < arrive;
-        if (touch->object->getComponent<platform::Chunk>() && (near || memory.stillStanding(*touch->object))) {
+        if (touch->object->getComponent<platform::Chunk>() &&
+            (near || memory.stillStanding(*touch->object))) {
             chosen = target;
             return true;
         }
@@ -222,8 +229,14 @@ std::optional<std::vector<int>> parseStageList(const std::string& text, std::str
 }
 
 nlohmann::json BotResult::toJson() const {
-    return {{"stage", stage},   {"won", won},           {"shots", shots},         {"stars", stars},
-            {"gameSeconds", gameSeconds}, {"pieces", pieces}, {"recorded", recorded}, {"threshold", threshold}};
+    return {{"stage", stage},
+            {"won", won},
+            {"shots", shots},
+            {"stars", stars},
+            {"gameSeconds", gameSeconds},
+            {"pieces", pieces},
+            {"recorded", recorded},
+            {"threshold", threshold}};
 }
 
 BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& dataDir) {
@@ -250,18 +263,22 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
         if (!aim(app, *input, memory, rankTargets(*level, memory, fruitless), fruitless, target)) break;
         const size_t standingBefore = standingCount(*level, memory);
         const size_t recordedBefore = completionCollision::obj.size();  // what the completion bar shows
-        platform::Log::info("bot: stage " + std::to_string(stage) + " shot " + std::to_string(BallFire::instance->starcount + 1) +
-                            " at " + std::to_string(target.x) + " " + std::to_string(target.y) + " " +
-                            std::to_string(target.z) + ", recorded " + std::to_string(completionCollision::obj.size()));
+        platform::Log::info("bot: stage " + std::to_string(stage) + " shot " +
+                            std::to_string(BallFire::instance->starcount + 1) + " at " +
+                            std::to_string(target.x) + " " + std::to_string(target.y) + " " +
+                            std::to_string(target.z) + ", recorded " +
+                            std::to_string(completionCollision::obj.size()));
         input->pushButton(true);
         app.runFrame();
         input->pushButton(false);
         app.runFrame();
         // The fire gate needs 1.5 s; then wait for what the shot set moving to come to rest.
         app.runGameSeconds(1.6);
-        for (double waited = 0; waited < settleLimit && !level->isComplete() && level->somethingMoving(); waited += 0.25)
+        for (double waited = 0; waited < settleLimit && !level->isComplete() && level->somethingMoving();
+             waited += 0.25)
             app.runGameSeconds(0.25);
-        if (standingCount(*level, memory) == standingBefore && completionCollision::obj.size() == recordedBefore)
+        if (standingCount(*level, memory) == standingBefore &&
+            completionCollision::obj.size() == recordedBefore)
             fruitless.push_back(target);
     }
     if (level && level->isComplete()) app.runGameSeconds(2.2);  // the completion panel follows 2 s later

@@ -20,7 +20,9 @@ using platform::Vector3;
 
 BallFire* BallFire::instance = nullptr;
 
-BallFire::BallFire() { registerMethod("fireenable", &BallFire::fireenable); }
+BallFire::BallFire() {
+    registerMethod("fireenable", &BallFire::fireenable);
+}
 
 BallFire::~BallFire() {
     if (instance == this) instance = nullptr;
@@ -31,7 +33,9 @@ void BallFire::start() {
     cam = platform::Camera::main();
 }
 
-void BallFire::update() { LaunchProjectile(); }
+void BallFire::update() {
+    LaunchProjectile();
+}
 
 Vector3 BallFire::CalculateVelocity(const Vector3& target, const Vector3& origin, float time) {
     const float g = std::fabs(platform::Physics::gravity().y);
@@ -82,6 +86,8 @@ void BallFire::LaunchProjectile() {
     if (level->left_bullets) level->left_bullets->text = std::to_string(level->leftBullets);
 }
 
-void BallFire::fireenable() { checkFire = true; }
+void BallFire::fireenable() {
+    checkFire = true;
+}
 
 }  // namespace topple

@@ -13,7 +13,7 @@ class Camera;
 namespace topple {
 
 class BallFire : public platform::Cloneable<BallFire> {
-public:
+  public:
     static constexpr float flightTime = 1.0f;
     static constexpr float markerLift = 0.1f;
     static constexpr float gateDelay = 1.5f;
@@ -37,7 +37,8 @@ public:
     void update() override;
 
     // The launch velocity from origin that passes through target after `time` seconds under gravity.
-    static platform::Vector3 CalculateVelocity(const platform::Vector3& target, const platform::Vector3& origin, float time);
+    static platform::Vector3 CalculateVelocity(const platform::Vector3& target,
+                                               const platform::Vector3& origin, float time);
 
     // Launches recorded in this level play, for the run report: game time and velocity.
     struct Shot {
@@ -46,7 +47,7 @@ public:
     };
     const std::vector<Shot>& shots() const { return shots_; }
 
-private:
+  private:
     void LaunchProjectile();
     void fireenable();
 

@@ -5,8 +5,12 @@
 
 namespace topple {
 
-void KeepUpright::start() { update(); }
+void KeepUpright::start() {
+    update();
+}
 
-void KeepUpright::update() { transform().setRotation(platform::Quaternion(1, 0, 0, 0)); }
+void KeepUpright::update() {
+    transform().setRotation(platform::Quaternion(1, 0, 0, 0));
+}
 
 }  // namespace topple

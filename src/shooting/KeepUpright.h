@@ -6,7 +6,7 @@
 namespace topple {
 
 class KeepUpright : public platform::Cloneable<KeepUpright> {
-public:
+  public:
     void start() override;
     void update() override;
 };

@@ -34,12 +34,16 @@ void SoundManager::PlayBallFire() {
     if (Constantes::getSoundOn()) play(ballfire);
 }
 
-void SoundManager::playHitSound() { playFrom(hitAudio, 4); }
+void SoundManager::playHitSound() {
+    playFrom(hitAudio, 4);
+}
 
 void SoundManager::hitbul() {
     if (Constantes::getSoundOn()) play(hitbuild);
 }
 
-void SoundManager::playBallHit() { playFrom(ballhitAudio, 3); }
+void SoundManager::playBallHit() {
+    playFrom(ballhitAudio, 3);
+}
 
 }  // namespace topple

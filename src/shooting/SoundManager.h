@@ -14,7 +14,7 @@ class AudioSource;
 namespace topple {
 
 class SoundManager : public platform::Cloneable<SoundManager> {
-public:
+  public:
     static SoundManager* instance;
 
     std::vector<platform::AudioClip> hitAudio = std::vector<platform::AudioClip>(4);
@@ -32,7 +32,7 @@ public:
     void hitbul();
     void playBallHit();
 
-private:
+  private:
     void play(const platform::AudioClip& clip);
     void playFrom(const std::vector<platform::AudioClip>& clips, int range);
 };

@@ -41,9 +41,10 @@ TEST(ProgramTest, PrefsSetGetAndListWorkOnTheDataDirectory) {
 TEST(ProgramTest, BadArgumentsGiveAMessageAndANonZeroExit) {
     TempDir dir;
     const std::string d = " --data-dir " + dir.str();
-    for (const std::string args : {"--stage 400 --headless", "--stage -1 --headless", "--size 12", "--size 600x",
-                                   "--frames 0", "--no-such-option", "prefs set x 1.5 --int", "prefs set x 99999999999 --int",
-                                   "--headless --frames 1 --scene NoSuchScene", "prefs"}) {
+    for (const std::string args :
+         {"--stage 400 --headless", "--stage -1 --headless", "--size 12", "--size 600x", "--frames 0",
+          "--no-such-option", "prefs set x 1.5 --int", "prefs set x 99999999999 --int",
+          "--headless --frames 1 --scene NoSuchScene", "prefs"}) {
         EXPECT_EQ(runTopple(args + d).exitCode, 2) << args;
     }
 }
@@ -51,10 +52,13 @@ TEST(ProgramTest, BadArgumentsGiveAMessageAndANonZeroExit) {
 TEST(ProgramTest, HeadlessRunWritesTheReport) {
     TempDir dir;
     const std::string report = dir.str() + "/report.json";
-    ASSERT_EQ(runTopple("--headless --frames 3 --stage 30 --data-dir " + dir.str() + " --report " + report).exitCode, 0);
+    ASSERT_EQ(runTopple("--headless --frames 3 --stage 30 --data-dir " + dir.str() + " --report " + report)
+                  .exitCode,
+              0);
     std::ifstream in(report);
     const auto j = nlohmann::json::parse(in);
-    for (const char* key : {"scenes", "log", "analytics", "games", "prefs"}) EXPECT_TRUE(j.contains(key)) << key;
+    for (const char* key : {"scenes", "log", "analytics", "games", "prefs"})
+        EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["prefs"]["PlayLevel"], 30);
 }
 
@@ -63,7 +67,8 @@ TEST(ProgramTest, MalformedInputFileIsReportedAndTheRunGoesOn) {
     const std::string input = dir.str() + "/input.jsonl";
     std::ofstream(input) << "{\"frame\": 1, \"pointer\": [10, 10]}\n{\"frame\": 2, \"press\": 1}\n";
     const std::string report = dir.str() + "/report.json";
-    ASSERT_EQ(runTopple("--headless --frames 3 --input " + input + " --data-dir " + dir.str() + " --report " + report)
+    ASSERT_EQ(runTopple("--headless --frames 3 --input " + input + " --data-dir " + dir.str() + " --report " +
+                        report)
                   .exitCode,
               0);
     std::ifstream in(report);
@@ -72,7 +77,8 @@ TEST(ProgramTest, MalformedInputFileIsReportedAndTheRunGoesOn) {
     for (const auto& line : j["log"])
         if (line["level"] == "error") {
             ++errors;
-            EXPECT_NE(line["text"].get<std::string>().find(input + ": line 2: \"press\" must be true"), std::string::npos)
+            EXPECT_NE(line["text"].get<std::string>().find(input + ": line 2: \"press\" must be true"),
+                      std::string::npos)
                 << line["text"];
         }
     EXPECT_EQ(errors, 1);
@@ -84,14 +90,19 @@ TEST(ProgramTest, AHeadlessStageFiresTheScriptedShotsAndReportsThem) {
     const std::string input = dir.str() + "/shots.jsonl", report = dir.str() + "/report.json";
     {
         std::ofstream out(input);
-        out << R"({"frame": 5, "aim": [0, 0, -127.9]})" << "\n"
-            << R"({"frame": 10, "press": true})" << "\n"
-            << R"({"frame": 12, "release": true})" << "\n"
-            << R"({"frame": 130, "press": true})" << "\n"
-            << R"({"frame": 132, "release": true})" << "\n";
+        out << R"({"frame": 5, "aim": [0, 0, -127.9]})"
+            << "\n"
+            << R"({"frame": 10, "press": true})"
+            << "\n"
+            << R"({"frame": 12, "release": true})"
+            << "\n"
+            << R"({"frame": 130, "press": true})"
+            << "\n"
+            << R"({"frame": 132, "release": true})"
+            << "\n";
     }
-    ASSERT_EQ(runTopple("--headless --scene MainScene --stage 0 --frames 200 --input " + input + " --data-dir " +
-                        dir.str() + " --report " + report)
+    ASSERT_EQ(runTopple("--headless --scene MainScene --stage 0 --frames 200 --input " + input +
+                        " --data-dir " + dir.str() + " --report " + report)
                   .exitCode,
               0);
     std::ifstream in(report);

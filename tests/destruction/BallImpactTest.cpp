@@ -27,7 +27,9 @@ platform::GameObject* newestBall() {
     return ball;
 }
 
-bool burst(const platform::GameObject& ball) { return ball.getComponent<platform::Rigidbody>()->isKinematic(); }
+bool burst(const platform::GameObject& ball) {
+    return ball.getComponent<platform::Rigidbody>()->isKinematic();
+}
 
 // Runs frames until the impact relay raises its flag, for at most two seconds.
 bool relayFires(LevelRun& run) {
@@ -63,7 +65,9 @@ TEST(BallImpactTest, ABallThatStrikesABuildingRecordsThePointRaisesTheFlagAndBur
     EXPECT_FALSE(ball->getComponent<platform::MeshRenderer>()->enabled());
     EXPECT_FALSE(ball->getComponent<platform::SphereCollider>()->enabled());
     for (int k = 1; k <= 5; ++k)
-        EXPECT_TRUE(ball->transform().child(k)->gameObject().getComponent<platform::ParticleSystem>()->isAlive()) << k;
+        EXPECT_TRUE(
+            ball->transform().child(k)->gameObject().getComponent<platform::ParticleSystem>()->isAlive())
+            << k;
     const Vector3 pos = checkTrigger::instance->pos;
     EXPECT_NEAR(pos.x, middle.x, 12.0f);  // near the building, not at the cannon
     EXPECT_GT(pos.x, -20.0f);

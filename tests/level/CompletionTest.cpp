@@ -3,16 +3,18 @@
 
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
-#include "platform/ui/Text.h"
 #include "platform/services/GamesService.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "support/LevelRun.h"
 
 using namespace topple;
 using topple::test::LevelRun;
 
 namespace {
-const StageModel& stage(int i) { return *HandleStages::listStages()[static_cast<size_t>(i)]; }
+const StageModel& stage(int i) {
+    return *HandleStages::listStages()[static_cast<size_t>(i)];
+}
 
 // Reports of one achievement identifier, in order.
 std::vector<double> reportsOf(const std::string& id) {
@@ -32,7 +34,8 @@ void completeWith(LevelRun& run, int shots) {
 
 TEST(CompletionTest, SharesFollowTheFirstBuildingOrFortyEightPercentForThreeOrMore) {
     const std::pair<int, int> cases[] = {{27, 80}, {79, 80}, {104, 48}, {4, 45}, {326, 48}, {0, 45}};
-    for (const auto& [index, share] : cases) EXPECT_EQ(manager::completionShare(stage(index)), share) << index;
+    for (const auto& [index, share] : cases)
+        EXPECT_EQ(manager::completionShare(stage(index)), share) << index;
     // Integer arithmetic truncates: 45 % of the placed pieces, rounded down.
     LevelRun run(4);
     run.level().checklevelcomplition();
@@ -119,7 +122,8 @@ TEST(CompletionTest, TheThousandStarCheckSeesEveryRunningTotal) {
     ASSERT_EQ(Constantes::getTotalStars(), 998);
     completeWith(run, 1);
     // Progress is computed in single precision and widened when it is reported.
-    EXPECT_EQ(reportsOf(Constantes::id_stars_1000_android), (std::vector<double>{999 * 100.0f / 1000, 100.0}));
+    EXPECT_EQ(reportsOf(Constantes::id_stars_1000_android),
+              (std::vector<double>{999 * 100.0f / 1000, 100.0}));
     EXPECT_EQ(reportsOf(Constantes::id_stars_1000), std::vector<double>{100.0});
 }
 

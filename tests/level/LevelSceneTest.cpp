@@ -11,7 +11,9 @@ using namespace topple;
 using topple::test::LevelRun;
 
 namespace {
-std::string labelOf(platform::GameObject* object) { return object->getComponent<platform::Text>()->text; }
+std::string labelOf(platform::GameObject* object) {
+    return object->getComponent<platform::Text>()->text;
+}
 }  // namespace
 
 TEST(LevelSceneTest, AFreshStorePlaysStageZero) {
@@ -26,9 +28,11 @@ TEST(LevelSceneTest, AFreshStorePlaysStageZero) {
     EXPECT_EQ(labelOf(level.levelend), "2");
     EXPECT_FLOAT_EQ(level.canon->transform().position().y, 19.73428f);
     EXPECT_FLOAT_EQ(level.canon->transform().localScale().x, 0.8f);
-    EXPECT_FLOAT_EQ(level.gameObject().getComponent<platform::Camera>()->orthographicSize, 58.0f);  // as the scene sets it
+    EXPECT_FLOAT_EQ(level.gameObject().getComponent<platform::Camera>()->orthographicSize,
+                    58.0f);  // as the scene sets it
     EXPECT_FLOAT_EQ(platform::Time::timeScale(), 1.15f);
-    for (const char* line : {"Start debut", "juste avant adHelper != null"}) EXPECT_TRUE(platform::Log::contains(line));
+    for (const char* line : {"Start debut", "juste avant adHelper != null"})
+        EXPECT_TRUE(platform::Log::contains(line));
     EXPECT_EQ(level.totalPieces(), level.placedBuildings()[0].copy->transform().childCount());
 }
 
@@ -42,7 +46,12 @@ TEST(LevelSceneTest, LayoutsFollowTheBuildingCount) {
         int countedBuildings;
     };
     const Case cases[] = {
-        {326, {0, 6, 18, 12}, {"buildingParent4_1", "buildingParent4_2", "buildingParent4_4", "buildingParent4_3"}, 72, 1, 3},
+        {326,
+         {0, 6, 18, 12},
+         {"buildingParent4_1", "buildingParent4_2", "buildingParent4_4", "buildingParent4_3"},
+         72,
+         1,
+         3},
         {79, {1, 3}, {"buildingParent2_1", "buildingParent2_2"}, 65, 1, 2},
         {104, {0, 2, 4}, {"buildingParent3_1", "buildingParent3_2", "buildingParent3_3"}, 72, 1, 3},
     };
@@ -56,7 +65,8 @@ TEST(LevelSceneTest, LayoutsFollowTheBuildingCount) {
         for (size_t k = 0; k < placed.size(); ++k) {
             EXPECT_EQ(placed[k].number, c.numbers[k]);
             EXPECT_EQ(placed[k].anchor, c.anchors[k]);
-            if (placed[k].number != c.numbers.back() || c.countedBuildings == static_cast<int>(c.numbers.size()))
+            if (placed[k].number != c.numbers.back() ||
+                c.countedBuildings == static_cast<int>(c.numbers.size()))
                 counted += placed[k].pieces;
         }
         // Four-building stages count the first three buildings of the stage only: the fourth
@@ -114,8 +124,9 @@ TEST(LevelSceneTest, NavigationControlsLoadTheirScenes) {
         void (manager::*control)();
         const char* scene;
     };
-    for (const Case& c : {Case{&manager::goback, "HomeSene"}, Case{&manager::restartlevel, "MainScene"},
-                          Case{&manager::nextLevel, "MainScene"}, Case{&manager::goToStageSelection, "LevelsScene"}}) {
+    for (const Case& c :
+         {Case{&manager::goback, "HomeSene"}, Case{&manager::restartlevel, "MainScene"},
+          Case{&manager::nextLevel, "MainScene"}, Case{&manager::goToStageSelection, "LevelsScene"}}) {
         LevelRun run(0);
         Constantes::FROM_HOME = true;
         (run.level().*c.control)();

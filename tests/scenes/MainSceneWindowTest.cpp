@@ -27,7 +27,8 @@ constexpr float playPlaneZ = -127.9f;
 
 int distance(std::uint32_t a, std::uint32_t b) {
     int d = 0;
-    for (int shift = 8; shift < 32; shift += 8) d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+    for (int shift = 8; shift < 32; shift += 8)
+        d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
     return d;
 }
 
@@ -41,19 +42,21 @@ Rect screenRectOf(const char* path) {
 int pixelsUnlike(const Picture& p, const Rect& r, std::uint32_t reference, int by) {
     int n = 0;
     for (int y = int(r.y) + 2; y < int(r.y + r.height) - 2; ++y)
-        for (int x = int(r.x) + 2; x < int(r.x + r.width) - 2; ++x) n += distance(p.pixel(x, y), reference) > by;
+        for (int x = int(r.x) + 2; x < int(r.x + r.width) - 2; ++x)
+            n += distance(p.pixel(x, y), reference) > by;
     return n;
 }
 
 int pixelsChanged(const Picture& a, const Picture& b, const Rect& r) {
     int n = 0;
     for (int y = int(r.y); y < int(r.y + r.height); y += 2)
-        for (int x = int(r.x); x < int(r.x + r.width); x += 2) n += distance(a.pixel(x, y), b.pixel(x, y)) > 40;
+        for (int x = int(r.x); x < int(r.x + r.width); x += 2)
+            n += distance(a.pixel(x, y), b.pixel(x, y)) > 40;
     return n;
 }
 
 class MainSceneWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RunOptions options;
         options.dataDir = dir.path();

@@ -53,7 +53,8 @@ TEST(BallFireTest, AReleaseFiresABallWithTheComputedVelocityAndCountsTheShot) {
     EXPECT_EQ(cannon.starcount, 1);
     EXPECT_EQ(run.level().leftBullets, 3);
     EXPECT_EQ(run.level().left_bullets->text, "3");
-    const Vector3 expected = BallFire::CalculateVelocity(cannon.hit.point, cannon.shootPoint->position(), 1.0f);
+    const Vector3 expected =
+        BallFire::CalculateVelocity(cannon.hit.point, cannon.shootPoint->position(), 1.0f);
     EXPECT_NEAR(glm::length(cannon.shots()[0].velocity - expected), 0, 1e-3f);
     // The ball left the muzzle with exactly that velocity.
     platform::GameObject* ball = nullptr;

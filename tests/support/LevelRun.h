@@ -9,11 +9,11 @@
 
 #include "destruction/completionCollision.h"
 #include "level/manager.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/ProgressStore.h"
 #include "progress/Constantes.h"
@@ -24,7 +24,7 @@
 namespace topple::test {
 
 class LevelRun {
-public:
+  public:
     // Plays `stage` (absent: whatever the fresh store says) from a new save.
     explicit LevelRun(std::optional<int> stage = std::nullopt, std::uint64_t seed = 1) {
         RunOptions options;
@@ -68,16 +68,17 @@ public:
             piece.setTag("Bullet");
             // Each on a free spot of its own, so it lands on the ground and not on another piece.
             const int spot = dropped_++;
-            piece.transform().setPosition(
-                {-90.0f - 3.0f * static_cast<float>(spot % 40), 1.5f, -150.0f - 3.0f * static_cast<float>(spot / 40)});
+            piece.transform().setPosition({-90.0f - 3.0f * static_cast<float>(spot % 40), 1.5f,
+                                           -150.0f - 3.0f * static_cast<float>(spot / 40)});
             piece.addComponent<platform::BoxCollider>(platform::Vector3(1.0f));
             piece.addComponent<platform::Rigidbody>().setMass(50.0f);
-            for (int frame = 0; frame < 240 && completionCollision::obj.size() == before; ++frame) app().runFrame();
+            for (int frame = 0; frame < 240 && completionCollision::obj.size() == before; ++frame)
+                app().runFrame();
             EXPECT_EQ(completionCollision::obj.size(), before + 1) << "piece " << k << " was not recorded";
         }
     }
 
-private:
+  private:
     TempDir dir_;
     std::unique_ptr<GameRuntime> runtime_;
     int dropped_ = 0;

@@ -12,7 +12,8 @@ namespace topple::testing {
 
 // A child of parent with its bottom-left corner at (r.x, r.y) from the parent's bottom left,
 // r.width x r.height pixels.
-inline platform::GameObject& pixelControl(platform::GameObject& parent, const std::string& name, platform::Rect r) {
+inline platform::GameObject& pixelControl(platform::GameObject& parent, const std::string& name,
+                                          platform::Rect r) {
     platform::GameObject& o = parent.scene().createObject(name, &parent.transform());
     auto& rt = o.addComponent<platform::RectTransform>();
     rt.anchorMin = rt.anchorMax = {0, 0};

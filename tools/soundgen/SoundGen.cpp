@@ -17,9 +17,15 @@ constexpr std::uint64_t seed = 20261223;
 
 using Samples = std::vector<float>;
 
-Samples silence(float seconds) { return Samples(static_cast<size_t>(seconds * rate), 0.0f); }
-float timeOf(size_t i) { return static_cast<float>(i) / rate; }
-float noise() { return platform::Random::range(-1.0f, 1.0f); }
+Samples silence(float seconds) {
+    return Samples(static_cast<size_t>(seconds * rate), 0.0f);
+}
+float timeOf(size_t i) {
+    return static_cast<float>(i) / rate;
+}
+float noise() {
+    return platform::Random::range(-1.0f, 1.0f);
+}
 
 // One-pole low-pass over white noise: rumble when `cut` is small, hiss when near 1.
 Samples filteredNoise(float seconds, float cut) {
@@ -133,7 +139,8 @@ Samples buildingHit() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path out = argc > 1 ? argv[1] : std::filesystem::path(TOPPLE_SOURCE_ASSET_DIR) / "sounds";
+    const std::filesystem::path out =
+        argc > 1 ? argv[1] : std::filesystem::path(TOPPLE_SOURCE_ASSET_DIR) / "sounds";
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     platform::Random::seed(seed);

@@ -9,7 +9,7 @@
 namespace platform {
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
     // Starts the clip now, mixed over whatever plays already. volume is 0..1; a position makes

@@ -9,7 +9,7 @@
 namespace platform {
 
 class AudioClip {
-public:
+  public:
     AudioClip() = default;
     explicit AudioClip(std::string name, float durationSeconds = 0.0f)
         : name_(std::move(name)), duration_(durationSeconds) {}
@@ -27,7 +27,7 @@ public:
 
     bool operator==(const AudioClip& o) const { return name_ == o.name_; }
 
-private:
+  private:
     std::string name_;
     float duration_ = 0.0f;
 };

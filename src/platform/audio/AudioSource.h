@@ -8,7 +8,7 @@
 namespace platform {
 
 class AudioSource : public Cloneable<AudioSource> {
-public:
+  public:
     AudioClip clip;
     float volume = 1.0f;  // 0..1
     bool mute = false;
@@ -27,7 +27,7 @@ public:
     void awake() override;
     void onDestroy() override;
 
-private:
+  private:
     // The voice of the last play(). A copied source has played nothing yet, so copies start at 0.
     struct Voice {
         int id = 0;

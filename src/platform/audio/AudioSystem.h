@@ -20,7 +20,7 @@ struct PlayedSound {
 };
 
 class AudioSystem : public EngineSystem {
-public:
+  public:
     // Without a backend the system is silent.
     explicit AudioSystem(std::unique_ptr<AudioBackend> backend = nullptr);
     ~AudioSystem() override;
@@ -44,7 +44,7 @@ public:
     // The running application's audio system, or null.
     static AudioSystem* current();
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<PlayedSound> played_;
 };

@@ -47,8 +47,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
     backend->driver_ = driver ? driver : "?";
     Mix_AllocateChannels(initialChannels);
     backend->voiceOnChannel_.assign(initialChannels, 0);
-    if (!fault.empty())
-        Log::info("audio: no sound device (" + fault + "), running silent");
+    if (!fault.empty()) Log::info("audio: no sound device (" + fault + "), running silent");
     return backend;
 }
 
@@ -91,8 +90,8 @@ int MixerAudioBackend::play(const AudioClip& clip, float volume, std::optional<V
     if (position) {
         if (const Camera* camera = Camera::main()) {
             // Pan by where the sound sits across the view; fade with distance from the camera.
-            const Vector3 local = glm::inverse(camera->transform().rotation()) *
-                                  (*position - camera->transform().position());
+            const Vector3 local =
+                glm::inverse(camera->transform().rotation()) * (*position - camera->transform().position());
             const float pan = std::clamp(local.x / std::max(1.0f, std::abs(local.z)), -1.0f, 1.0f);
             left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - pan * 0.6f)));
             right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + pan * 0.6f)));
@@ -115,6 +114,8 @@ void MixerAudioBackend::stop(int voice) {
         }
 }
 
-int MixerAudioBackend::playing() const { return Mix_Playing(-1); }
+int MixerAudioBackend::playing() const {
+    return Mix_Playing(-1);
+}
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 namespace platform {
 
 class MixerAudioBackend : public AudioBackend {
-public:
+  public:
     // Opens the sound device; without one, SDL's silent "dummy" device, saying so in one line.
     // Null (after one line) when neither opens: the caller then uses the silent backend.
     static std::unique_ptr<MixerAudioBackend> open();
@@ -30,7 +30,7 @@ public:
     // Voices playing now.
     int playing() const;
 
-private:
+  private:
     MixerAudioBackend() = default;
     void* chunk(const AudioClip& clip);
     std::string driver_;

@@ -6,12 +6,12 @@
 namespace platform {
 
 class SilentAudioBackend : public AudioBackend {
-public:
+  public:
     const char* name() const override { return "silent"; }
     int play(const AudioClip& clip, float volume, std::optional<Vector3> position) override;
     int voicesStarted() const { return voices_; }
 
-private:
+  private:
     int voices_ = 0;
 };
 

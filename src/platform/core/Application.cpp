@@ -45,9 +45,13 @@ Application& Application::current() {
     return *currentApp;
 }
 
-bool Application::exists() { return currentApp != nullptr; }
+bool Application::exists() {
+    return currentApp != nullptr;
+}
 
-bool Application::isDevelopmentBuild() { return currentApp && currentApp->config_.development; }
+bool Application::isDevelopmentBuild() {
+    return currentApp && currentApp->config_.development;
+}
 
 void Application::forEachSystem(const std::function<void(EngineSystem&)>& f) {
     for (const auto& s : systems_) f(*s);
@@ -140,7 +144,8 @@ nlohmann::json Application::report() const {
     nlohmann::json r = nlohmann::json::object();
     r["scenes"] = loadedScenes_;
     nlohmann::json log = nlohmann::json::array();
-    for (const auto& line : Log::lines()) log.push_back({{"level", toString(line.level)}, {"text", line.text}});
+    for (const auto& line : Log::lines())
+        log.push_back({{"level", toString(line.level)}, {"text", line.text}});
     r["log"] = std::move(log);
     for (const auto& s : systems_) s->report(r);
     for (const auto& [key, section] : reportSections_) {
@@ -152,9 +157,13 @@ nlohmann::json Application::report() const {
 
 // SceneManager: thin statics over the running application.
 
-void SceneManager::registerScene(std::string name, Builder builder) { registry()[std::move(name)] = std::move(builder); }
+void SceneManager::registerScene(std::string name, Builder builder) {
+    registry()[std::move(name)] = std::move(builder);
+}
 
-bool SceneManager::hasScene(std::string_view name) { return registry().find(name) != registry().end(); }
+bool SceneManager::hasScene(std::string_view name) {
+    return registry().find(name) != registry().end();
+}
 
 std::vector<std::string> SceneManager::sceneNames() {
     std::vector<std::string> names;
@@ -170,8 +179,12 @@ void SceneManager::loadScene(std::string_view name) {
     Application::current().requestLoad(std::string(name));
 }
 
-Scene& SceneManager::activeScene() { return Application::current().activeScene(); }
-Scene& SceneManager::persistentScene() { return Application::current().persistentScene(); }
+Scene& SceneManager::activeScene() {
+    return Application::current().activeScene();
+}
+Scene& SceneManager::persistentScene() {
+    return Application::current().persistentScene();
+}
 
 GameObject* SceneManager::find(std::string_view nameOrPath) {
     if (GameObject* o = persistentScene().find(nameOrPath)) return o;
@@ -187,6 +200,8 @@ GameObject& SceneManager::instantiate(const GameObject& original, Transform* par
     return target.instantiate(original, parent);
 }
 
-void SceneManager::destroy(GameObject& object) { object.scene().destroy(object); }
+void SceneManager::destroy(GameObject& object) {
+    object.scene().destroy(object);
+}
 
 }  // namespace platform

@@ -21,8 +21,8 @@ namespace platform {
 
 struct ApplicationConfig {
     bool headless = true;
-    bool development = false;   // the development-build flag
-    int width = 600;            // screen size in pixels, also in headless runs
+    bool development = false;  // the development-build flag
+    int width = 600;           // screen size in pixels, also in headless runs
     int height = 1000;
     std::uint64_t seed = 0;
     // Real seconds per frame in headless runs: fixed, so runs repeat exactly.
@@ -31,7 +31,7 @@ struct ApplicationConfig {
 };
 
 class Application {
-public:
+  public:
     explicit Application(ApplicationConfig config = {});
     ~Application();
     Application(const Application&) = delete;
@@ -86,7 +86,7 @@ public:
     nlohmann::json report() const;
     void addReportSection(std::string key, std::function<nlohmann::json()> section);
 
-private:
+  private:
     void loadNow(const std::string& name);
     void forEachSystem(const std::function<void(EngineSystem&)>& f);
 

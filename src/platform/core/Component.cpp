@@ -19,7 +19,9 @@ Component::~Component() {
     if (Application::exists()) Application::current().scheduler().forget(*this);
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
@@ -34,7 +36,9 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 bool Component::hasMethod(std::string_view method) const {
     for (const auto& m : methods_)
@@ -61,10 +65,12 @@ void Component::invoke(std::string_view method, float delaySeconds) {
         return;
     }
     Application::current().scheduler().invoke(*this, std::string(method),
-                                               Time::timeAsDouble() + static_cast<double>(delaySeconds));
+                                              Time::timeAsDouble() + static_cast<double>(delaySeconds));
 }
 
-void Component::cancelInvoke() { Application::current().scheduler().cancelInvokes(*this); }
+void Component::cancelInvoke() {
+    Application::current().scheduler().cancelInvokes(*this);
+}
 
 bool Component::isInvoking(std::string_view method) const {
     return Application::current().scheduler().isInvoking(*this, method);

@@ -20,7 +20,7 @@ class Collider;
 struct Collision;
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component();
 
@@ -69,17 +69,18 @@ public:
     // Hands each field worth showing to the visitor (the developer overlay); none by default.
     virtual void inspect(FieldVisitor& /*visitor*/) {}
 
-protected:
+  protected:
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
 
     // Makes `method` callable by name (delayed calls, scene bindings).
     template <class T>
     void registerMethod(std::string name, void (T::*method)()) {
-        methods_.push_back({std::move(name), [method](Component& self) { (static_cast<T&>(self).*method)(); }});
+        methods_.push_back(
+            {std::move(name), [method](Component& self) { (static_cast<T&>(self).*method)(); }});
     }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     struct Method {
@@ -97,7 +98,7 @@ private:
 // Gives a component class its clone() from its copy constructor.
 template <class Derived, class Base = Component>
 class Cloneable : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));

@@ -9,7 +9,7 @@ namespace platform {
 class Scene;
 
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual const char* name() const = 0;
     // First in the frame: read input.

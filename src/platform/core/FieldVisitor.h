@@ -10,7 +10,7 @@
 namespace platform {
 
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
     // Each call may change the value it is given (an overlay edit).
     virtual void field(std::string_view name, bool& value) = 0;

@@ -16,7 +16,7 @@ namespace platform {
 class Scene;
 
 class GameObject {
-public:
+  public:
     static constexpr int layerCount = 32;
     static constexpr int ignoreRaycastLayer = 2;
 
@@ -82,7 +82,7 @@ public:
     // Keep this root object (and its children) alive across scene loads.
     void dontDestroyOnLoad();
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend class Component;

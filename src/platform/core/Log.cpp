@@ -19,8 +19,12 @@ std::mutex& bufferMutex() {
 bool echoLines = true;
 }  // namespace
 
-void Log::info(std::string_view text) { write(LogLevel::Info, text); }
-void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+void Log::info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void Log::error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
 
 void Log::write(LogLevel level, std::string_view text) {
     std::lock_guard lock(bufferMutex());
@@ -31,14 +35,18 @@ void Log::write(LogLevel level, std::string_view text) {
     }
 }
 
-const std::vector<LogLine>& Log::lines() { return buffer(); }
+const std::vector<LogLine>& Log::lines() {
+    return buffer();
+}
 
 void Log::clear() {
     std::lock_guard lock(bufferMutex());
     buffer().clear();
 }
 
-void Log::setEcho(bool echo) { echoLines = echo; }
+void Log::setEcho(bool echo) {
+    echoLines = echo;
+}
 
 bool Log::contains(std::string_view text, LogLevel level) {
     std::lock_guard lock(bufferMutex());
@@ -47,6 +55,8 @@ bool Log::contains(std::string_view text, LogLevel level) {
     return false;
 }
 
-const char* toString(LogLevel level) { return level == LogLevel::Error ? "error" : "info"; }
+const char* toString(LogLevel level) {
+    return level == LogLevel::Error ? "error" : "info";
+}
 
 }  // namespace platform

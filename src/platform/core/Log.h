@@ -16,7 +16,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     static void info(std::string_view text);
     static void error(std::string_view text);
 
@@ -28,7 +28,7 @@ public:
     // True when some line of the given level contains the text.
     static bool contains(std::string_view text, LogLevel level = LogLevel::Info);
 
-private:
+  private:
     static void write(LogLevel level, std::string_view text);
 };
 

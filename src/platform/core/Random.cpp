@@ -13,7 +13,9 @@ std::uint64_t splitmix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 struct Initialiser {
     Initialiser() { Random::seed(0); }
@@ -25,7 +27,9 @@ void Random::seed(std::uint64_t s) {
     for (auto& word : state) word = splitmix(s);
 }
 
-std::uint64_t Random::currentSeed() { return seedValue; }
+std::uint64_t Random::currentSeed() {
+    return seedValue;
+}
 
 std::uint64_t Random::next() {
     const std::uint64_t result = rotl(state[1] * 5, 7) * 9;
@@ -41,7 +45,8 @@ std::uint64_t Random::next() {
 
 int Random::range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
     // Rejection keeps the draw unbiased for spans that do not divide 2^64.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r;

@@ -8,7 +8,7 @@
 namespace platform {
 
 class Random {
-public:
+  public:
     static void seed(std::uint64_t seed);
     static std::uint64_t currentSeed();
     // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
@@ -18,7 +18,7 @@ public:
     // Uniform float in [0, 1].
     static float value();
 
-private:
+  private:
     static std::uint64_t next();
 };
 

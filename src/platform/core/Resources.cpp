@@ -46,7 +46,9 @@ bool isSafeRelative(std::string_view path) {
 }
 }  // namespace
 
-void Resources::setRoot(fs::path root) { rootOverride() = std::move(root); }
+void Resources::setRoot(fs::path root) {
+    rootOverride() = std::move(root);
+}
 
 const fs::path& Resources::root() {
     if (!rootOverride()) {
@@ -108,12 +110,14 @@ GameObject* Resources::load(std::string_view path) {
     }
     const auto loader = loaders().find(formatField->get<std::string>());
     if (loader == loaders().end()) {
-        Log::error("Resources: " + fileName + ": format: no loader for '" + formatField->get<std::string>() + "'");
+        Log::error("Resources: " + fileName + ": format: no loader for '" + formatField->get<std::string>() +
+                   "'");
         return nullptr;
     }
     if (!templateScene()) templateScene() = std::make_unique<Scene>("Resources", /*runs=*/false);
     const auto slash = path.rfind('/');
-    GameObject& root = templateScene()->createObject(std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)));
+    GameObject& root = templateScene()->createObject(
+        std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)));
     if (!loader->second(*json, fileName, root)) {
         templateScene()->destroy(root);
         templateScene()->removeDestroyed();

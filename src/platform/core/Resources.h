@@ -16,9 +16,10 @@ class GameObject;
 class Scene;
 
 class Resources {
-public:
+  public:
     // Builds a template object from a parsed file; returns false after logging what is wrong.
-    using TemplateLoader = std::function<bool(const nlohmann::json& file, std::string_view fileName, GameObject& root)>;
+    using TemplateLoader =
+        std::function<bool(const nlohmann::json& file, std::string_view fileName, GameObject& root)>;
 
     static void setRoot(std::filesystem::path root);
     // $TOPPLE_ASSETS, else the source tree's assets folder, unless setRoot was called.

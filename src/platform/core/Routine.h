@@ -12,12 +12,12 @@ namespace platform {
 
 // Completion flag of an asynchronous operation; set from any thread, read on the main thread.
 class AsyncOperation {
-public:
+  public:
     AsyncOperation() : state_(std::make_shared<std::atomic<bool>>(false)) {}
     void complete() const { state_->store(true, std::memory_order_release); }
     bool isDone() const { return state_->load(std::memory_order_acquire); }
 
-private:
+  private:
     std::shared_ptr<std::atomic<bool>> state_;
 };
 
@@ -29,10 +29,12 @@ struct RoutineWait {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -57,7 +59,7 @@ public:
     // Gives up ownership of the coroutine frame (to the scheduler).
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     Handle handle_{};
 };
 
@@ -82,8 +84,14 @@ struct WaitOperation {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(float seconds) { return {seconds}; }
-inline NextFrame nextFrame() { return {}; }
-inline WaitOperation operator co_await(const AsyncOperation& op) { return {op}; }
+inline WaitSeconds waitSeconds(float seconds) {
+    return {seconds};
+}
+inline NextFrame nextFrame() {
+    return {};
+}
+inline WaitOperation operator co_await(const AsyncOperation& op) {
+    return {op};
+}
 
 }  // namespace platform

@@ -22,7 +22,9 @@ void deliverDestroy(GameObject& o) {
 
 Scene::Scene(std::string name, bool runs) : name_(std::move(name)), runs_(runs) {}
 
-std::size_t Scene::newTypeSlot() { return typeSlots++; }
+std::size_t Scene::newTypeSlot() {
+    return typeSlots++;
+}
 
 Scene::~Scene() {
     // Children first, so no destructor meets a parent that is already gone.
@@ -74,7 +76,8 @@ GameObject& Scene::copyTree(const GameObject& original, Transform* parent) {
         copy.components_.push_back(std::move(cloned));
     }
     objectsChanged();
-    for (const Transform* child : original.transform_.children_) copyTree(child->gameObject(), &copy.transform_);
+    for (const Transform* child : original.transform_.children_)
+        copyTree(child->gameObject(), &copy.transform_);
     return copy;
 }
 

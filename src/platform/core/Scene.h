@@ -13,7 +13,7 @@
 namespace platform {
 
 class Scene {
-public:
+  public:
     // A scene that does not run holds templates: its objects never awake, update or draw.
     Scene(std::string name, bool runs);
     ~Scene();
@@ -60,7 +60,7 @@ public:
     // Moves a root object and its descendants into another scene (persistent objects).
     void moveTo(GameObject& root, Scene& target);
 
-private:
+  private:
     friend class GameObject;
     // The components of type T of active objects, each a T* held as void*.
     struct TypeList {

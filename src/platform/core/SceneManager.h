@@ -12,7 +12,7 @@
 namespace platform {
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
 
     // Builders are process-wide: the game registers its scenes once at start.

@@ -33,7 +33,8 @@ void Scheduler::runDueCalls(double now) {
         auto best = calls_.end();
         for (auto it = calls_.begin(); it != calls_.end(); ++it) {
             if (it->due > now || it->sequence >= passStart) continue;
-            if (best == calls_.end() || it->due < best->due || (it->due == best->due && it->sequence < best->sequence))
+            if (best == calls_.end() || it->due < best->due ||
+                (it->due == best->due && it->sequence < best->sequence))
                 best = it;
         }
         if (best == calls_.end()) return;
@@ -56,7 +57,8 @@ void Scheduler::resume(std::size_t index) {
     h.resume();
     --depth_;
     // The routine may have started or stopped others: find it again by handle.
-    auto it = std::find_if(routines_.begin(), routines_.end(), [&](const Running& r) { return r.handle == h; });
+    auto it =
+        std::find_if(routines_.begin(), routines_.end(), [&](const Running& r) { return r.handle == h; });
     if (it != routines_.end() && h.done()) it->owner = nullptr;
     if (depth_ == 0) sweepStopped();
 }
@@ -102,7 +104,8 @@ void Scheduler::runDueRoutines(double now, long frame) {
         if (ready) due.push_back(r.handle);
     }
     for (Routine::Handle h : due) {
-        auto it = std::find_if(routines_.begin(), routines_.end(), [&](const Running& r) { return r.handle == h; });
+        auto it =
+            std::find_if(routines_.begin(), routines_.end(), [&](const Running& r) { return r.handle == h; });
         if (it == routines_.end() || !it->owner) continue;  // stopped by an earlier routine this pass
         resume(static_cast<std::size_t>(it - routines_.begin()));
     }

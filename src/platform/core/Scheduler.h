@@ -13,7 +13,7 @@ namespace platform {
 class Component;
 
 class Scheduler {
-public:
+  public:
     Scheduler() = default;
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -37,7 +37,7 @@ public:
     // Drops everything that belongs to a component that is going away.
     void forget(const Component& owner);
 
-private:
+  private:
     struct Call {
         double due;
         std::uint64_t sequence;

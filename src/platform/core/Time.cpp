@@ -9,15 +9,29 @@
 
 namespace platform {
 namespace {
-TimeState& state() { return Application::current().timeState(); }
+TimeState& state() {
+    return Application::current().timeState();
+}
 }  // namespace
 
-double Time::timeAsDouble() { return state().gameTime; }
-float Time::deltaTime() { return state().deltaTime; }
-float Time::unscaledTime() { return static_cast<float>(state().unscaledTime); }
-float Time::unscaledDeltaTime() { return state().unscaledDeltaTime; }
-float Time::timeScale() { return state().timeScale; }
-long Time::frameCount() { return state().frameCount; }
+double Time::timeAsDouble() {
+    return state().gameTime;
+}
+float Time::deltaTime() {
+    return state().deltaTime;
+}
+float Time::unscaledTime() {
+    return static_cast<float>(state().unscaledTime);
+}
+float Time::unscaledDeltaTime() {
+    return state().unscaledDeltaTime;
+}
+float Time::timeScale() {
+    return state().timeScale;
+}
+long Time::frameCount() {
+    return state().frameCount;
+}
 
 void Time::setTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0) {

@@ -4,9 +4,9 @@
 namespace platform {
 
 struct TimeState {
-    double gameTime = 0;        // seconds of game time since the application started
-    double unscaledTime = 0;    // seconds of real time
-    float deltaTime = 0;        // game seconds of the current frame
+    double gameTime = 0;      // seconds of game time since the application started
+    double unscaledTime = 0;  // seconds of real time
+    float deltaTime = 0;      // game seconds of the current frame
     float unscaledDeltaTime = 0;
     float timeScale = 1.0f;
     double fixedAccumulator = 0;
@@ -14,7 +14,7 @@ struct TimeState {
 };
 
 class Time {
-public:
+  public:
     static constexpr float fixedDeltaTime = 0.02f;  // one physics step, in game seconds
 
     static float time() { return static_cast<float>(timeAsDouble()); }

@@ -15,7 +15,7 @@ class GameObject;
 enum class Space { Self, World };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -70,7 +70,7 @@ public:
     // notice that game code moved a body by hand.
     std::uint64_t changeCount() const { return changes_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_;

@@ -10,7 +10,7 @@
 namespace platform {
 
 class Input {
-public:
+  public:
     // Buttons: 0 primary (the mouse's left, a touch), 1 secondary, 2 middle.
     static constexpr int buttonCount = 3;
 

@@ -13,7 +13,7 @@
 namespace platform {
 
 class InputScript {
-public:
+  public:
     enum class Action { Pointer, Press, Release, Aim, Click, Key };
 
     struct Entry {

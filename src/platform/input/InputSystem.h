@@ -25,7 +25,7 @@ struct InputState {
 };
 
 class InputSystem : public EngineSystem {
-public:
+  public:
     InputSystem();
     ~InputSystem() override;
     InputSystem(const InputSystem&) = delete;
@@ -56,7 +56,7 @@ public:
     // The running application's input system, or null.
     static InputSystem* current();
 
-private:
+  private:
     struct Event {
         enum class Kind { Pointer, Button, Key, Scroll } kind;
         Vector2 value{0.0f};

@@ -13,7 +13,7 @@
 namespace platform {
 
 class Camera : public Cloneable<Camera> {
-public:
+  public:
     enum class Projection { Perspective, Orthographic };
 
     Projection projection = Projection::Perspective;
@@ -57,7 +57,7 @@ public:
     Matrix4 projectionMatrix() const;
     Matrix4 viewProjectionMatrix() const { return projectionMatrix() * viewMatrix(); }
 
-private:
+  private:
     // The camera's placement without scale: scaled cameras would skew rays.
     Matrix4 cameraToWorld() const;
     std::optional<float> aspect_;

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <map>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 #include "platform/core/Application.h"
@@ -121,12 +121,13 @@ GpuVertices uploadVertices(const MeshData& data, bool normals) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, v.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                 indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     for (GLuint a = 2; a <= 10; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -135,7 +136,9 @@ GpuVertices uploadVertices(const MeshData& data, bool normals) {
     return v;
 }
 
-GpuMesh upload(const MeshData& data) { return {uploadVertices(data, true), uploadVertices(data, false)}; }
+GpuMesh upload(const MeshData& data) {
+    return {uploadVertices(data, true), uploadVertices(data, false)};
+}
 
 void release(GpuVertices& v) {
     GLuint buffers[] = {v.vbo, v.ebo};
@@ -258,14 +261,15 @@ struct GLRenderer::Impl {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
         glBindVertexArray(0);
 
         glGenFramebuffers(1, &shadowFbo);
         glGenTextures(1, &shadowTexture);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                     GL_FLOAT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -405,10 +409,18 @@ struct GLRenderer::Impl {
     void gatherMesh(const MeshRenderer& r) {
         Batch* batch = nullptr;
         switch (r.shape()) {
-            case MeshShape::Box: batch = &primitiveBatches[0]; break;
-            case MeshShape::Sphere: batch = &primitiveBatches[1]; break;
-            case MeshShape::Cylinder: batch = &primitiveBatches[2]; break;
-            case MeshShape::Cone: batch = &primitiveBatches[3]; break;
+            case MeshShape::Box:
+                batch = &primitiveBatches[0];
+                break;
+            case MeshShape::Sphere:
+                batch = &primitiveBatches[1];
+                break;
+            case MeshShape::Cylinder:
+                batch = &primitiveBatches[2];
+                break;
+            case MeshShape::Cone:
+                batch = &primitiveBatches[3];
+                break;
             case MeshShape::ConvexHull:
                 if (!r.hullPoints() || r.hullPoints()->size() < 4) return;
                 batch = &hullBatch(r);
@@ -418,8 +430,8 @@ struct GLRenderer::Impl {
         Instance in = makeInstance(model, r.material.colour, r.material.roughness, r.material.selfLit);
         // Something larger than the shadows reach (the ground) only receives: drawn into the
         // shadow map it would fill all of it for nothing.
-        const float extent = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                                       glm::length(Vector3(model[2]))});
+        const float extent = std::max(
+            {glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
         const bool casts = r.castShadows && extent <= RenderSettings::current().shadowDistance;
         if (casts)
             batch->casters.push_back(in);
@@ -435,7 +447,8 @@ struct GLRenderer::Impl {
             const float s = particle.size * (0.3f + 0.7f * life);
             // Tumble with age so the bits read as debris rather than pixels.
             Matrix4 model = glm::translate(Matrix4(1.0f), particle.position);
-            model = glm::rotate(model, particle.age * 7.0f + particle.lifetime * 13.0f, Vector3(0.6f, 0.8f, 0.0f));
+            model = glm::rotate(model, particle.age * 7.0f + particle.lifetime * 13.0f,
+                                Vector3(0.6f, 0.8f, 0.0f));
             model = glm::scale(model, Vector3(s));
             particleBatch.others.push_back(makeInstance(model, p.colour, 0.8f, 0.35f));
         }
@@ -471,8 +484,10 @@ struct GLRenderer::Impl {
         const auto at = [&](size_t floats) {
             return reinterpret_cast<void*>(offset * sizeof(Instance) + floats * sizeof(float));
         };
-        for (GLuint col = 0; col < 4; ++col) glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, stride, at(col * 4));
-        for (GLuint row = 0; row < 3; ++row) glVertexAttribPointer(6 + row, 3, GL_FLOAT, GL_FALSE, stride, at(16 + row * 3));
+        for (GLuint col = 0; col < 4; ++col)
+            glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, stride, at(col * 4));
+        for (GLuint row = 0; row < 3; ++row)
+            glVertexAttribPointer(6 + row, 3, GL_FLOAT, GL_FALSE, stride, at(16 + row * 3));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(25));
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(29));
     }
@@ -490,7 +505,8 @@ struct GLRenderer::Impl {
         const auto depth = [&](const Instance& in) {
             return glm::dot(Vector3(in.model[12], in.model[13], in.model[14]) - eye, forward);
         };
-        std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return depth(a) < depth(b); });
+        std::sort(list.begin(), list.end(),
+                  [&](const Instance& a, const Instance& b) { return depth(a) < depth(b); });
     }
 
     // Lays out every batch's instances in the order the passes draw them.
@@ -511,11 +527,12 @@ struct GLRenderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         if (uploadBuffer.size() > instanceCapacity) {
             instanceCapacity = std::max(uploadBuffer.size(), instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr,
-                         GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)),
+                         nullptr, GL_STREAM_DRAW);
         }
         if (!uploadBuffer.empty())
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(uploadBuffer.size() * sizeof(Instance)),
+            glBufferSubData(GL_ARRAY_BUFFER, 0,
+                            static_cast<GLsizeiptr>(uploadBuffer.size() * sizeof(Instance)),
                             uploadBuffer.data());
     }
 
@@ -553,7 +570,8 @@ struct GLRenderer::Impl {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         glUseProgram(shadowProgram);
-        glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
+        glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProj"), 1, GL_FALSE,
+                           &lightViewProj[0][0]);
         forEachBatch([&](GpuMesh& mesh, Batch& b) {
             if (b.casters.empty() || !mesh.shadow.indexCount) return;
             glBindVertexArray(mesh.shadow.vao);
@@ -660,7 +678,8 @@ struct GLRenderer::Impl {
     // screen-covering triangle a frame instead of being shaded again. A triangle, not a blit:
     // a software rasteriser copies a blit on the calling thread, but shades a triangle on its
     // own threads while this one goes on. frameKey holds this frame's inputs, gathered by render().
-    void drawBackdrop(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj, GLuint target) {
+    void drawBackdrop(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj,
+                      GLuint target) {
         if (frameKey != backdropKey) {
             glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo);
             glViewport(0, 0, width, height);
@@ -781,7 +800,9 @@ struct GLRenderer::Impl {
     // The presenter's context is made while the engine thread still holds the drawing one, and
     // handed to its thread once the drawing thread holds its own.
     static constexpr const char* presenting = "the showing of frames";
-    void makePresenterContext() { presenterContext = createSharedContext(window.window, window.context, presenting); }
+    void makePresenterContext() {
+        presenterContext = createSharedContext(window.window, window.context, presenting);
+    }
 
     void startPresenter() {
         if (presenterContext && !presenter.start(window.window, presenterContext, presenting)) {
@@ -826,15 +847,18 @@ struct GLRenderer::Impl {
             std::vector<DebugLine> lines;
             debugLines(lines);
             for (const DebugLine& l : lines) {
-                debugLineVertices.push_back({l.a.x, l.a.y, l.a.z, l.colour.r, l.colour.g, l.colour.b, l.colour.a});
-                debugLineVertices.push_back({l.b.x, l.b.y, l.b.z, l.colour.r, l.colour.g, l.colour.b, l.colour.a});
+                debugLineVertices.push_back(
+                    {l.a.x, l.a.y, l.a.z, l.colour.r, l.colour.g, l.colour.b, l.colour.a});
+                debugLineVertices.push_back(
+                    {l.b.x, l.b.y, l.b.z, l.colour.r, l.colour.g, l.colour.b, l.colour.a});
             }
         }
         fillInstances(camera.position, -Vector3(inverseView[2]));
         lightViewProj = lightViewProjection(settings, camera);
         gatherBackdropInputs(frameKey, settings, camera, viewProj);
         if (window.imgui) buildInterface();
-        gatherMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        gatherMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         gl.post([this] { draw(); });
     }
 
@@ -878,7 +902,8 @@ struct GLRenderer::Impl {
         lastDrawn = into;
         present(frame);
         stats.hullMeshes = static_cast<int>(hulls.size());
-        stats.renderMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        stats.renderMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
     // Hull meshes unused for a few seconds and no longer referenced by any object go.
@@ -953,7 +978,9 @@ void GLRenderer::releaseGl() {
     impl_->ok = false;
 }
 
-bool GLRenderer::ok() const { return impl_->ok; }
+bool GLRenderer::ok() const {
+    return impl_->ok;
+}
 Picture GLRenderer::lastFrame() const {
     Picture image;
     impl_->gl.call([&] {
@@ -961,10 +988,16 @@ Picture GLRenderer::lastFrame() const {
     });
     return image;
 }
-void GLRenderer::render() { impl_->render(); }
+void GLRenderer::render() {
+    impl_->render();
+}
 void GLRenderer::endFrame() {}
-void GLRenderer::setDrawing(bool on) { impl_->drawing = on; }
-bool GLRenderer::drawing() const { return impl_->drawing; }
+void GLRenderer::setDrawing(bool on) {
+    impl_->drawing = on;
+}
+bool GLRenderer::drawing() const {
+    return impl_->drawing;
+}
 
 void GLRenderer::resize(int width, int height) {
     if (width == impl_->width && height == impl_->height) return;
@@ -981,9 +1014,15 @@ void GLRenderer::present() {
     impl_->presenter.finish();
 }
 
-void GLRenderer::setOverlayVisible(bool on) { impl_->overlay = on; }
-bool GLRenderer::overlayVisible() const { return impl_->overlay; }
-void GLRenderer::addOverlayStat(std::function<std::string()> line) { impl_->overlayStats.push_back(std::move(line)); }
+void GLRenderer::setOverlayVisible(bool on) {
+    impl_->overlay = on;
+}
+bool GLRenderer::overlayVisible() const {
+    return impl_->overlay;
+}
+void GLRenderer::addOverlayStat(std::function<std::string()> line) {
+    impl_->overlayStats.push_back(std::move(line));
+}
 void GLRenderer::setDebugLineSource(std::function<void(std::vector<DebugLine>&)> source) {
     impl_->debugLines = std::move(source);
 }

@@ -17,12 +17,12 @@ struct WindowHandle;
 }
 
 class GLRenderer : public Renderer {
-public:
+  public:
     struct Stats {
         int drawCalls = 0;
-        int instances = 0;   // meshes and particles drawn this frame
-        int hullMeshes = 0;  // distinct convex hull meshes on the GPU
-        int backdropDraws = 0;  // 1 when the cached backdrop was redrawn this frame
+        int instances = 0;        // meshes and particles drawn this frame
+        int hullMeshes = 0;       // distinct convex hull meshes on the GPU
+        int backdropDraws = 0;    // 1 when the cached backdrop was redrawn this frame
         double frameMs = 0;       // whole frame, as the window measured it
         double renderMs = 0;      // the GL thread's time on the last drawn frame
         double simulationMs = 0;  // the rest of the engine's frame: input, physics, updates
@@ -67,7 +67,7 @@ public:
     // The figures of the last drawn frame (waits for the GL thread to finish it).
     const Stats& stats() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

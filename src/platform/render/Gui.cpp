@@ -33,16 +33,22 @@ void setGuiRecording(bool on) {
     if (!on) state().commands.clear();
 }
 
-std::vector<GuiCommand> takeGuiCommands() { return std::exchange(state().commands, {}); }
+std::vector<GuiCommand> takeGuiCommands() {
+    return std::exchange(state().commands, {});
+}
 
 void setGuiTextMeasure(std::function<Vector2(std::string_view, float)> measure) {
     state().measure = std::move(measure);
 }
 }  // namespace detail
 
-bool Gui::active() { return state().recording; }
+bool Gui::active() {
+    return state().recording;
+}
 
-void Gui::line(Vector2 a, Vector2 b, Vector4 colour, float thickness) { polyline({a, b}, colour, thickness); }
+void Gui::line(Vector2 a, Vector2 b, Vector4 colour, float thickness) {
+    polyline({a, b}, colour, thickness);
+}
 
 void Gui::polyline(const std::vector<Vector2>& points, Vector4 colour, float thickness) {
     if (!active() || points.size() < 2) return;
@@ -133,8 +139,12 @@ void Gui::picture(Vector2 min, Vector2 max, std::string_view name) {
     push(std::move(c));
 }
 
-Vector4 Gui::colour() { return state().tint; }
-void Gui::setColour(Vector4 colour) { state().tint = colour; }
+Vector4 Gui::colour() {
+    return state().tint;
+}
+void Gui::setColour(Vector4 colour) {
+    state().tint = colour;
+}
 
 Vector2 Gui::textSize(std::string_view text, float size) {
     if (state().measure) return state().measure(text, size);

@@ -12,7 +12,7 @@ namespace platform {
 enum class TextAlign { Left, Centre, Right };
 
 class Gui {
-public:
+  public:
     // True while a renderer collects the calls (a window run); false headless.
     static bool active();
 
@@ -24,7 +24,8 @@ public:
     static void circle(Vector2 centre, float radius, Vector4 colour, float thickness = 1.0f);
     static void fillCircle(Vector2 centre, float radius, Vector4 colour);
     // A five-pointed star, point up; innerRatio is the inner radius over the outer one.
-    static void star(Vector2 centre, float radius, Vector4 colour, bool filled = true, float innerRatio = 0.45f);
+    static void star(Vector2 centre, float radius, Vector4 colour, bool filled = true,
+                     float innerRatio = 0.45f);
     // Text whose baseline box starts at `position` (its bottom-left corner for Left alignment,
     // bottom-centre for Centre); size is the line height in pixels.
     static void text(Vector2 position, std::string_view text, float size, Vector4 colour,

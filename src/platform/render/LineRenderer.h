@@ -9,7 +9,7 @@
 namespace platform {
 
 class LineRenderer : public Cloneable<LineRenderer> {
-public:
+  public:
     std::vector<Vector3> positions;
     float width = 0.1f;  // world units, facing the camera
     Vector4 colour{1.0f, 1.0f, 1.0f, 1.0f};

@@ -60,6 +60,8 @@ void MeshRenderer::inspect(FieldVisitor& v) {
     v.field("castShadows", castShadows);
 }
 
-Vector3 MeshRenderer::meshScale() const { return shape_ == MeshShape::ConvexHull ? Vector3(1.0f) : size_; }
+Vector3 MeshRenderer::meshScale() const {
+    return shape_ == MeshShape::ConvexHull ? Vector3(1.0f) : size_;
+}
 
 }  // namespace platform

@@ -20,7 +20,7 @@ struct Material {
 };
 
 class MeshRenderer : public Cloneable<MeshRenderer> {
-public:
+  public:
     MeshRenderer() = default;
 
     // A box of full extents `size` centred on the object.
@@ -49,7 +49,7 @@ public:
 
     void inspect(FieldVisitor& visitor) override;
 
-private:
+  private:
     MeshShape shape_ = MeshShape::Box;
     Vector3 size_{1.0f};  // box extents; sphere, cylinder, cone: diameter, height, diameter
     std::shared_ptr<const std::vector<Vector3>> hull_;

@@ -15,7 +15,9 @@ void ParticleSystem::awake() {
     if (playOnAwake) play();
 }
 
-void ParticleSystem::update() { simulate(Time::deltaTime()); }
+void ParticleSystem::update() {
+    simulate(Time::deltaTime());
+}
 
 void ParticleSystem::inspect(FieldVisitor& v) {
     v.field("count", count);

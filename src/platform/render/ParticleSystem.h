@@ -10,7 +10,7 @@
 namespace platform {
 
 class ParticleSystem : public Cloneable<ParticleSystem> {
-public:
+  public:
     struct Particle {
         Vector3 position{0.0f};
         Vector3 velocity{0.0f};
@@ -22,11 +22,11 @@ public:
     // Settings of the next burst.
     int count = 30;
     Vector4 colour{1.0f, 0.8f, 0.4f, 1.0f};
-    float speed = 4.0f;           // initial speed, scattered by `speedSpread` either way
-    float speedSpread = 0.5f;     // fraction of speed
-    float lifetime = 1.0f;        // seconds of game time, scattered by 25 % either way
-    float gravity = 9.81f;        // downward acceleration
-    float size = 0.12f;           // edge of each particle's cube at birth; shrinks to nothing
+    float speed = 4.0f;        // initial speed, scattered by `speedSpread` either way
+    float speedSpread = 0.5f;  // fraction of speed
+    float lifetime = 1.0f;     // seconds of game time, scattered by 25 % either way
+    float gravity = 9.81f;     // downward acceleration
+    float size = 0.12f;        // edge of each particle's cube at birth; shrinks to nothing
     bool playOnAwake = false;
 
     void awake() override;
@@ -42,7 +42,7 @@ public:
     // Advances the simulation by dt seconds of game time (update does this every frame).
     void simulate(float dt);
 
-private:
+  private:
     std::vector<Particle> particles_;
 };
 

@@ -9,9 +9,10 @@ namespace platform {
 
 std::uint32_t Picture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    const size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-    return (std::uint32_t(rgba[i]) << 24) | (std::uint32_t(rgba[i + 1]) << 16) | (std::uint32_t(rgba[i + 2]) << 8) |
-           std::uint32_t(rgba[i + 3]);
+    const size_t i =
+        (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return (std::uint32_t(rgba[i]) << 24) | (std::uint32_t(rgba[i + 1]) << 16) |
+           (std::uint32_t(rgba[i + 2]) << 8) | std::uint32_t(rgba[i + 3]);
 }
 
 bool Picture::writePng(const std::filesystem::path& path) const {

@@ -12,9 +12,9 @@ struct RenderSettings {
     float horizonPaling = 0.45f;
     Vector3 skyTop{0.36f, 0.58f, 0.86f};
     Vector3 skyHorizon{0.78f, 0.87f, 0.95f};
-    Vector3 ambientSky{0.60f, 0.68f, 0.80f};   // light from above
-    Vector3 ambientGround{0.32f, 0.29f, 0.25f}; // light bounced from below
-    Vector3 sunDirection{-0.48f, -0.67f, 0.57f}; // direction the light travels: from behind the camera
+    Vector3 ambientSky{0.60f, 0.68f, 0.80f};      // light from above
+    Vector3 ambientGround{0.32f, 0.29f, 0.25f};   // light bounced from below
+    Vector3 sunDirection{-0.48f, -0.67f, 0.57f};  // direction the light travels: from behind the camera
     Vector3 sunColour{1.0f, 0.95f, 0.86f};
     float sunIntensity = 1.1f;
     float ambientIntensity = 0.55f;

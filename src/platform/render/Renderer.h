@@ -7,7 +7,7 @@
 namespace platform {
 
 class Renderer : public EngineSystem {
-public:
+  public:
     const char* name() const override { return "render"; }
     // True when frames are drawn (a GL context exists).
     virtual bool draws() const = 0;
@@ -19,7 +19,7 @@ public:
 
 // Headless: draws nothing. Particles and lines still simulate and update in their components.
 class NullRenderer : public Renderer {
-public:
+  public:
     bool draws() const override { return false; }
     Picture lastFrame() const override { return {}; }
 };

@@ -5,7 +5,7 @@
 namespace platform {
 
 class Screen {
-public:
+  public:
     // Pixels; the configured size of the running application (600x1000 without one) unless
     // the window has set its own.
     static int width();

@@ -24,7 +24,6 @@ namespace platform {
 namespace {
 using Clock = std::chrono::steady_clock;
 
-
 bool envSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -58,19 +57,23 @@ struct WindowRunner::Impl {
             // The overlay keeps the pointer while it is over one of its windows.
             const bool overlayHasPointer = overlay && handle->imgui && ImGui::GetIO().WantCaptureMouse;
             switch (e.type) {
-                case SDL_QUIT: closed = true; break;
+                case SDL_QUIT:
+                    closed = true;
+                    break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
                     break;
                 case SDL_MOUSEMOTION:
                     if (input && !overlayHasPointer)
-                        input->pushPointer(static_cast<float>(e.motion.x), static_cast<float>(height - e.motion.y));
+                        input->pushPointer(static_cast<float>(e.motion.x),
+                                           static_cast<float>(height - e.motion.y));
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (input && !overlayHasPointer) {
-                        input->pushPointer(static_cast<float>(e.button.x), static_cast<float>(height - e.button.y));
+                        input->pushPointer(static_cast<float>(e.button.x),
+                                           static_cast<float>(height - e.button.y));
                         const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
                                            : e.button.button == SDL_BUTTON_RIGHT ? 1
                                                                                  : 2;
@@ -90,7 +93,8 @@ struct WindowRunner::Impl {
                     if (input && !e.key.repeat) input->pushKey(SDL_GetKeyName(e.key.keysym.sym), down);
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
     }
@@ -103,7 +107,8 @@ struct WindowRunner::Impl {
             return;
         }
         // Without a window manager nothing puts the old size back.
-        if (!on && fullscreen && windowedWidth > 0) SDL_SetWindowSize(handle->window, windowedWidth, windowedHeight);
+        if (!on && fullscreen && windowedWidth > 0)
+            SDL_SetWindowSize(handle->window, windowedWidth, windowedHeight);
         fullscreen = on;
         updateSize();
     }
@@ -128,9 +133,13 @@ struct WindowRunner::Impl {
 };
 
 WindowRunner::WindowRunner() : impl_(std::make_unique<Impl>()) {}
-WindowRunner::~WindowRunner() { close(); }
+WindowRunner::~WindowRunner() {
+    close();
+}
 
-bool WindowRunner::displayAvailable() { return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY"); }
+bool WindowRunner::displayAvailable() {
+    return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
+}
 
 bool WindowRunner::open(Application& app, const WindowConfig& config) {
     if (isOpen()) return true;
@@ -168,7 +177,8 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
     }
     h.context = SDL_GL_CreateContext(h.window);
     if (!h.context) {
-        Log::info(std::string("window: no OpenGL 3.3 core context (") + SDL_GetError() + "), running headless");
+        Log::info(std::string("window: no OpenGL 3.3 core context (") + SDL_GetError() +
+                  "), running headless");
         impl_->close();
         return false;
     }
@@ -219,13 +229,16 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
     return true;
 }
 
-bool WindowRunner::isOpen() const { return impl_->handle->window != nullptr; }
+bool WindowRunner::isOpen() const {
+    return impl_->handle->window != nullptr;
+}
 
 bool WindowRunner::frame(Application& app, bool fixedFrameTime) {
     if (!isOpen() || impl_->closed) return false;
     const auto now = Clock::now();
     float seconds = app.config().headlessFrameSeconds;
-    if (!fixedFrameTime && impl_->hasLastFrame) seconds = std::chrono::duration<float>(now - impl_->lastFrame).count();
+    if (!fixedFrameTime && impl_->hasLastFrame)
+        seconds = std::chrono::duration<float>(now - impl_->lastFrame).count();
     impl_->lastFrame = now;
     impl_->hasLastFrame = true;
 
@@ -267,7 +280,9 @@ void WindowRunner::run(Application& app, const RunLimits& limits) {
     }
 }
 
-Picture WindowRunner::lastFrame() const { return renderer() ? renderer()->lastFrame() : Picture{}; }
+Picture WindowRunner::lastFrame() const {
+    return renderer() ? renderer()->lastFrame() : Picture{};
+}
 
 bool WindowRunner::screenshot(const std::filesystem::path& path) const {
     if (!renderer()) {
@@ -277,10 +292,20 @@ bool WindowRunner::screenshot(const std::filesystem::path& path) const {
     return renderer()->screenshot(path);
 }
 
-GLRenderer* WindowRunner::renderer() const { return impl_->renderer(); }
-int WindowRunner::width() const { return impl_->width; }
-int WindowRunner::height() const { return impl_->height; }
-void WindowRunner::setFullscreen(bool on) { impl_->setFullscreen(on); }
-void WindowRunner::close() { impl_->close(); }
+GLRenderer* WindowRunner::renderer() const {
+    return impl_->renderer();
+}
+int WindowRunner::width() const {
+    return impl_->width;
+}
+int WindowRunner::height() const {
+    return impl_->height;
+}
+void WindowRunner::setFullscreen(bool on) {
+    impl_->setFullscreen(on);
+}
+void WindowRunner::close() {
+    impl_->close();
+}
 
 }  // namespace platform

@@ -38,7 +38,7 @@ struct RunLimits {
 };
 
 class WindowRunner {
-public:
+  public:
     WindowRunner();
     ~WindowRunner();
     WindowRunner(const WindowRunner&) = delete;
@@ -73,7 +73,7 @@ public:
     // Releases the renderer's GL objects, the context and the window.
     void close();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

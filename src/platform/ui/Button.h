@@ -10,7 +10,7 @@ namespace platform {
 class RectTransform;
 
 class Button : public Cloneable<Button> {
-public:
+  public:
     // Tints for the renderer, multiplied with the control's own colour.
     struct Colors {
         Color normal = colors::white;
@@ -35,7 +35,7 @@ public:
 
     RectTransform* rectTransform() const;
 
-private:
+  private:
     friend class UISystem;
     bool hovered_ = false;
     bool pressed_ = false;

@@ -8,7 +8,7 @@
 namespace platform {
 
 class Canvas : public Cloneable<Canvas> {
-public:
+  public:
     enum class ScaleMode {
         ConstantPixelSize,    // one canvas unit is constantScaleFactor pixels
         ScaleWithScreenSize,  // the reference resolution is stretched to the screen

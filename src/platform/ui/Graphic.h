@@ -9,7 +9,7 @@ namespace platform {
 class RectTransform;
 
 class Graphic : public Component {
-public:
+  public:
     Color color = colors::white;
     // A raycast target catches the pointer: controls under it are not hit.
     bool raycastTarget = true;
@@ -17,7 +17,7 @@ public:
     // The rectangle on this object, or null when it has none (the control is then not drawn).
     RectTransform* rectTransform() const;
 
-protected:
+  protected:
     Graphic() = default;
     Graphic(const Graphic&) = default;
 };

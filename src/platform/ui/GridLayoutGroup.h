@@ -6,7 +6,7 @@
 namespace platform {
 
 class GridLayoutGroup : public Cloneable<GridLayoutGroup, LayoutGroup> {
-public:
+  public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
     Vector2 cellSize{100.0f, 100.0f};

@@ -6,7 +6,7 @@
 namespace platform {
 
 class HorizontalLayoutGroup : public Cloneable<HorizontalLayoutGroup, LayoutGroup> {
-public:
+  public:
     float spacing = 0;
     bool childControlHeight = true;  // children take the group's height less the padding
 

@@ -8,7 +8,7 @@
 namespace platform {
 
 class Image : public Cloneable<Image, Graphic> {
-public:
+  public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
@@ -24,7 +24,7 @@ public:
     // Kept within 0..1; anything that is not a number counts as 0.
     void setFillAmount(float amount);
 
-private:
+  private:
     float fillAmount_ = 1.0f;
 };
 

@@ -18,7 +18,7 @@ struct ImmediateDraw {
 };
 
 class ImmediateGui {
-public:
+  public:
     // The tint of the next draws; white at the start of every frame.
     static Color color();
     static void setColor(const Color& tint);

@@ -12,7 +12,7 @@ namespace platform {
 class RectTransform;
 
 class LayoutGroup : public Component {
-public:
+  public:
     struct Padding {
         float left = 0, right = 0, top = 0, bottom = 0;
     };
@@ -24,7 +24,7 @@ public:
     // Places the children now; the interface pass calls it, parents before children.
     virtual void arrange() = 0;
 
-protected:
+  protected:
     LayoutGroup() = default;
     LayoutGroup(const LayoutGroup&) = default;
     // The active children that carry a rectangle, in hierarchy order.

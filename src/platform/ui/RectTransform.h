@@ -11,7 +11,7 @@ namespace platform {
 class Canvas;
 
 class RectTransform : public Cloneable<RectTransform> {
-public:
+  public:
     // Fractions of the parent's rectangle that the control's corners follow.
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};

@@ -11,7 +11,7 @@ namespace platform {
 class RectTransform;
 
 class ScrollRect : public Cloneable<ScrollRect> {
-public:
+  public:
     RectTransform* content = nullptr;   // the moving rectangle, a descendant of this object
     RectTransform* viewport = nullptr;  // the visible window; null: this object's own rectangle
     bool vertical = true;

@@ -20,7 +20,7 @@ enum class TextAnchor {
 };
 
 class Text : public Cloneable<Text, Graphic> {
-public:
+  public:
     Text() { color = Color{0.196f, 0.196f, 0.196f, 1.0f}; }
     explicit Text(std::string s) : Text() { text = std::move(s); }
 

@@ -12,7 +12,7 @@ namespace platform {
 class Component;
 
 class UIEvent {
-public:
+  public:
     // Adds a listener; listeners run in the order they were added.
     void addListener(std::function<void()> listener);
     // Adds a call of a method that `target` registered by name. False, with one error line,
@@ -23,7 +23,7 @@ public:
     // Calls every listener once, in order.
     void invoke() const;
 
-private:
+  private:
     struct Listener {
         std::function<void()> call;   // a plain listener, or
         Component* target = nullptr;  // a bound method of a component

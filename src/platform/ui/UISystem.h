@@ -30,7 +30,7 @@ struct UIDrawItem {
 };
 
 class UISystem : public EngineSystem {
-public:
+  public:
     UISystem();
     ~UISystem() override;
     const char* name() const override { return "ui"; }
@@ -56,7 +56,7 @@ public:
     // Pointer travel, in pixels, after which a press over a scroll view drags it instead of clicking.
     static constexpr float dragThreshold = 10.0f;
 
-private:
+  private:
     struct Held {
         Button* button = nullptr;
         std::uint32_t buttonObject = 0;

@@ -6,7 +6,7 @@
 namespace platform {
 
 class VerticalLayoutGroup : public Cloneable<VerticalLayoutGroup, LayoutGroup> {
-public:
+  public:
     float spacing = 0;
     bool childControlWidth = true;  // children take the group's width less the padding
 

@@ -22,7 +22,7 @@ using namespace platform;
 namespace {
 // Counts voices started and stopped, as a mixer would see them.
 class CountingBackend : public AudioBackend {
-public:
+  public:
     const char* name() const override { return "counting"; }
     int play(const AudioClip&, float volume, std::optional<Vector3> position) override {
         volumes.push_back(volume);

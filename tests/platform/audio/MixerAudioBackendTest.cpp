@@ -25,7 +25,8 @@ TEST(MixerAudioBackend, PlaysOneShotClipsOverEachOtherFromTheSoundsFolder) {
     backend->stop(a);
     EXPECT_EQ(backend->playing(), 1);
     // More overlapping voices than the first set of channels still all play.
-    for (int i = 0; i < 40; ++i) EXPECT_GT(backend->play(AudioClip::load("hit" + std::to_string(1 + i % 4)), 1, {}), 0);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_GT(backend->play(AudioClip::load("hit" + std::to_string(1 + i % 4)), 1, {}), 0);
     EXPECT_EQ(backend->playing(), 41);
 }
 
@@ -40,7 +41,8 @@ TEST(MixerAudioBackend, AMissingClipIsOneErrorLineAndPlaysNothing) {
 }
 
 TEST(MixerAudioBackend, EveryGameSoundIsThereAndShort) {
-    for (const char* name : {"fire", "hit1", "hit2", "hit3", "hit4", "ballhit1", "ballhit2", "ballhit3", "buildinghit"}) {
+    for (const char* name :
+         {"fire", "hit1", "hit2", "hit3", "hit4", "ballhit1", "ballhit2", "ballhit3", "buildinghit"}) {
         const AudioClip clip = AudioClip::load(name);
         ASSERT_TRUE(clip.file().has_value()) << name;
         EXPECT_GT(clip.duration(), 0.1f) << name;

@@ -16,8 +16,10 @@ std::vector<std::string> events;
 
 // Records its lifecycle and offers one method for delayed calls.
 class Recorder : public Cloneable<Recorder> {
-public:
-    explicit Recorder(std::string label = "r") : label(std::move(label)) { registerMethod("ping", &Recorder::ping); }
+  public:
+    explicit Recorder(std::string label = "r") : label(std::move(label)) {
+        registerMethod("ping", &Recorder::ping);
+    }
     void awake() override { events.push_back(label + ":awake"); }
     void onEnable() override { events.push_back(label + ":enable"); }
     void start() override { events.push_back(label + ":start"); }
@@ -34,7 +36,7 @@ public:
 };
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         events.clear();
         Log::clear();
@@ -192,13 +194,14 @@ TEST_F(CoreTest, DelayedCallsEndWithTheirScene) {
     SceneManager::find("a")->getComponent<Recorder>()->invoke("ping", 0.5f);
     SceneManager::loadScene("B");
     app.runGameSeconds(1.0);
-    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](auto& e) { return e.rfind("a:ping", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](auto& e) { return e.rfind("a:ping", 0) == 0; }),
+              0);
     EXPECT_EQ(app.scheduler().pendingCallCount(), 0u);
 }
 
 namespace {
 class Waiter : public Cloneable<Waiter> {
-public:
+  public:
     void start() override { startRoutine(run()); }
     Routine run() {
         steps.push_back("begin");

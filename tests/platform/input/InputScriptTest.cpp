@@ -32,7 +32,7 @@ struct Seen {
 };
 
 class Probe : public Cloneable<Probe> {
-public:
+  public:
     void update() override {
         frames[Time::frameCount()] = {Input::mousePosition(),       Input::getMouseButton(0),
                                       Input::getMouseButtonDown(0), Input::getMouseButtonUp(0),
@@ -42,7 +42,7 @@ public:
 };
 
 class InputScriptTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::clear();
         SceneManager::registerScene("InputScene", [this](Scene& s) {

@@ -56,8 +56,10 @@ void buildScene(Scene& s) {
         mesh.material.colour = {0.1f, 0.2f, 0.9f, 1};
     };
     auto block = [&] { addBox(s, "block", {0, 10, planeZ}, {8, 8, 8}, {0.9f, 0.15f, 0.1f, 1}); };
-    if (current.nearFirst) block(), wall();
-    else wall(), block();
+    if (current.nearFirst)
+        block(), wall();
+    else
+        wall(), block();
 }
 
 class DepthOrderTest : public ::testing::TestWithParam<Setup> {};

@@ -31,7 +31,8 @@ std::vector<Vector3> burstPositions(std::uint64_t seed, int frames) {
     app.start("Particles");
     app.runFrames(frames);
     std::vector<Vector3> out;
-    for (const auto& p : SceneManager::find("fx")->getComponent<ParticleSystem>()->particles()) out.push_back(p.position);
+    for (const auto& p : SceneManager::find("fx")->getComponent<ParticleSystem>()->particles())
+        out.push_back(p.position);
     return out;
 }
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider.h"
@@ -15,10 +16,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Gui.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/Screen.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Screen.h"
 #include "platform/render/WindowRunner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
-#include "platform/core/Resources.h"
 #include "support/EnvVar.h"
 #include "support/PixelControl.h"
 #include "support/ScratchDir.h"
@@ -40,7 +40,7 @@ constexpr int W = 300, H = 500;
 
 // Paints a square with the immediate-mode API while `on`.
 class Marker : public Cloneable<Marker> {
-public:
+  public:
     void onInterface() override {
         if (!on) return;
         Gui::fillRect({10, 10}, {40, 40}, {1, 0, 1, 1});
@@ -54,7 +54,8 @@ public:
 
 int channelDistance(std::uint32_t a, std::uint32_t b) {
     int d = 0;
-    for (int shift = 8; shift < 32; shift += 8) d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+    for (int shift = 8; shift < 32; shift += 8)
+        d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
     return d;
 }
 
@@ -105,7 +106,7 @@ void buildScene(Scene& s) {
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::clear();
         SceneManager::registerScene("WindowTestScene", buildScene);
@@ -141,7 +142,8 @@ TEST_F(WindowTest, DrawsTheSceneAndTheInterfaceOverTheSky) {
     const std::uint32_t ground = p.pixel(W / 2, 20);
     const std::uint32_t button = p.pixel(W / 2, 80);
     // The sky shows the camera's blue, paled towards the horizon, and no fallback black.
-    EXPECT_GT(int((sky >> 8) & 255), int(sky >> 24) + 60) << "the sky should read as blue: " << std::hex << sky;
+    EXPECT_GT(int((sky >> 8) & 255), int(sky >> 24) + 60)
+        << "the sky should read as blue: " << std::hex << sky;
     // The box is lit red, the ground green, the button yellow: each stands out from the sky.
     EXPECT_GT(channelDistance(box, sky), 120) << std::hex << box << " vs " << sky;
     EXPECT_GT(channelDistance(ground, sky), 60);
@@ -186,7 +188,9 @@ TEST_F(WindowTest, AClickThroughTheInputFeedPressesTheButtonAndChangesTheNextPic
     const Picture after = frame();
     EXPECT_EQ(app.activeScene().find("Button")->getComponent<Button>()->clickCount(), 1);
     // The click hid the box: its pixels now show what stood behind it.
-    EXPECT_GT(channelDistance(after.pixel(int(boxAt.x), int(boxAt.y)), before.pixel(int(boxAt.x), int(boxAt.y))), 100);
+    EXPECT_GT(
+        channelDistance(after.pixel(int(boxAt.x), int(boxAt.y)), before.pixel(int(boxAt.x), int(boxAt.y))),
+        100);
 }
 
 TEST_F(WindowTest, PaintedSceneryIsDrawnOnceAndRedrawnWhenItMoves) {
@@ -309,7 +313,8 @@ TEST_F(WindowTest, TheDeveloperOverlayShowsOverTheGameWithColliderOutlines) {
     for (int x = 10; x < 200; x += 5)
         for (int y = H - 200; y < H - 10; y += 5) changed += with.pixel(x, y) != without.pixel(x, y);
     EXPECT_GT(changed, 200);
-    if (std::getenv("TOPPLE_KEEP_PICTURES")) with.writePng(std::filesystem::temp_directory_path() / "topple-overlay.png");
+    if (std::getenv("TOPPLE_KEEP_PICTURES"))
+        with.writePng(std::filesystem::temp_directory_path() / "topple-overlay.png");
 }
 
 TEST_F(WindowTest, FilledImagesShowTheirShareAndScrollViewsClipTheirContent) {
@@ -338,8 +343,8 @@ TEST_F(WindowTest, FilledImagesShowTheirShareAndScrollViewsClipTheirContent) {
     EXPECT_NE(p.pixel(180, 310) >> 8, blue);
     EXPECT_EQ(p.pixel(260, 220) >> 8, blue);
     EXPECT_NE(p.pixel(260, 300) >> 8, blue);
-    EXPECT_EQ(p.pixel(60, 170) >> 8, magenta);   // inside the view
-    EXPECT_NE(p.pixel(60, 130) >> 8, magenta);   // below it: clipped
+    EXPECT_EQ(p.pixel(60, 170) >> 8, magenta);  // inside the view
+    EXPECT_NE(p.pixel(60, 130) >> 8, magenta);  // below it: clipped
 }
 
 TEST_F(WindowTest, AnImageShowsItsPictureFile) {
@@ -352,7 +357,8 @@ TEST_F(WindowTest, AnImageShowsItsPictureFile) {
     ASSERT_TRUE(swatch.writePng(dir.path() / "pictures" / "swatch.png"));
     const std::filesystem::path assets = Resources::root();
     Resources::setRoot(dir.path());
-    auto& image = pixelControl(*app.activeScene().find("Canvas"), "swatch", {20, 300, 100, 40}).addComponent<Image>();
+    auto& image =
+        pixelControl(*app.activeScene().find("Canvas"), "swatch", {20, 300, 100, 40}).addComponent<Image>();
     image.sprite = "swatch";
     image.color = {1, 1, 1, 1};
     const Picture p = frame();
@@ -367,7 +373,8 @@ TEST(WindowLifetime, TheApplicationMayEndBeforeTheWindowAndAWindowMayOpenAgain) 
         {
             Application app{ApplicationConfig{.width = W, .height = H}};
             app.addSystem(std::make_unique<UISystem>());
-            if (!runner.open(app, {.width = W, .height = H, .visible = false})) GTEST_SKIP() << "no GL context";
+            if (!runner.open(app, {.width = W, .height = H, .visible = false}))
+                GTEST_SKIP() << "no GL context";
             ASSERT_TRUE(app.start("WindowTestScene"));
             EXPECT_TRUE(runner.frame(app, true));
             EXPECT_FALSE(runner.lastFrame().empty());

@@ -22,7 +22,7 @@ using namespace platform;
 
 namespace {
 class ScrollListTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         input = &app.addSystem(std::make_unique<InputSystem>());
         ui = &app.addSystem(std::make_unique<UISystem>());

@@ -30,7 +30,7 @@ std::vector<std::string> clicks;
 
 // A stand-in for a scene's controller: public operations registered by name for bindings.
 class Controller : public Cloneable<Controller> {
-public:
+  public:
     Controller() {
         registerMethod("goback", &Controller::goback);
         registerMethod("restartlevel", &Controller::restartlevel);
@@ -55,7 +55,7 @@ Button& button(GameObject& parent, const std::string& name, Rect r) {
 }
 
 class UIClickTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clicks.clear();
         Log::clear();
@@ -208,7 +208,7 @@ TEST_F(UIClickTest, DrawListRunsBackToFrontByCanvasOrderThenHierarchy) {
 namespace {
 // Draws a tinted crosshair in the interface pass while `show` is set, restoring the tint.
 class Crosshair : public Cloneable<Crosshair> {
-public:
+  public:
     void onInterface() override {
         if (!show) return;
         const Color previous = ImmediateGui::color();

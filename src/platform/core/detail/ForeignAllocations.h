@@ -10,8 +10,12 @@ namespace platform::detail {
 
 struct ForeignAllocations {
 #if defined(__SANITIZE_ADDRESS__)
-    ForeignAllocations() { __lsan_disable(); }
-    ~ForeignAllocations() { __lsan_enable(); }
+    ForeignAllocations() {
+        __lsan_disable();
+    }
+    ~ForeignAllocations() {
+        __lsan_enable();
+    }
 #else
     // User-provided, so a scope guard of this type is never an unused variable.
     ForeignAllocations() {}

@@ -18,7 +18,7 @@
 namespace platform::detail {
 namespace {
 struct HullEdges {
-    std::vector<Vector3> points;                  // the set they were made from
+    std::vector<Vector3> points;  // the set they were made from
     std::vector<std::pair<Vector3, Vector3>> edges;
     bool used = false;
 };
@@ -102,7 +102,8 @@ void outline(const Collider& c, std::vector<GLRenderer::DebugLine>& out) {
 void colliderOutlines(std::vector<GLRenderer::DebugLine>& out) {
     if (!Application::exists()) return;
     for (auto& [key, h] : hullCache) h.used = false;
-    for (const Scene* scene : {&Application::current().persistentScene(), &Application::current().activeScene()})
+    for (const Scene* scene :
+         {&Application::current().persistentScene(), &Application::current().activeScene()})
         for (const auto& object : scene->objects()) {
             if (object->isDestroyed() || !object->activeInHierarchy()) continue;
             for (const Collider* c : object->getComponents<Collider>())

@@ -112,7 +112,8 @@ MeshData unitCone(int slices) {
         const Vector3 r0(std::cos(a0), 0, -std::sin(a0)), r1(std::cos(a1), 0, -std::sin(a1));
         const Vector3 b0 = r0 * 0.5f - Vector3(0, 0.5f, 0), b1 = r1 * 0.5f - Vector3(0, 0.5f, 0);
         // The side leans by radius over height (0.5 / 1): its normal tilts up by that much.
-        const Vector3 n0 = glm::normalize(r0 + Vector3(0, 0.5f, 0)), n1 = glm::normalize(r1 + Vector3(0, 0.5f, 0));
+        const Vector3 n0 = glm::normalize(r0 + Vector3(0, 0.5f, 0)),
+                      n1 = glm::normalize(r1 + Vector3(0, 0.5f, 0));
         m.add(b0, n0), m.add(b1, n1), m.add(apex, glm::normalize(n0 + n1));
         m.add(Vector3(0, -0.5f, 0), {0, -1, 0}), m.add(b1, {0, -1, 0}), m.add(b0, {0, -1, 0});
     }

@@ -82,8 +82,8 @@ SDL_GLContext createSharedContext(SDL_Window* window, SDL_GLContext current, con
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     SDL_GL_MakeCurrent(window, current);
     if (!context)
-        Log::info(std::string("renderer: no second GL context, the drawing thread does ") + purpose + " itself (" +
-                  SDL_GetError() + ")");
+        Log::info(std::string("renderer: no second GL context, the drawing thread does ") + purpose +
+                  " itself (" + SDL_GetError() + ")");
     return context;
 }
 

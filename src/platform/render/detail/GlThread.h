@@ -13,7 +13,7 @@ namespace platform::detail {
 
 // Before start() and after stop() jobs run on the calling thread, whose context is current.
 class GlThread {
-public:
+  public:
     GlThread() = default;
     GlThread(const GlThread&) = delete;
     GlThread& operator=(const GlThread&) = delete;
@@ -37,7 +37,7 @@ public:
     // Ends the thread; a context taken from the calling thread is current there again.
     void stop();
 
-private:
+  private:
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;

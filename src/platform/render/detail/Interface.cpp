@@ -40,7 +40,8 @@ bool loadInterfaceFonts() {
     ImGuiIO& io = ImGui::GetIO();
     const std::filesystem::path file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (!std::filesystem::exists(file)) {
-        Log::error("interface: " + file.string() + " is missing (install fonts-dejavu-core); using ImGui's font");
+        Log::error("interface: " + file.string() +
+                   " is missing (install fonts-dejavu-core); using ImGui's font");
         fonts.fill(io.Fonts->AddFontDefault());
         return false;
     }
@@ -80,7 +81,8 @@ void drawCommands(ImDrawList& list, float height, const std::vector<GuiCommand>&
             case GuiCommand::Kind::Rect:
             case GuiCommand::Kind::FillRect: {
                 // Bottom-left/top-right in screen terms become top-left/bottom-right in ImGui's.
-                const ImVec2 a(c.points[0].x, height - c.points[1].y), b(c.points[1].x, height - c.points[0].y);
+                const ImVec2 a(c.points[0].x, height - c.points[1].y),
+                    b(c.points[1].x, height - c.points[0].y);
                 if (c.kind == GuiCommand::Kind::Rect)
                     list.AddRect(a, b, colour, c.radius, ImDrawFlags_None, c.thickness);
                 else
@@ -94,8 +96,8 @@ void drawCommands(ImDrawList& list, float height, const std::vector<GuiCommand>&
                 list.AddCircleFilled(at(c.points[0]), c.radius, colour, 0);
                 break;
             case GuiCommand::Kind::Picture:
-                drawPicture(list, c.text, c.points[0].x, height - c.points[1].y, c.points[1].x, height - c.points[0].y,
-                            c.colour);
+                drawPicture(list, c.text, c.points[0].x, height - c.points[1].y, c.points[1].x,
+                            height - c.points[0].y, c.colour);
                 break;
             case GuiCommand::Kind::Text: {
                 ImFont* font = fontFor(c.radius);
@@ -103,7 +105,8 @@ void drawCommands(ImDrawList& list, float height, const std::vector<GuiCommand>&
                 float x = c.points[0].x;
                 if (c.align == TextAlign::Centre) x -= size.x * 0.5f;
                 if (c.align == TextAlign::Right) x -= size.x;
-                list.AddText(font, c.radius, ImVec2(x, height - c.points[0].y - size.y), colour, c.text.c_str());
+                list.AddText(font, c.radius, ImVec2(x, height - c.points[0].y - size.y), colour,
+                             c.text.c_str());
                 break;
             }
         }

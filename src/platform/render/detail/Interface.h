@@ -25,7 +25,8 @@ void drawInterface(ImDrawList& list, float width, float height, const std::vecto
 // The UI controls alone, and the picture files they used (freed with the renderer).
 void drawControls(ImDrawList& list, float height);
 // A picture by name over the ImGui rectangle a..b (top-left, bottom-right), or its stand-in shape.
-void drawPicture(ImDrawList& list, const std::string& name, float ax, float ay, float bx, float by, const Vector4& tint);
+void drawPicture(ImDrawList& list, const std::string& name, float ax, float ay, float bx, float by,
+                 const Vector4& tint);
 void releaseInterfaceTextures();
 // Where the interface's GL work (picture textures) runs: the renderer's GL thread, or the
 // calling thread when unset.

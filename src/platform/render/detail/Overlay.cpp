@@ -17,7 +17,7 @@ namespace platform::detail {
 namespace {
 // Shows each field as an ImGui widget that edits it in place.
 class OverlayFields : public FieldVisitor {
-public:
+  public:
     void field(std::string_view name, bool& v) override { ImGui::Checkbox(label(name), &v); }
     void field(std::string_view name, int& v) override { ImGui::DragInt(label(name), &v); }
     void field(std::string_view name, float& v) override { ImGui::DragFloat(label(name), &v, 0.01f); }
@@ -33,7 +33,7 @@ public:
                     value.data());
     }
 
-private:
+  private:
     const char* label(std::string_view name) {
         label_.assign(name);
         return label_.c_str();
@@ -49,8 +49,8 @@ void objectNode(GameObject& object) {
     if (!active) ImGui::PopStyleColor();
     if (!open) return;
     const Vector3 p = object.transform().position();
-    ImGui::TextDisabled("tag %s  layer %d  at (%.2f, %.2f, %.2f)", object.tag().c_str(), object.layer(), p.x, p.y,
-                        p.z);
+    ImGui::TextDisabled("tag %s  layer %d  at (%.2f, %.2f, %.2f)", object.tag().c_str(), object.layer(), p.x,
+                        p.y, p.z);
     OverlayFields fields;
     for (const auto& component : object.components()) {
         const std::string type = component->typeName() + (component->enabled() ? "" : " (disabled)");
@@ -66,8 +66,8 @@ void objectNode(GameObject& object) {
 }
 
 void sceneTree(Scene& scene, const char* title) {
-    const std::string label = std::string(title) + ": " + (scene.name().empty() ? "(none)" : scene.name()) + " (" +
-                              std::to_string(scene.objects().size()) + " objects)";
+    const std::string label = std::string(title) + ": " + (scene.name().empty() ? "(none)" : scene.name()) +
+                              " (" + std::to_string(scene.objects().size()) + " objects)";
     if (!ImGui::TreeNode(label.c_str())) return;
     for (const auto& object : scene.objects())
         if (!object->isDestroyed() && !object->transform().parent()) objectNode(*object);
@@ -86,19 +86,20 @@ void drawOverlay(const OverlayData& data) {
         return;
     }
     const auto& s = data.stats;
-    ImGui::Text("frame %.2f ms (%.0f fps)  GL thread %.2f ms", s.frameMs, s.frameMs > 0 ? 1000.0 / s.frameMs : 0.0,
-                s.renderMs);
+    ImGui::Text("frame %.2f ms (%.0f fps)  GL thread %.2f ms", s.frameMs,
+                s.frameMs > 0 ? 1000.0 / s.frameMs : 0.0, s.renderMs);
     ImGui::Text("input, physics, updates %.2f ms", s.simulationMs);
-    ImGui::Text("draw calls %d  instances %d  hull meshes %d  backdrop %s", s.drawCalls, s.instances, s.hullMeshes,
-                s.backdropDraws ? "redrawn" : "cached");
+    ImGui::Text("draw calls %d  instances %d  hull meshes %d  backdrop %s", s.drawCalls, s.instances,
+                s.hullMeshes, s.backdropDraws ? "redrawn" : "cached");
     if (const PhysicsWorld* physics = PhysicsWorld::current()) {
         const BodyCounts c = physics->counts();
         ImGui::Text("bodies: %d dynamic, %d kinematic, %d static, %d asleep", c.dynamic, c.kinematic,
                     c.staticColliders, c.sleeping);
-        ImGui::Text("physics steps %llu  solver iterations %d", static_cast<unsigned long long>(physics->stepCount()),
-                    physics->solverIterations());
+        ImGui::Text("physics steps %llu  solver iterations %d",
+                    static_cast<unsigned long long>(physics->stepCount()), physics->solverIterations());
     }
-    ImGui::Text("game time %.2f s  scale %.2f  frame %ld", Time::timeAsDouble(), Time::timeScale(), Time::frameCount());
+    ImGui::Text("game time %.2f s  scale %.2f  frame %ld", Time::timeAsDouble(), Time::timeScale(),
+                Time::frameCount());
     for (const auto& line : data.extraStats) ImGui::TextUnformatted(line().c_str());
     ImGui::Separator();
     if (Application::exists()) {

@@ -61,10 +61,13 @@ const Texture& texture(const std::string& name) {
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             pixels);
             };
-            if (interfaceGl) interfaceGl(make);
-            else make();
+            if (interfaceGl)
+                interfaceGl(make);
+            else
+                make();
             stbi_image_free(pixels);
         } else {
             Log::error("interface: " + file->string() + " is not a readable PNG: " + stbi_failure_reason());
@@ -72,7 +75,6 @@ const Texture& texture(const std::string& name) {
     }
     return textures.emplace(name, t).first->second;
 }
-
 
 void star(ImDrawList& list, ImVec2 centre, float radius, ImU32 colour, bool filled) {
     ImVec2 points[10];
@@ -139,12 +141,16 @@ void drawImage(ImDrawList& list, const Image& image, ImVec2 a, ImVec2 b, Vector4
     ImVec2 uv0(0, 0), uv1(1, 1);
     if (filled && image.fillMethod == Image::FillMethod::Horizontal) {
         const float w = (b.x - a.x) * amount;
-        if (image.fillOrigin == 0) b.x = a.x + w, uv1.x = amount;
-        else a.x = b.x - w, uv0.x = 1 - amount;
+        if (image.fillOrigin == 0)
+            b.x = a.x + w, uv1.x = amount;
+        else
+            a.x = b.x - w, uv0.x = 1 - amount;
     } else if (filled && image.fillMethod == Image::FillMethod::Vertical) {
         const float h = (b.y - a.y) * amount;
-        if (image.fillOrigin == 0) a.y = b.y - h, uv0.y = 1 - amount;  // from the bottom up
-        else b.y = a.y + h, uv1.y = amount;
+        if (image.fillOrigin == 0)
+            a.y = b.y - h, uv0.y = 1 - amount;  // from the bottom up
+        else
+            b.y = a.y + h, uv1.y = amount;
     }
     if (b.x - a.x <= 0 || b.y - a.y <= 0) return;
     if (tex && tex->id) {
@@ -159,10 +165,12 @@ void drawImage(ImDrawList& list, const Image& image, ImVec2 a, ImVec2 b, Vector4
                 a.y += (h - nh) * 0.5f, b.y = a.y + nh;
             }
         }
-        list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex->id)), a, b, uv0, uv1, col);
+        list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex->id)), a, b, uv0, uv1,
+                      col);
     } else if (isStar(image.sprite)) {
         // Star pictures without a file are drawn as stars; "empty"/"off" ones as outlines.
-        const bool hollow = image.sprite.find("empty") != std::string::npos || image.sprite.find("off") != std::string::npos;
+        const bool hollow =
+            image.sprite.find("empty") != std::string::npos || image.sprite.find("off") != std::string::npos;
         const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
         star(list, c, std::min(b.x - a.x, b.y - a.y) * 0.5f, col, !hollow);
     } else if (isPadlock(image.sprite)) {
@@ -206,7 +214,8 @@ void drawText(ImDrawList& list, const Text& text, ImVec2 a, ImVec2 b, float scal
 }  // namespace
 
 void drawControls(ImDrawList& list, float height) {
-    const std::vector<UIDrawItem> owned = UISystem::current() ? std::vector<UIDrawItem>{} : UISystem::collect();
+    const std::vector<UIDrawItem> owned =
+        UISystem::current() ? std::vector<UIDrawItem>{} : UISystem::collect();
     const std::vector<UIDrawItem>& items = UISystem::current() ? UISystem::current()->drawList() : owned;
     for (const UIDrawItem& item : items) {
         if (!item.graphic || !item.object) continue;
@@ -214,7 +223,8 @@ void drawControls(ImDrawList& list, float height) {
         const ImVec2 b(item.rect.x + item.rect.width, height - item.rect.y);
         if (item.clip) {
             const Rect& c = *item.clip;
-            list.PushClipRect(ImVec2(c.x, height - (c.y + c.height)), ImVec2(c.x + c.width, height - c.y), true);
+            list.PushClipRect(ImVec2(c.x, height - (c.y + c.height)), ImVec2(c.x + c.width, height - c.y),
+                              true);
         }
         Vector4 colour = item.graphic->color;
         // A button tints the control on its own object, showing hover and press.
@@ -254,7 +264,9 @@ void drawPicture(ImDrawList& list, const std::string& name, float ax, float ay, 
     }
 }
 
-void setInterfaceGl(std::function<void(const std::function<void()>&)> run) { interfaceGl = std::move(run); }
+void setInterfaceGl(std::function<void(const std::function<void()>&)> run) {
+    interfaceGl = std::move(run);
+}
 
 void releaseInterfaceTextures() {
     for (auto& [name, t] : textures)

@@ -13,8 +13,8 @@ namespace platform::detail {
 struct WindowHandle {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool imgui = false;                  // the ImGui context and its SDL/OpenGL3 backends are up
-    GLRenderer* renderer = nullptr;      // while it lives
+    bool imgui = false;              // the ImGui context and its SDL/OpenGL3 backends are up
+    GLRenderer* renderer = nullptr;  // while it lives
 };
 
 }  // namespace platform::detail
