@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/fracture/Fracture.h"
 #include "platform/fracture/LifeTimer.h"
@@ -14,7 +15,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Gui.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Screen.h"
 
 namespace topple {
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/render/Color.h"
 
 namespace platform {
 class GameObject;

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "platform/core/Color.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Color.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Rect.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Rect.h"
 #include "platform/ui/RectTransform.h"
 
 namespace topple::testing {

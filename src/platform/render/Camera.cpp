@@ -6,7 +6,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 
 namespace platform {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <optional>
 
+#include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ray.h"
-#include "platform/render/Color.h"
-#include "platform/render/Rect.h"
+#include "platform/core/Rect.h"
 
 namespace platform {
 

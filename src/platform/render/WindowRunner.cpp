@@ -11,10 +11,10 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/detail/ForeignAllocations.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/GLRenderer.h"
-#include "platform/render/Screen.h"
 #include "platform/render/detail/Gl.h"
 #include "platform/render/detail/GuiCommands.h"
 #include "platform/render/detail/Interface.h"

@@ -1,8 +1,8 @@
 // A control that runs its click listeners when the pointer is pressed and released over it.
 #pragma once
 
+#include "platform/core/Color.h"
 #include "platform/core/Component.h"
-#include "platform/render/Color.h"
 #include "platform/ui/UIEvent.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
 // Base of the UI controls that draw: a colour and whether the control catches the pointer.
 #pragma once
 
+#include "platform/core/Color.h"
 #include "platform/core/Component.h"
-#include "platform/render/Color.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/Color.h"
-#include "platform/render/Rect.h"
+#include "platform/core/Color.h"
+#include "platform/core/Rect.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {

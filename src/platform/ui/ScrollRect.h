@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/render/Rect.h"
+#include "platform/core/Rect.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
-#include "platform/render/Rect.h"
+#include "platform/core/Rect.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
 
 using namespace platform;
 

@@ -1,5 +1,5 @@
 // Screen size: the running application's, which the window updates when it is resized.
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 
 #include "platform/core/Application.h"
 
