@@ -20,12 +20,12 @@
 #include "platform/render/GLRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/WindowRunner.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "platform/window/WindowRunner.h"
 
 using namespace platform;
 using topple::bench::reportFrameTimes;

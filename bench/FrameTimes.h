@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/Application.h"
-#include "platform/render/WindowRunner.h"
+#include "platform/window/WindowRunner.h"
 
 namespace topple::bench {
 

@@ -22,7 +22,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/WindowRunner.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
 #include "support/ScratchDir.h"
 

@@ -14,9 +14,9 @@
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/WindowRunner.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/StageBot.h"
 

@@ -9,9 +9,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
-#include "platform/render/WindowRunner.h"
 #include "platform/storage/ProgressStore.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/window/WindowRunner.h"
 #include "progress/Constantes.h"
 #include "scenes/GameRuntime.h"
 #include "support/RunProgram.h"

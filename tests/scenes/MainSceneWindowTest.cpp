@@ -13,9 +13,9 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/WindowRunner.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
 #include "support/RunProgram.h"
 

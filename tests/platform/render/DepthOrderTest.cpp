@@ -10,8 +10,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/WindowRunner.h"
 #include "platform/ui/UISystem.h"
+#include "platform/window/WindowRunner.h"
 
 using namespace platform;
 

@@ -1,5 +1,5 @@
-// SDL window, GL context and ImGui set-up, the event pump and the measured frame loop.
-#include "platform/render/WindowRunner.h"
+// SDL window, GL context and ImGui set-up and the measured frame loop.
+#include "platform/window/WindowRunner.h"
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
@@ -19,6 +19,7 @@
 #include "platform/render/detail/GuiCommands.h"
 #include "platform/render/detail/Interface.h"
 #include "platform/render/detail/WindowHandle.h"
+#include "platform/window/EventPump.h"
 
 namespace platform {
 namespace {
@@ -49,54 +50,16 @@ struct WindowRunner::Impl {
     }
 
     void pump(Application& app) {
-        InputSystem* input = app.system<InputSystem>();
-        const bool overlay = renderer() && renderer()->overlayVisible();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (handle->imgui) ImGui_ImplSDL2_ProcessEvent(&e);
-            // The overlay keeps the pointer while it is over one of its windows.
-            const bool overlayHasPointer = overlay && handle->imgui && ImGui::GetIO().WantCaptureMouse;
-            switch (e.type) {
-                case SDL_QUIT:
-                    closed = true;
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (input && !overlayHasPointer)
-                        input->pushPointer(static_cast<float>(e.motion.x),
-                                           static_cast<float>(height - e.motion.y));
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    if (input && !overlayHasPointer) {
-                        input->pushPointer(static_cast<float>(e.button.x),
-                                           static_cast<float>(height - e.button.y));
-                        const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                                           : e.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                                 : 2;
-                        input->pushButton(e.type == SDL_MOUSEBUTTONDOWN, button);
-                    }
-                    break;
-                case SDL_MOUSEWHEEL:
-                    if (input && !overlayHasPointer)
-                        input->pushScroll(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
-                    break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP: {
-                    const bool down = e.type == SDL_KEYDOWN;
-                    if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen);
-                    if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F1 && renderer())
-                        renderer()->setOverlayVisible(!renderer()->overlayVisible());
-                    if (input && !e.key.repeat) input->pushKey(SDL_GetKeyName(e.key.keysym.sym), down);
-                    break;
-                }
-                default:
-                    break;
-            }
-        }
+        WindowEvents events;
+        events.height = [this] { return height; };
+        events.overlayVisible = [this] { return renderer() && renderer()->overlayVisible(); };
+        events.closed = [this] { closed = true; };
+        events.resized = [this] { updateSize(); };
+        events.toggleFullscreen = [this] { setFullscreen(!fullscreen); };
+        events.toggleOverlay = [this] {
+            if (renderer()) renderer()->setOverlayVisible(!renderer()->overlayVisible());
+        };
+        EventPump::pump(app.system<InputSystem>(), handle->imgui, events);
     }
 
     void setFullscreen(bool on) {
