@@ -1,4 +1,4 @@
-// Records, their life in the Bullet world, the step and the turning of manifolds into notifications.
+// Records, their life in the Bullet world as components come and go, and the step.
 #include "platform/physics/detail/WorldImpl.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -10,11 +10,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/Collision.h"
-#include "platform/physics/ConvexCollider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/SphereCollider.h"
+#include "platform/physics/detail/BodyShapes.h"
 #include "platform/physics/detail/BulletMath.h"
 
 namespace platform::detail {
@@ -24,64 +21,6 @@ constexpr int staticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int staticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 constexpr int dynamicGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int dynamicMask = btBroadphaseProxy::AllFilter;
-
-// Changes whenever the transform or any ancestor changes its local placement.
-std::uint64_t placementStamp(const Transform& t) {
-    std::uint64_t s = 0;
-    for (const Transform* p = &t; p; p = p->parent()) s = s * 0x9E3779B97F4A7C15ull + p->changeCount() + 1;
-    return s;
-}
-
-btTransform poseOf(const GameObject& o) {
-    return toBt(o.transform().position(), o.transform().rotation());
-}
-
-Vector3 absScale(const Transform& t) {
-    const Vector3 s = t.lossyScale();
-    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
-}
-
-// Builds the collider's Bullet shape at the given scale; null (one error line) when it has none.
-std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vector3& scale) {
-    switch (c.shape()) {
-        case ColliderShape::Box: {
-            const Vector3 half = static_cast<const BoxCollider&>(c).size() * scale * 0.5f;
-            auto box = std::make_unique<btBoxShape>(toBt(half));
-            // Bullet keeps the margin inside the box; thin boxes need a thinner one.
-            const float smallest = std::min({half.x, half.y, half.z});
-            // Set only when it differs: Bullet's setMargin re-derives the box and may round it.
-            const float margin = std::min(box->getMargin(), std::max(smallest * 0.2f, 0.0005f));
-            if (margin != box->getMargin()) box->setMargin(margin);
-            return box;
-        }
-        case ColliderShape::Sphere: {
-            const float r =
-                static_cast<const SphereCollider&>(c).radius() * std::max({scale.x, scale.y, scale.z});
-            return std::make_unique<btSphereShape>(r);
-        }
-        case ColliderShape::Convex: {
-            const auto& pts = static_cast<const ConvexCollider&>(c).points();
-            if (pts.size() < 4) {
-                Log::error("ConvexCollider on '" + c.gameObject().path() +
-                           "' has fewer than 4 points; it stays out of the world");
-                return nullptr;
-            }
-            auto hull = std::make_unique<btConvexHullShape>();
-            for (const Vector3& p : pts) hull->addPoint(toBt(p * scale), false);
-            hull->recalcLocalAabb();
-            hull->setMargin(0.02f);  // Bullet adds a hull's margin outside it: keep chunks close
-            return hull;
-        }
-    }
-    return nullptr;
-}
-
-// Bullet's user index of a record's object holds its object's layer, copied when the record is
-// made and before every step, so that the question below, asked for every pair in every step,
-// reads nothing beyond the two Bullet objects. A layer changed by game code counts from the next step.
-void copyLayer(const Record& r) {
-    r.object->setUserIndex(r.gameObject->layer());
-}
 
 class LayerDispatcher : public btCollisionDispatcher {
   public:
@@ -93,68 +32,24 @@ class LayerDispatcher : public btCollisionDispatcher {
     }
 };
 
-// Bullet's damping per second that shrinks v by drag * dt in each step of dt.
-float dampingFor(float drag) {
-    const float dt = Time::fixedDeltaTime;
-    const float keep = std::max(0.0f, 1.0f - drag * dt);
-    return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
-}
-
 WorldImpl* current = nullptr;
 }  // namespace
-
-// Writes world poses into transforms the way setPositionAndRotation does, deriving a parent's
-// world-to-local conversion once for a run of its children instead of once for each: the pieces
-// of a building share their parent. It is derived again once the parent, or anything above it,
-// has changed its placement or parent since (their change counts tell).
-class PoseWriter {
-  public:
-    void write(Transform& t, const Vector3& position, const Quaternion& rotation) {
-        const Transform* parent = t.parent();
-        if (!parent) {
-            t.setPositionAndRotation(position, rotation);
-            return;
-        }
-        if (!holds(*parent)) take(*parent);
-        t.setLocalPosition(Vector3(worldToLocal_ * Vector4(position, 1.0f)));
-        t.setLocalRotation(inverseRotation_ * rotation);
-    }
-
-  private:
-    bool holds(const Transform& parent) const {
-        if (&parent != parent_) return false;
-        const Transform* p = &parent;
-        for (std::uint64_t count : counts_) {
-            if (!p || p->changeCount() != count) return false;
-            p = p->parent();
-        }
-        return p == nullptr;
-    }
-    void take(const Transform& parent) {
-        parent_ = &parent;
-        counts_.clear();
-        for (const Transform* p = &parent; p; p = p->parent()) counts_.push_back(p->changeCount());
-        worldToLocal_ = parent.worldToLocalMatrix();
-        inverseRotation_ = glm::inverse(parent.rotation());
-    }
-
-    const Transform* parent_ = nullptr;
-    std::vector<std::uint64_t> counts_;  // of the parent and each transform above it
-    Matrix4 worldToLocal_{1.0f};
-    Quaternion inverseRotation_{1, 0, 0, 0};
-};
 
 WorldImpl* currentWorld() {
     return current;
 }
 
-WorldImpl::WorldImpl() {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<LayerDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+WorldImpl::WorldImpl()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<LayerDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get())),
+      poses_(*world_, dynamic_, kinematic_, fixed_, [this](Collider& c) {
+          removeStatic(c);
+          addStatic(c);
+      }) {
     world_->setGravity(btVector3(0, -9.81f, 0));
     world_->getSolverInfo().m_numIterations = 10;
     current = this;
@@ -175,7 +70,7 @@ WorldImpl::~WorldImpl() {
     if (current == this) current = nullptr;
 }
 
-std::vector<std::unique_ptr<Record>>& WorldImpl::listFor(const Record& r) {
+RecordList& WorldImpl::listFor(const Record& r) {
     if (r.kind != RecordKind::Body) return fixed_;
     return r.body->isKinematic() ? kinematic_ : dynamic_;
 }
@@ -202,12 +97,6 @@ std::unique_ptr<Record> WorldImpl::take(Record& r) {
         }
     }
     return nullptr;
-}
-
-Collider* WorldImpl::colliderAt(const Record& r, int index) {
-    if (r.parts.empty()) return nullptr;
-    if (!r.root || index < 0 || index >= static_cast<int>(r.parts.size())) return r.parts.front().collider;
-    return r.parts[static_cast<size_t>(index)].collider;
 }
 
 // --- static colliders and triggers ---
@@ -465,7 +354,7 @@ void WorldImpl::sceneUnloading(Scene& scene) {
         else
             removeStatic(*r->parts.front().collider);
     }
-    touchingBefore_.clear();
+    contacts_.forgetPairs();
 }
 
 void WorldImpl::bodyGravityChanged(Rigidbody& rb) {
@@ -489,60 +378,7 @@ void WorldImpl::bodyDampingChanged(Rigidbody& rb) {
 // --- the step ---
 
 void WorldImpl::syncFromTransforms(bool updateAabbs) {
-    // Every record's layer is copied, moved or not: its object is being looked at anyway.
-    for (auto& r : dynamic_) {
-        btRigidBody* b = r->rigid();
-        copyLayer(*r);
-        for (auto& rider : r->riders) copyLayer(*rider);
-        const std::uint64_t s = placementStamp(r->gameObject->transform());
-        if (s != r->stamp) {
-            // Game code moved the body by hand: teleport it, keeping its velocity.
-            const btTransform pose = poseOf(*r->gameObject);
-            b->setWorldTransform(pose);
-            b->setInterpolationWorldTransform(pose);
-            b->activate(true);
-            r->stamp = s;
-            if (updateAabbs && r->inBullet) world_->updateSingleAabb(b);
-        }
-        if (!r->riders.empty() && b->isActive())
-            for (auto& rider : r->riders) {
-                rider->object->setWorldTransform(b->getWorldTransform() * rider->offset);
-                if (updateAabbs) world_->updateSingleAabb(rider->object.get());
-            }
-    }
-    for (auto& r : kinematic_) {
-        copyLayer(*r);
-        for (auto& rider : r->riders) copyLayer(*rider);
-        const std::uint64_t s = placementStamp(r->gameObject->transform());
-        if (s == r->stamp) continue;
-        // Kinematic bodies follow their transform; Bullet turns the move into a velocity.
-        btRigidBody* b = r->rigid();
-        b->setWorldTransform(poseOf(*r->gameObject));
-        b->forceActivationState(ACTIVE_TAG);
-        b->setDeactivationTime(0);
-        r->stamp = s;
-        if (updateAabbs && r->inBullet) world_->updateSingleAabb(b);
-        for (auto& rider : r->riders) {
-            rider->object->setWorldTransform(b->getWorldTransform() * rider->offset);
-            if (updateAabbs) world_->updateSingleAabb(rider->object.get());
-        }
-    }
-    for (size_t i = 0; i < fixed_.size(); ++i) {
-        Record& r = *fixed_[i];
-        copyLayer(r);
-        const std::uint64_t s = placementStamp(r.gameObject->transform());
-        if (s == r.stamp) continue;
-        if (absScale(r.gameObject->transform()) != r.scale) {
-            Collider& c = *r.parts.front().collider;
-            removeStatic(c);
-            addStatic(c);  // goes to the back of the list, and is checked again there, harmlessly
-            --i;
-            continue;
-        }
-        r.object->setWorldTransform(poseOf(*r.gameObject) * r.offset);
-        r.stamp = s;
-        if (updateAabbs) world_->updateSingleAabb(r.object.get());
-    }
+    poses_.pushMoves(updateAabbs);
 }
 
 void WorldImpl::step(float dt) {
@@ -562,207 +398,19 @@ void WorldImpl::step(float dt) {
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
 
-    writeBack();
-
-    collectContacts();
-    if (!listeners_.empty()) {
-        // Copied: a listener may add or remove listeners.
-        auto listeners = listeners_;
-        for (auto& l : listeners) {
-            const auto& contacts = l.filter == ContactFilter::All ? reports_ : kinematicReports_;
-            if (!contacts.empty()) l.call(contacts);
-        }
-    }
-    deliver();
+    poses_.writeBack(steps_);
+    contacts_.collect(*dispatcher_);
+    contacts_.callListeners();
+    contacts_.deliver();
 }
 
-void WorldImpl::writeBack() {
-    // Dynamic bodies write their pose back; asleep ones have not moved since they fell asleep.
-    PoseWriter poses;
-    for (auto& r : dynamic_) {
-        btRigidBody* b = r->rigid();
-        const bool active = b->isActive();
-        r->written = active || r->wasActive;
-        if (r->written) {
-            writePose(*r, poses);
-            r->writtenInStep = steps_;
-            if (r->gameObject->transform().childCount() > 0) rewriteBelow(r->gameObject->transform(), poses);
-        }
-        r->wasActive = active;
-    }
-    // Stamps after every write, so a parent written after its child does not look like a hand move.
-    for (auto& r : dynamic_)
-        if (r->written) r->stamp = placementStamp(r->gameObject->transform());
-}
-
-void WorldImpl::writePose(const Record& r, PoseWriter& poses) {
-    const btTransform& t = r.object->getWorldTransform();
-    poses.write(r.gameObject->transform(), toVec(t.getOrigin()), toQuat(t.getRotation()));
-}
-
-void WorldImpl::rewriteBelow(const Transform& moved, PoseWriter& poses) {
-    // A body written earlier in this step under `moved` has been carried along by its move since:
-    // it goes back to where Bullet has it, and so on down. Bodies not yet written need nothing.
-    for (const Transform* child : moved.children()) {
-        if (const Rigidbody* rb = child->gameObject().getComponent<Rigidbody>())
-            if (const Record* r = rb->record_; r && r->kind == RecordKind::Body && r->writtenInStep == steps_)
-                writePose(*r, poses);
-        rewriteBelow(*child, poses);
-    }
-}
-
-btVector3 WorldImpl::velocityOf(const Record& r) const {
+btVector3 WorldImpl::velocityOf(const Record& r) {
     if (!r.body || !r.body->record_) return btVector3(0, 0, 0);
     const Record& b = *r.body->record_;
     return r.body->isKinematic() ? b.rigid()->getLinearVelocity() : b.preVelocity;
 }
 
-void WorldImpl::collectContacts() {
-    events_.clear();
-    points_.clear();
-    reports_.clear();
-    kinematicReports_.clear();
-    touchingNow_.clear();
-    bool wantAll = false, wantKinematic = false;
-    for (const Listener& l : listeners_) (l.filter == ContactFilter::All ? wantAll : wantKinematic) = true;
-    const int n = dispatcher_->getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        const int count = m->getNumContacts();
-        if (count == 0) continue;
-        const auto* ra = static_cast<const Record*>(m->getBody0()->getUserPointer());
-        const auto* rb = static_cast<const Record*>(m->getBody1()->getUserPointer());
-        if (!ra || !rb) continue;
-        const bool trigger = ra->kind == RecordKind::Trigger || rb->kind == RecordKind::Trigger;
-
-        // A pair may have several manifolds (compound bodies): the first one speaks for it.
-        const std::uint64_t key = PairSet::key(ra->id, rb->id);
-        const bool firstOfPair = touchingNow_.insert(key);
-        const bool enter = firstOfPair && !touchingBefore_.contains(key);
-        const bool stay = firstOfPair && trigger;
-        const bool kinematic = !trigger && wantKinematic &&
-                               (m->getBody0()->isKinematicObject() || m->getBody1()->isKinematicObject());
-        const bool report = !trigger && (wantAll || kinematic);
-        // Most manifolds are ongoing solid contacts nobody listens to: leave their points unread.
-        if (!enter && !stay && !report) continue;
-
-        const bool compound = ra->root || rb->root;
-        Collider* ca = colliderAt(*ra, compound ? m->getContactPoint(0).m_index0 : 0);
-        Collider* cb = colliderAt(*rb, compound ? m->getContactPoint(0).m_index1 : 0);
-        if (!ca || !cb) continue;
-        if (trigger) {
-            // A trigger hears only which collider it overlaps: no velocity is read for it.
-            if (enter)
-                events_.push_back(PendingEvent{PendingEvent::TriggerEnter, ca, cb, ra->body, rb->body,
-                                               btVector3(0, 0, 0), btVector3(0, 1, 0), 0, 0, 0});
-            events_.push_back(PendingEvent{PendingEvent::TriggerStay, ca, cb, ra->body, rb->body,
-                                           btVector3(0, 0, 0), btVector3(0, 1, 0), 0, 0, 0});
-            continue;
-        }
-        const btVector3 relative = velocityOf(*ra) - velocityOf(*rb);
-
-        float impulse = 0;
-        btVector3 normal(0, 0, 0), point(0, 0, 0);
-        for (int k = 0; k < count; ++k) {
-            const btManifoldPoint& p = m->getContactPoint(k);
-            impulse += p.getAppliedImpulse();
-            normal += p.m_normalWorldOnB;
-            point += (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-        }
-        point /= static_cast<btScalar>(count);
-        normal = normal.length2() > 0 ? normal.normalized() : m->getContactPoint(0).m_normalWorldOnB;
-        if (report) {
-            const ContactReport r{ca, cb, toVec(point), toVec(normal), impulse, toVec(relative)};
-            if (wantAll) reports_.push_back(r);
-            if (kinematic) kinematicReports_.push_back(r);
-        }
-        if (!enter) continue;
-        const int firstPoint = static_cast<int>(points_.size());
-        for (int k = 0; k < count; ++k) {
-            const btManifoldPoint& p = m->getContactPoint(k);
-            points_.push_back(PendingPoint{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
-                                           p.m_normalWorldOnB, p.getDistance()});
-        }
-        events_.push_back(PendingEvent{PendingEvent::CollisionEnter, ca, cb, ra->body, rb->body, relative,
-                                       normal, impulse, firstPoint, count});
-    }
-    // Pairs absent from this step have ended.
-    touchingBefore_.swap(touchingNow_);
-}
-
-namespace {
-template <class F>
-void forEveryComponent(GameObject& o, F&& f) {
-    // Index loop: a handler may add components.
-    for (size_t i = 0; i < o.components().size(); ++i) f(*o.components()[i]);
-}
-
-Collision makeCollision(Collider& other, Rigidbody* otherBody, const PendingEvent& e, float sign,
-                        const std::vector<PendingPoint>& points) {
-    Collision c;
-    c.collider = &other;
-    c.gameObject = &other.gameObject();
-    c.rigidbody = otherBody;
-    c.relativeVelocity = toVec(e.relativeVelocity * sign);
-    c.impulse = toVec(e.normal * (e.impulse * sign));
-    c.contacts.reserve(static_cast<size_t>(e.pointCount));
-    for (int k = e.firstPoint; k < e.firstPoint + e.pointCount; ++k) {
-        const PendingPoint& p = points[static_cast<size_t>(k)];
-        c.contacts.push_back(ContactPoint{toVec(p.point), toVec(p.normal * sign), p.separation});
-    }
-    return c;
-}
-}  // namespace
-
-void WorldImpl::deliver() {
-    // Handlers may switch colliders off or deactivate objects: a pair whose collider has left the
-    // world since the step is skipped, and so is the second half of one that left mid-pair.
-    auto alive = [](const PendingEvent& e) { return e.a->isInWorld() && e.b->isInWorld(); };
-    // Trigger notifications of a step come before its collision notifications: a body whose
-    // trigger and solid shape meet something in the same step hears of the overlap first, even
-    // when the collision handler then switches the trigger off.
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < events_.size(); ++i) {
-            const PendingEvent e = events_[i];
-            if ((e.kind == PendingEvent::CollisionEnter) != (pass == 1)) continue;
-            if (!alive(e)) continue;
-            GameObject& oa = e.a->gameObject();
-            GameObject& ob = e.b->gameObject();
-            switch (e.kind) {
-                case PendingEvent::CollisionEnter: {
-                    const Collision forA = makeCollision(*e.b, e.bodyB, e, 1.0f, points_);
-                    forEveryComponent(oa, [&](Component& c) { c.onCollisionEnter(forA); });
-                    if (!alive(e)) break;
-                    const Collision forB = makeCollision(*e.a, e.bodyA, e, -1.0f, points_);
-                    forEveryComponent(ob, [&](Component& c) { c.onCollisionEnter(forB); });
-                    break;
-                }
-                case PendingEvent::TriggerEnter:
-                    forEveryComponent(oa, [&](Component& c) { c.onTriggerEnter(*e.b); });
-                    if (!alive(e)) break;
-                    forEveryComponent(ob, [&](Component& c) { c.onTriggerEnter(*e.a); });
-                    break;
-                case PendingEvent::TriggerStay:
-                    forEveryComponent(oa, [&](Component& c) { c.onTriggerStay(*e.b); });
-                    if (!alive(e)) break;
-                    forEveryComponent(ob, [&](Component& c) { c.onTriggerStay(*e.a); });
-                    break;
-            }
-        }
-}
-
-// --- listeners, counts, shapes ---
-
-int WorldImpl::addListener(PhysicsWorld::ContactListener l, ContactFilter filter) {
-    listeners_.push_back(Listener{nextListener_, filter, std::move(l)});
-    return nextListener_++;
-}
-
-void WorldImpl::removeListener(int id) {
-    listeners_.erase(
-        std::remove_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) { return l.id == id; }),
-        listeners_.end());
-}
+// --- counts, shapes ---
 
 BodyCounts WorldImpl::counts() const {
     BodyCounts c;

@@ -1,0 +1,113 @@
+// Moves from game code into Bullet before a step, and bodies' poses back into transforms after it.
+#include "platform/physics/detail/PoseSync.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/detail/BodyShapes.h"
+#include "platform/physics/detail/BulletMath.h"
+#include "platform/physics/detail/PoseWriter.h"
+#include "platform/physics/detail/WorldImpl.h"
+
+namespace platform::detail {
+
+PoseSync::PoseSync(btDiscreteDynamicsWorld& world, RecordList& dynamic, RecordList& kinematic,
+                   RecordList& fixed, std::function<void(Collider&)> rebuildStatic)
+    : world_(world),
+      dynamic_(dynamic),
+      kinematic_(kinematic),
+      fixed_(fixed),
+      rebuildStatic_(std::move(rebuildStatic)) {}
+
+void PoseSync::pushMoves(bool updateAabbs) {
+    // Every record's layer is copied, moved or not: its object is being looked at anyway.
+    for (auto& r : dynamic_) {
+        btRigidBody* b = r->rigid();
+        copyLayer(*r);
+        for (auto& rider : r->riders) copyLayer(*rider);
+        const std::uint64_t s = placementStamp(r->gameObject->transform());
+        if (s != r->stamp) {
+            // Game code moved the body by hand: teleport it, keeping its velocity.
+            const btTransform pose = poseOf(*r->gameObject);
+            b->setWorldTransform(pose);
+            b->setInterpolationWorldTransform(pose);
+            b->activate(true);
+            r->stamp = s;
+            if (updateAabbs && r->inBullet) world_.updateSingleAabb(b);
+        }
+        if (!r->riders.empty() && b->isActive())
+            for (auto& rider : r->riders) {
+                rider->object->setWorldTransform(b->getWorldTransform() * rider->offset);
+                if (updateAabbs) world_.updateSingleAabb(rider->object.get());
+            }
+    }
+    for (auto& r : kinematic_) {
+        copyLayer(*r);
+        for (auto& rider : r->riders) copyLayer(*rider);
+        const std::uint64_t s = placementStamp(r->gameObject->transform());
+        if (s == r->stamp) continue;
+        // Kinematic bodies follow their transform; Bullet turns the move into a velocity.
+        btRigidBody* b = r->rigid();
+        b->setWorldTransform(poseOf(*r->gameObject));
+        b->forceActivationState(ACTIVE_TAG);
+        b->setDeactivationTime(0);
+        r->stamp = s;
+        if (updateAabbs && r->inBullet) world_.updateSingleAabb(b);
+        for (auto& rider : r->riders) {
+            rider->object->setWorldTransform(b->getWorldTransform() * rider->offset);
+            if (updateAabbs) world_.updateSingleAabb(rider->object.get());
+        }
+    }
+    for (size_t i = 0; i < fixed_.size(); ++i) {
+        Record& r = *fixed_[i];
+        copyLayer(r);
+        const std::uint64_t s = placementStamp(r.gameObject->transform());
+        if (s == r.stamp) continue;
+        if (absScale(r.gameObject->transform()) != r.scale) {
+            // Goes to the back of the list, and is checked again there, harmlessly.
+            rebuildStatic_(*r.parts.front().collider);
+            --i;
+            continue;
+        }
+        r.object->setWorldTransform(poseOf(*r.gameObject) * r.offset);
+        r.stamp = s;
+        if (updateAabbs) world_.updateSingleAabb(r.object.get());
+    }
+}
+
+void PoseSync::writeBack(std::uint64_t step) {
+    // Dynamic bodies write their pose back; asleep ones have not moved since they fell asleep.
+    PoseWriter poses;
+    for (auto& r : dynamic_) {
+        btRigidBody* b = r->rigid();
+        const bool active = b->isActive();
+        r->written = active || r->wasActive;
+        if (r->written) {
+            writePose(*r, poses);
+            r->writtenInStep = step;
+            if (r->gameObject->transform().childCount() > 0)
+                rewriteBelow(r->gameObject->transform(), poses, step);
+        }
+        r->wasActive = active;
+    }
+    // Stamps after every write, so a parent written after its child does not look like a hand move.
+    for (auto& r : dynamic_)
+        if (r->written) r->stamp = placementStamp(r->gameObject->transform());
+}
+
+void PoseSync::writePose(const Record& r, PoseWriter& poses) {
+    const btTransform& t = r.object->getWorldTransform();
+    poses.write(r.gameObject->transform(), toVec(t.getOrigin()), toQuat(t.getRotation()));
+}
+
+void PoseSync::rewriteBelow(const Transform& moved, PoseWriter& poses, std::uint64_t step) {
+    // A body written earlier in this step under `moved` has been carried along by its move since:
+    // it goes back to where Bullet has it, and so on down. Bodies not yet written need nothing.
+    for (const Transform* child : moved.children()) {
+        if (const Rigidbody* rb = child->gameObject().getComponent<Rigidbody>())
+            if (const Record* r = WorldImpl::recordOf(*rb);
+                r && r->kind == RecordKind::Body && r->writtenInStep == step)
+                writePose(*r, poses);
+        rewriteBelow(*child, poses, step);
+    }
+}
+
+}  // namespace platform::detail
