@@ -47,7 +47,14 @@ GameObject& buildCellTemplate(Scene& scene) {
     for (const StarPlace& p : starPlaces)
         kit::star(scene, "slot", slots.transform(), p.position, p.size, slot);
 
-    kit::label(scene, "number", f, {0.5f, 1}, {0, -46}, {120, 64}, "1", 46, ink);
+    kit::label(scene, f,
+               {.name = "number",
+                .text = "1",
+                .anchor = {0.5f, 1},
+                .position = {0, -46},
+                .size = {120, 64},
+                .fontSize = 46,
+                .colour = ink});
 
     // The lock dims the whole face and puts a padlock where the stars would be.
     GameObject& lock = kit::overlay(scene, "Lock", f, {0.10f, 0.13f, 0.22f, 0.55f});
@@ -108,14 +115,20 @@ void buildLevelsScene(Scene& scene) {
 
     // Title bar, with the back control on its left.
     GameObject& bar = kit::panel(scene, "TopBar", root, {0.5f, 1}, {0, -46}, {580, 72}, paper);
-    kit::label(scene, "Title", bar.transform(), {0.5f, 0.5f}, {0, 0}, {300, 60}, "Stages", 38, ink);
-    kit::button(scene, "BackButton", bar.transform(), {0.5f, 0.5f}, {-226, 0}, {112, 54}, "Back",
-                {0.32f, 0.36f, 0.44f, 1}, levels, "goBackToMainScript");
+    kit::label(scene, bar.transform(),
+               {.name = "Title", .text = "Stages", .size = {300, 60}, .fontSize = 38, .colour = ink});
+    kit::button(scene, bar.transform(),
+                {.name = "BackButton",
+                 .caption = "Back",
+                 .position = {-226, 0},
+                 .size = {112, 54},
+                 .colour = {0.32f, 0.36f, 0.44f, 1},
+                 .target = &levels,
+                 .method = "goBackToMainScript"});
 
     // Loading cover, on top of everything, shown once a stage is chosen.
     GameObject& loading = kit::overlay(scene, "Loading", root, {0.08f, 0.10f, 0.16f, 1});
-    kit::label(scene, "Text", loading.transform(), {0.5f, 0.5f}, {0, 0}, {400, 80}, "Loading...", 40,
-               colors::white);
+    kit::label(scene, loading.transform(), {.text = "Loading...", .size = {400, 80}, .fontSize = 40});
     loading.setActive(false);
     levels.loading = &loading;
 

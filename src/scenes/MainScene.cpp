@@ -245,10 +245,16 @@ void buildHud(Scene& scene, manager& level) {
     GameObject& bar = kit::panel(scene, "TopBar", root, {0.5f, 1}, {0, -46}, {580, 72}, paper);
     Transform& top = bar.transform();
     kit::star(scene, "StarIcon", top, {-250, 0}, 34, gold);
-    level.total_stars = &kit::label(scene, "TotalStars", top, {0.5f, 0.5f}, {-205, 0}, {60, 40}, "0", 24, ink,
-                                    TextAnchor::MiddleLeft);
+    level.total_stars = &kit::label(scene, top,
+                                    {.name = "TotalStars",
+                                     .text = "0",
+                                     .position = {-205, 0},
+                                     .size = {60, 40},
+                                     .fontSize = 24,
+                                     .colour = ink,
+                                     .alignment = TextAnchor::MiddleLeft});
     GameObject& start = kit::panel(scene, "LevelStart", top, {0.5f, 0.5f}, {-130, 0}, {48, 48}, blue);
-    kit::label(scene, "Number", start.transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}, "1", 22, colors::white);
+    kit::label(scene, start.transform(), {.name = "Number", .text = "1", .size = {48, 48}, .fontSize = 22});
     level.levelStart = &start.transform().child(0)->gameObject();
     kit::panel(scene, "BarBack", top, {0.5f, 0.5f}, {-20, 0}, {160, 16}, {0.82f, 0.84f, 0.88f, 1});
     GameObject& fill = kit::panel(scene, "BarFill", top, {0.5f, 0.5f}, {-20, 0}, {160, 16}, go);
@@ -259,18 +265,24 @@ void buildHud(Scene& scene, manager& level) {
     level.filledImage = &fillImage;
     GameObject& next =
         kit::panel(scene, "LevelEnd", top, {0.5f, 0.5f}, {90, 0}, {48, 48}, {0.6f, 0.64f, 0.72f, 1});
-    kit::label(scene, "Number", next.transform(), {0.5f, 0.5f}, {0, 0}, {48, 48}, "2", 22, colors::white);
+    kit::label(scene, next.transform(), {.name = "Number", .text = "2", .size = {48, 48}, .fontSize = 22});
     level.levelend = &next.transform().child(0)->gameObject();
     GameObject& shots = kit::panel(scene, "Shots", top, {0.5f, 0.5f}, {175, 0}, {76, 48}, ink);
-    level.left_bullets = &kit::label(scene, "LeftBullets", shots.transform(), {0.5f, 0.5f}, {0, 0}, {76, 48},
-                                     "0", 26, colors::white);
-    kit::button(scene, "SettingsButton", top, {0.5f, 0.5f}, {250, 0}, {56, 56}, "||",
-                {0.32f, 0.36f, 0.44f, 1}, level, "OpenSetttingPanal");
+    level.left_bullets = &kit::label(scene, shots.transform(),
+                                     {.name = "LeftBullets", .text = "0", .size = {76, 48}, .fontSize = 26});
+    kit::button(scene, top,
+                {.name = "SettingsButton",
+                 .caption = "||",
+                 .position = {250, 0},
+                 .size = {56, 56},
+                 .colour = {0.32f, 0.36f, 0.44f, 1},
+                 .target = &level,
+                 .method = "OpenSetttingPanal"});
 
     // Completion picture: a green badge in the middle of the screen.
     GameObject& verte =
         kit::panel(scene, "ImageVerte", root, {0.5f, 0.62f}, {0, 0}, {220, 220}, {0.2f, 0.75f, 0.35f, 0.9f});
-    kit::label(scene, "Tick", verte.transform(), {0.5f, 0.5f}, {0, 0}, {220, 220}, "OK", 90, colors::white);
+    kit::label(scene, verte.transform(), {.name = "Tick", .text = "OK", .size = {220, 220}, .fontSize = 90});
     verte.getComponent<Image>()->raycastTarget = false;
     level.imageVerte = &verte;
 
@@ -279,23 +291,59 @@ void buildHud(Scene& scene, manager& level) {
     GameObject& settings =
         kit::panel(scene, "Panel", settingsShade.transform(), {0.5f, 0.5f}, {0, 0}, {440, 420}, paper);
     Transform& s = settings.transform();
-    kit::label(scene, "Title", s, {0.5f, 1}, {0, -50}, {400, 60}, "Settings", 40, ink);
-    auto& sound = kit::button(scene, "SoundButton", s, {0.5f, 0.5f}, {0, 40}, {320, 70}, "",
-                              {0.9f, 0.91f, 0.94f, 1}, level, "setSoundActive");
-    kit::label(scene, "Caption", sound.gameObject().transform(), {0.5f, 0.5f}, {30, 0}, {220, 60}, "Sound",
-               30, ink, TextAnchor::MiddleLeft);
+    kit::label(scene, s,
+               {.name = "Title",
+                .text = "Settings",
+                .anchor = {0.5f, 1},
+                .position = {0, -50},
+                .size = {400, 60},
+                .fontSize = 40,
+                .colour = ink});
+    auto& sound = kit::button(scene, s,
+                              {.name = "SoundButton",
+                               .position = {0, 40},
+                               .size = {320, 70},
+                               .colour = {0.9f, 0.91f, 0.94f, 1},
+                               .target = &level,
+                               .method = "setSoundActive"});
+    kit::label(scene, sound.gameObject().transform(),
+               {.name = "Caption",
+                .text = "Sound",
+                .position = {30, 0},
+                .size = {220, 60},
+                .fontSize = 30,
+                .colour = ink,
+                .alignment = TextAnchor::MiddleLeft});
     GameObject& box = kit::panel(scene, "Box", sound.gameObject().transform(), {0.5f, 0.5f}, {-110, 0},
                                  {44, 44}, colors::white);
     box.getComponent<Image>()->raycastTarget = false;
     GameObject& tick = kit::panel(scene, "checkedSound", box.transform(), {0.5f, 0.5f}, {0, 0}, {30, 30}, go);
     tick.getComponent<Image>()->raycastTarget = false;
     level.checkedSound = &tick;
-    kit::button(scene, "StagesButton", s, {0.5f, 0.5f}, {0, -50}, {320, 64}, "Stages", blue, level,
-                "goToStageSelection");
-    kit::button(scene, "HomeButton", s, {0.5f, 0.5f}, {-82, -140}, {156, 64}, "Home",
-                {0.45f, 0.48f, 0.56f, 1}, level, "goback");
-    kit::button(scene, "CloseButton", s, {0.5f, 0.5f}, {82, -140}, {156, 64}, "Resume", go, level,
-                "CloseSetttingPanal");
+    kit::button(scene, s,
+                {.name = "StagesButton",
+                 .caption = "Stages",
+                 .position = {0, -50},
+                 .size = {320, 64},
+                 .colour = blue,
+                 .target = &level,
+                 .method = "goToStageSelection"});
+    kit::button(scene, s,
+                {.name = "HomeButton",
+                 .caption = "Home",
+                 .position = {-82, -140},
+                 .size = {156, 64},
+                 .colour = {0.45f, 0.48f, 0.56f, 1},
+                 .target = &level,
+                 .method = "goback"});
+    kit::button(scene, s,
+                {.name = "CloseButton",
+                 .caption = "Resume",
+                 .position = {82, -140},
+                 .size = {156, 64},
+                 .colour = go,
+                 .target = &level,
+                 .method = "CloseSetttingPanal"});
     settingsShade.setActive(false);
     level.Settingpanal = &settingsShade;
 
@@ -304,12 +352,38 @@ void buildHud(Scene& scene, manager& level) {
     GameObject& end =
         kit::panel(scene, "Panel", endShade.transform(), {0.5f, 0.5f}, {0, 0}, {440, 380}, paper);
     Transform& e = end.transform();
-    kit::label(scene, "Title", e, {0.5f, 1}, {0, -56}, {400, 60}, "Out of shots", 40, warn);
-    kit::label(scene, "Hint", e, {0.5f, 1}, {0, -108}, {400, 40}, "Try again, or get 5 more shots", 22, ink);
-    kit::button(scene, "RestartButton", e, {0.5f, 0.5f}, {0, -20}, {320, 70}, "Restart", blue, level,
-                "restartlevel");
-    GameObject& video = kit::button(scene, "WatchVideoButton", e, {0.5f, 0.5f}, {0, -110}, {320, 70},
-                                    "+5 shots (video)", go, level, "wachVideo")
+    kit::label(scene, e,
+               {.name = "Title",
+                .text = "Out of shots",
+                .anchor = {0.5f, 1},
+                .position = {0, -56},
+                .size = {400, 60},
+                .fontSize = 40,
+                .colour = warn});
+    kit::label(scene, e,
+               {.name = "Hint",
+                .text = "Try again, or get 5 more shots",
+                .anchor = {0.5f, 1},
+                .position = {0, -108},
+                .size = {400, 40},
+                .fontSize = 22,
+                .colour = ink});
+    kit::button(scene, e,
+                {.name = "RestartButton",
+                 .caption = "Restart",
+                 .position = {0, -20},
+                 .size = {320, 70},
+                 .colour = blue,
+                 .target = &level,
+                 .method = "restartlevel"});
+    GameObject& video = kit::button(scene, e,
+                                    {.name = "WatchVideoButton",
+                                     .caption = "+5 shots (video)",
+                                     .position = {0, -110},
+                                     .size = {320, 70},
+                                     .colour = go,
+                                     .target = &level,
+                                     .method = "wachVideo"})
                             .gameObject();
     video.setActive(false);
     level.wash_video = &video;
@@ -321,7 +395,14 @@ void buildHud(Scene& scene, manager& level) {
     GameObject& done =
         kit::panel(scene, "Panel", doneShade.transform(), {0.5f, 0.5f}, {0, 0}, {460, 480}, paper);
     Transform& d = done.transform();
-    kit::label(scene, "Title", d, {0.5f, 1}, {0, -56}, {420, 60}, "Stage complete!", 40, go);
+    kit::label(scene, d,
+               {.name = "Title",
+                .text = "Stage complete!",
+                .anchor = {0.5f, 1},
+                .position = {0, -56},
+                .size = {420, 60},
+                .fontSize = 40,
+                .colour = go});
     // Empty star slots first, so the earned stars draw over them.
     for (int k = 0; k < 3; ++k)
         kit::star(scene, "Slot" + std::to_string(k + 1), d,
@@ -336,8 +417,14 @@ void buildHud(Scene& scene, manager& level) {
             .gameObject()
             .setActive(false);
     }
-    kit::label(scene, "ShotsCaption", d, {0.5f, 0.5f}, {-80, -30}, {200, 40}, "Shots used", 24, ink,
-               TextAnchor::MiddleRight);
+    kit::label(scene, d,
+               {.name = "ShotsCaption",
+                .text = "Shots used",
+                .position = {-80, -30},
+                .size = {200, 40},
+                .fontSize = 24,
+                .colour = ink,
+                .alignment = TextAnchor::MiddleRight});
     GameObject& hits = scene.createObject("HitCount", &d);
     kit::rect(hits, {0.5f, 0.5f}, {70, -30}, {80, 40});
     auto& hitText = hits.addComponent<Text>("0");
@@ -346,17 +433,28 @@ void buildHud(Scene& scene, manager& level) {
     hitText.alignment = TextAnchor::MiddleLeft;
     level.hitcount = &hits;
     level.Starparent = &stars;
-    kit::button(scene, "NextButton", d, {0.5f, 0.5f}, {0, -110}, {320, 70}, "Next stage", go, level,
-                "nextLevel");
-    kit::button(scene, "ReplayButton", d, {0.5f, 0.5f}, {0, -192}, {320, 60}, "Replay", blue, level,
-                "restartlevel");
+    kit::button(scene, d,
+                {.name = "NextButton",
+                 .caption = "Next stage",
+                 .position = {0, -110},
+                 .size = {320, 70},
+                 .colour = go,
+                 .target = &level,
+                 .method = "nextLevel"});
+    kit::button(scene, d,
+                {.name = "ReplayButton",
+                 .caption = "Replay",
+                 .position = {0, -192},
+                 .size = {320, 60},
+                 .colour = blue,
+                 .target = &level,
+                 .method = "restartlevel"});
     doneShade.setActive(false);
     level.levelCompletionPanal = &doneShade;
 
     // Loading overlay, on top of everything.
     GameObject& loading = kit::overlay(scene, "Loading", root, {0.08f, 0.10f, 0.16f, 1});
-    kit::label(scene, "Text", loading.transform(), {0.5f, 0.5f}, {0, 0}, {400, 80}, "Loading...", 40,
-               colors::white);
+    kit::label(scene, loading.transform(), {.text = "Loading...", .size = {400, 80}, .fontSize = 40});
     loading.setActive(false);
     level.Loading = &loading;
 }

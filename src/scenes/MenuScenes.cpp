@@ -26,15 +26,41 @@ void buildHomeScene(Scene& scene) {
     auto& home = cameraObject.addComponent<HomeScreen>();
 
     Transform& root = kit::canvas(scene, "Canvas").transform();
-    kit::label(scene, "Title", root, {0.5f, 0.72f}, {0, 0}, {560, 140}, "TOPPLE", 110, colors::white);
-    kit::label(scene, "Tagline", root, {0.5f, 0.64f}, {0, 0}, {560, 50}, "Knock them down with few shots", 28,
-               {1, 1, 1, 0.85f});
-    kit::button(scene, "PlayButton", root, {0.5f, 0.42f}, {0, 0}, {320, 100}, "Play",
-                {0.20f, 0.68f, 0.36f, 1}, home, "play");
-    kit::button(scene, "StagesButton", root, {0.5f, 0.42f}, {0, -120}, {320, 76}, "Stages",
-                {0.22f, 0.48f, 0.86f, 1}, home, "stages");
-    kit::button(scene, "PolicyButton", root, {0.5f, 0.06f}, {0, 0}, {260, 56}, "Privacy policy",
-                {0.32f, 0.36f, 0.44f, 1}, home, "policy");
+    kit::label(
+        scene, root,
+        {.name = "Title", .text = "TOPPLE", .anchor = {0.5f, 0.72f}, .size = {560, 140}, .fontSize = 110});
+    kit::label(scene, root,
+               {.name = "Tagline",
+                .text = "Knock them down with few shots",
+                .anchor = {0.5f, 0.64f},
+                .size = {560, 50},
+                .fontSize = 28,
+                .colour = {1, 1, 1, 0.85f}});
+    kit::button(scene, root,
+                {.name = "PlayButton",
+                 .caption = "Play",
+                 .anchor = {0.5f, 0.42f},
+                 .size = {320, 100},
+                 .colour = {0.20f, 0.68f, 0.36f, 1},
+                 .target = &home,
+                 .method = "play"});
+    kit::button(scene, root,
+                {.name = "StagesButton",
+                 .caption = "Stages",
+                 .anchor = {0.5f, 0.42f},
+                 .position = {0, -120},
+                 .size = {320, 76},
+                 .colour = {0.22f, 0.48f, 0.86f, 1},
+                 .target = &home,
+                 .method = "stages"});
+    kit::button(scene, root,
+                {.name = "PolicyButton",
+                 .caption = "Privacy policy",
+                 .anchor = {0.5f, 0.06f},
+                 .size = {260, 56},
+                 .colour = {0.32f, 0.36f, 0.44f, 1},
+                 .target = &home,
+                 .method = "policy"});
 }
 
 namespace {
@@ -58,12 +84,23 @@ void buildPolicyScene(Scene& scene) {
 
     Transform& root = kit::canvas(scene, "Canvas").transform();
     GameObject& bar = kit::panel(scene, "TopBar", root, {0.5f, 1}, {0, -46}, {580, 72}, colors::white);
-    kit::label(scene, "Title", bar.transform(), {0.5f, 0.5f}, {0, 0}, {300, 60}, "Privacy", 38, ink);
-    kit::button(scene, "BackButton", bar.transform(), {0.5f, 0.5f}, {-226, 0}, {112, 54}, "Back",
-                {0.32f, 0.36f, 0.44f, 1}, policy, "goParameters");
+    kit::label(scene, bar.transform(),
+               {.name = "Title", .text = "Privacy", .size = {300, 60}, .fontSize = 38, .colour = ink});
+    kit::button(scene, bar.transform(),
+                {.name = "BackButton",
+                 .caption = "Back",
+                 .position = {-226, 0},
+                 .size = {112, 54},
+                 .colour = {0.32f, 0.36f, 0.44f, 1},
+                 .target = &policy,
+                 .method = "goParameters"});
     GameObject& page = kit::panel(scene, "Page", root, {0.5f, 1}, {0, -360}, {580, 520}, colors::white);
-    kit::label(scene, "Text", page.transform(), {0.5f, 0.5f}, {0, 0}, {520, 460}, policyText, 27, ink,
-               TextAnchor::UpperLeft);
+    kit::label(scene, page.transform(),
+               {.text = policyText,
+                .size = {520, 460},
+                .fontSize = 27,
+                .colour = ink,
+                .alignment = TextAnchor::UpperLeft});
 }
 
 }  // namespace topple

@@ -80,27 +80,24 @@ GameObject& overlay(Scene& scene, const std::string& name, Transform& parent, co
     return o;
 }
 
-Text& label(Scene& scene, const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
-            Vector2 size, const std::string& text, int fontSize, const Color& colour, TextAnchor alignment) {
-    GameObject& o = scene.createObject(name, &parent);
-    rect(o, anchor, position, size);
-    auto& t = o.addComponent<Text>(text);
-    t.fontSize = fontSize;
-    t.color = colour;
-    t.alignment = alignment;
+Text& label(Scene& scene, Transform& parent, const LabelDef& def) {
+    GameObject& o = scene.createObject(def.name, &parent);
+    rect(o, def.anchor, def.position, def.size);
+    auto& t = o.addComponent<Text>(def.text);
+    t.fontSize = def.fontSize;
+    t.color = def.colour;
+    t.alignment = def.alignment;
     t.raycastTarget = false;  // labels never swallow a tap
     return t;
 }
 
-Button& button(Scene& scene, const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
-               Vector2 size, const std::string& caption, const Color& colour, Component& target,
-               const std::string& method) {
-    GameObject& o = panel(scene, name, parent, anchor, position, size, colour);
+Button& button(Scene& scene, Transform& parent, const ButtonDef& def) {
+    GameObject& o = panel(scene, def.name, parent, def.anchor, def.position, def.size, def.colour);
     auto& b = o.addComponent<Button>();
-    b.onClick.bind(target, method);
-    if (!caption.empty())
-        label(scene, "Text", o.transform(), {0.5f, 0.5f}, {0, 0}, size, caption,
-              static_cast<int>(size.y * 0.45f), colors::white);
+    if (def.target) b.onClick.bind(*def.target, def.method);
+    if (!def.caption.empty())
+        label(scene, o.transform(),
+              {.text = def.caption, .size = def.size, .fontSize = static_cast<int>(def.size.y * 0.45f)});
     return b;
 }
 

@@ -40,15 +40,33 @@ platform::GameObject& panel(platform::Scene& scene, const std::string& name, pla
 // A panel covering its whole parent.
 platform::GameObject& overlay(platform::Scene& scene, const std::string& name, platform::Transform& parent,
                               const platform::Color& colour);
-platform::Text& label(platform::Scene& scene, const std::string& name, platform::Transform& parent,
-                      platform::Vector2 anchor, platform::Vector2 position, platform::Vector2 size,
-                      const std::string& text, int fontSize, const platform::Color& colour,
-                      platform::TextAnchor alignment = platform::TextAnchor::MiddleCenter);
-// A button whose click calls `method` of target by name, with a caption.
-platform::Button& button(platform::Scene& scene, const std::string& name, platform::Transform& parent,
-                         platform::Vector2 anchor, platform::Vector2 position, platform::Vector2 size,
-                         const std::string& caption, const platform::Color& colour,
-                         platform::Component& target, const std::string& method);
+// A text label, filled from defaults like a body definition: name what differs.
+struct LabelDef {
+    std::string name = "Text";
+    std::string text{};
+    platform::Vector2 anchor{0.5f, 0.5f};  // on the parent, 0..1
+    platform::Vector2 position{0, 0};      // from the anchor, in canvas units
+    platform::Vector2 size{100, 40};
+    int fontSize = 24;
+    platform::Color colour = platform::colors::white;
+    platform::TextAnchor alignment = platform::TextAnchor::MiddleCenter;
+};
+// Labels never catch a tap: the control under them gets it.
+platform::Text& label(platform::Scene& scene, platform::Transform& parent, const LabelDef& def);
+
+// A button with a caption (none when empty, sized to the button's height).
+struct ButtonDef {
+    std::string name = "Button";
+    std::string caption{};
+    platform::Vector2 anchor{0.5f, 0.5f};  // on the parent, 0..1
+    platform::Vector2 position{0, 0};      // from the anchor, in canvas units
+    platform::Vector2 size{320, 70};
+    platform::Color colour = platform::colors::white;
+    // A click calls `method` of target by name; no target: the click calls nothing.
+    platform::Component* target = nullptr;
+    std::string method{};
+};
+platform::Button& button(platform::Scene& scene, platform::Transform& parent, const ButtonDef& def);
 // A star picture.
 platform::Image& star(platform::Scene& scene, const std::string& name, platform::Transform& parent,
                       platform::Vector2 position, float size, const platform::Color& colour);
