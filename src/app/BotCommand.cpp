@@ -34,12 +34,12 @@ struct Child {
 };
 
 // Runs in the child: plays the stage and writes its result as one JSON line.
-[[noreturn]] void playInChild(int stage, std::uint64_t seed, int fd) {
+[[noreturn]] void playInChild(int stage, std::uint64_t seed, BotPlayer player, int fd) {
     // TOPPLE_BOT_LOG=1 keeps each stage's log on standard error, to follow what the bot did.
     platform::Log::setEcho(std::getenv("TOPPLE_BOT_LOG") != nullptr);
     const fs::path dir = fs::temp_directory_path() / ("topple-bot-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const BotResult result = playStage(stage, seed, dir);
+    const BotResult result = playStage(stage, seed, dir, player);
     std::error_code ec;
     fs::remove_all(dir, ec);
     const std::string line = result.toJson().dump() + "\n";
@@ -68,7 +68,7 @@ nlohmann::json collect(Child& child, int status) {
 }
 }  // namespace
 
-int runBot(const std::vector<int>& stages, int jobs, bool json, std::uint64_t seed) {
+int runBot(const std::vector<int>& stages, int jobs, bool json, std::uint64_t seed, BotPlayer player) {
     std::map<int, nlohmann::json> results;
     std::vector<Child> running;
     size_t next = 0;
@@ -84,7 +84,7 @@ int runBot(const std::vector<int>& stages, int jobs, bool json, std::uint64_t se
             const pid_t pid = fork();
             if (pid == 0) {
                 close(fds[0]);
-                playInChild(stage, seed, fds[1]);
+                playInChild(stage, seed, player, fds[1]);
             }
             close(fds[1]);
             if (pid < 0) {
@@ -109,7 +109,8 @@ int runBot(const std::vector<int>& stages, int jobs, bool json, std::uint64_t se
                       << " with " << r.value("shots", 0) << " shots, " << r.value("stars", 0) << " stars\n";
         }
     }
-    nlohmann::json out = {{"stages", nlohmann::json::array()}};
+    nlohmann::json out = {
+        {"player", botPlayerName(player)}, {"seed", seed}, {"stages", nlohmann::json::array()}};
     int lost = 0;
     for (int stage : stages) {
         out["stages"].push_back(results[stage]);

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "scenes/StageBot.h"
+
 namespace topple::app {
 
 // Plays the stages on `jobs` processes; prints a JSON object or a table. The exit code.
-int runBot(const std::vector<int>& stages, int jobs, bool json, std::uint64_t seed);
+int runBot(const std::vector<int>& stages, int jobs, bool json, std::uint64_t seed, BotPlayer player);
 
 }  // namespace topple::app

@@ -78,6 +78,10 @@ void CommandLine::addCommands(CLI::App& app) {
     botCommand->add_option("--jobs", botJobs, "Processes at once (default: every core)")
         ->check(CLI::PositiveNumber);
     botCommand->add_flag("--json", botJson, "Print the results as JSON");
+    botCommand
+        ->add_option("--player", botPlayer,
+                     "Who plays: skilled (aims at weak points) or naive (random near-face hits)")
+        ->capture_default_str();
 
     // Run options such as --data-dir may follow the command's own words.
     for (CLI::App* command : {catalogueCommand, prefsCommand, prefsList, prefsGet, prefsSet, botCommand})
@@ -152,9 +156,11 @@ int CommandLine::bot() {
     std::string error;
     const auto stages = topple::parseStageList(botStages, error);
     if (!stages) return fail("bot --stages: " + error);
+    const auto player = topple::parseBotPlayer(botPlayer);
+    if (!player) return fail("bot --player: '" + botPlayer + "' is neither skilled nor naive");
     const int jobs =
         botJobs > 0 ? botJobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    return runBot(*stages, jobs, botJson, seedGiven ? seed : 1);
+    return runBot(*stages, jobs, botJson, seedGiven ? seed : 1, *player);
 }
 
 int CommandLine::runGame() {

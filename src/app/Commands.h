@@ -51,6 +51,7 @@ class CommandLine {
     CLI::App* botCommand = nullptr;
     std::string botStages = "0-399";
     int botJobs = 0;
+    std::string botPlayer = "skilled";
     bool botJson = false;
 };
 

@@ -193,7 +193,7 @@ void manager::loadLevel() {
         GameObject& copy = SceneManager::instantiate(*model, slot.anchor);
         const int pieces = model->transform().childCount();
         if (slot.place < 3) totalparts += pieces;
-        placed_.push_back({number, slot.anchorName, &copy, pieces});
+        placed_.push_back({number, slot.anchorName, &copy, pieces, slot.place < 3});
     }
 
     if (count >= 2) {

@@ -93,6 +93,7 @@ class manager : public platform::Cloneable<manager> {
         std::string anchor;
         platform::GameObject* copy;
         int pieces;
+        bool counted = true;  // its pieces count for completion (not a four-building stage's fourth)
     };
     const std::vector<PlacedBuilding>& placedBuildings() const { return placed_; }
     int totalPieces() const { return totalparts; }

@@ -17,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/fracture/Chunk.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "scenes/GameRuntime.h"
@@ -193,6 +194,67 @@ bool aim(platform::Application& app, platform::InputSystem& input, const Memory&
     return true;
 }
 
+// The naive player's own draws: splitmix64 over the seed and the stage, so its spots never
+// depend on what the game drew from its random source.
+class NaiveDraws {
+  public:
+    NaiveDraws(std::uint64_t seed, int stage)
+        : state_(seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(stage) * 1000003ull + 1) {}
+    // Uniform in [0, 1).
+    float unit() { return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24); }
+    size_t index(size_t count) { return static_cast<size_t>(next() % count); }
+
+  private:
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t state_;
+};
+
+// A careless shot: a random building among those that count and still have something up, and a
+// random spot on the face of what stands of it that looks towards the cannon. No look at what
+// lies in the way, no memory of what a shot did. The pointer goes where a player's finger would.
+bool aimNaively(platform::Application& app, platform::InputSystem& input, const manager& level,
+                const Memory& memory, NaiveDraws& draws, Vector3& chosen) {
+    struct Box {
+        Vector3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
+        bool empty() const { return lo.x > hi.x; }
+    };
+    const BallFire* cannon = BallFire::instance;
+    const float cannonZ = cannon && cannon->shootPoint ? cannon->shootPoint->position().z : -1000.0f;
+    std::vector<Box> faces;
+    for (const auto& placed : level.placedBuildings()) {
+        if (!placed.counted) continue;
+        const std::vector<Vector3> standing = memory.standing(placed.copy);
+        const bool rubble = standing.empty();
+        Box box;
+        for (const platform::Transform* child : placed.copy->transform().children()) {
+            const platform::GameObject& piece = child->gameObject();
+            if (!piece.activeInHierarchy()) continue;
+            if (rubble ? child->position().y <= 1.5f : !memory.stillStanding(piece)) continue;
+            const auto* shape = piece.getComponent<platform::Collider>();
+            const platform::Bounds b = shape && shape->isInWorld()
+                                           ? shape->bounds()
+                                           : platform::Bounds{child->position(), child->position()};
+            box.lo = glm::min(box.lo, b.min);
+            box.hi = glm::max(box.hi, b.max);
+        }
+        if (!box.empty()) faces.push_back(box);
+    }
+    if (faces.empty()) return false;
+    const Box& face = faces[draws.index(faces.size())];
+    chosen.x = face.lo.x + draws.unit() * (face.hi.x - face.lo.x);
+    chosen.y = std::max(face.lo.y, 0.0f) + draws.unit() * (face.hi.y - std::max(face.lo.y, 0.0f));
+    chosen.z = std::abs(face.lo.z - cannonZ) < std::abs(face.hi.z - cannonZ) ? face.lo.z : face.hi.z;
+    const Vector3 screen = platform::Camera::main()->worldToScreenPoint(chosen);
+    input.pushPointer(screen.x, screen.y);
+    app.runFrame();
+    return true;
+}
+
 size_t standingCount(const manager& level, const Memory& memory) {
     size_t n = 0;
     for (const auto& placed : level.placedBuildings()) n += memory.standing(placed.copy).size();
@@ -239,7 +301,17 @@ nlohmann::json BotResult::toJson() const {
             {"threshold", threshold}};
 }
 
-BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& dataDir) {
+std::optional<BotPlayer> parseBotPlayer(const std::string& name) {
+    if (name == "skilled") return BotPlayer::Skilled;
+    if (name == "naive") return BotPlayer::Naive;
+    return std::nullopt;
+}
+
+const char* botPlayerName(BotPlayer player) {
+    return player == BotPlayer::Naive ? "naive" : "skilled";
+}
+
+BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& dataDir, BotPlayer player) {
     RunOptions options;
     options.dataDir = dataDir;
     options.seed = seed;
@@ -256,11 +328,16 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     Memory memory;
     if (level) memory.remember(*level);
     std::vector<Vector3> fruitless;  // spots whose shot changed nothing
+    NaiveDraws draws(seed, stage);
     const double start = platform::Time::timeAsDouble();
     while (level && !level->isComplete() && level->leftBullets > 0 &&
            platform::Time::timeAsDouble() - start < stageLimit) {
         Vector3 target;
-        if (!aim(app, *input, memory, rankTargets(*level, memory, fruitless), fruitless, target)) break;
+        const bool aimed =
+            player == BotPlayer::Naive
+                ? aimNaively(app, *input, *level, memory, draws, target)
+                : aim(app, *input, memory, rankTargets(*level, memory, fruitless), fruitless, target);
+        if (!aimed) break;
         const size_t standingBefore = standingCount(*level, memory);
         const size_t recordedBefore = completionCollision::obj.size();  // what the completion bar shows
         platform::Log::info("bot: stage " + std::to_string(stage) + " shot " +

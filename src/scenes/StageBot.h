@@ -1,5 +1,6 @@
-// A bot that plays a stage the way a player would: it looks at what stands on screen, points
-// at a spot, releases, and waits for the debris to settle. Used to prove and tune every stage.
+// Bots that play a stage the way a player would: they look at what stands on screen, point at a
+// spot, release, and wait for the debris to settle. The skilled one proves every stage winnable;
+// the naive one, firing at random spots, shows how hard a stage is for a careless player.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,14 @@
 #include <nlohmann/json.hpp>
 
 namespace topple {
+
+// Who plays: the skilled bot aims at what brings a building down; the naive one fires at a
+// random spot on the near face of a random building that counts for completion.
+enum class BotPlayer { Skilled, Naive };
+
+// "skilled" or "naive"; nothing for any other word.
+std::optional<BotPlayer> parseBotPlayer(const std::string& name);
+const char* botPlayerName(BotPlayer player);
 
 struct BotResult {
     int stage = 0;
@@ -28,7 +37,9 @@ struct BotResult {
 // "3,27,100-120" to the stage indices in order; nothing (and a message) when malformed or out of range.
 std::optional<std::vector<int>> parseStageList(const std::string& text, std::string& error);
 
-// Plays one stage headless from a fresh save in dataDir.
-BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& dataDir);
+// Plays one stage headless from a fresh save in dataDir. The naive player's draws come from a
+// stream of its own (seed and stage), so the game's random source runs as in any other run.
+BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& dataDir,
+                    BotPlayer player = BotPlayer::Skilled);
 
 }  // namespace topple
