@@ -1,6 +1,7 @@
 // What each command does. Bad arguments end in one clear message and exit code 2.
 #include "app/Commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -103,39 +104,66 @@ int CommandLine::catalogue() {
 int CommandLine::prefs() {
     platform::Log::setEcho(false);  // the output is the answer; problems come back as messages
     platform::DataDirectory::setOverride(dataDir);
-    const auto file = platform::DataDirectory::get() / "progress.sqlite3";
-    auto store = platform::ProgressStore::open(file);
-    if (!store) return fail("prefs: cannot open " + file.string());
-    for (const auto& line : platform::Log::lines())
-        if (line.level == platform::LogLevel::Error) std::cerr << "topple: " << line.text << "\n";
+    auto sayErrors = [] {
+        for (const auto& line : platform::Log::lines())
+            if (line.level == platform::LogLevel::Error) std::cerr << "topple: " << line.text << "\n";
+        platform::Log::clear();
+    };
 
-    if (prefsList->parsed()) {
-        if (prefsJson) {
-            std::cout << topple::prefsJson(*store).dump(2) << "\n";
-        } else {
-            for (const auto& e : store->entries())
-                std::cout << e.key << "\t"
-                          << (e.type == platform::ProgressStore::ValueType::Int ? std::to_string(e.intValue)
-                                                                                : e.stringValue)
-                          << "\n";
+    if (prefsList->parsed() || prefsGet->parsed()) {
+        // Readers leave the data folder exactly as they found it: no folder, file or journal is made.
+        const auto file = platform::DataDirectory::locate() / "progress.sqlite3";
+        std::string problem;
+        auto store = platform::ProgressStore::openForReading(file, problem);
+        sayErrors();
+        if (!store) {
+            std::cerr << "topple: prefs: " << problem << "\n";
+            return 1;
         }
-        return 0;
-    }
-    if (prefsGet->parsed()) {
-        const nlohmann::json all = topple::prefsJson(*store);
-        const auto it = all.find(prefsKey);
-        if (it == all.end()) {
+        const auto entries = store->entries();
+        if (prefsList->parsed()) {
+            if (prefsJson) {
+                std::cout << topple::prefsJson(*store).dump(2) << "\n";
+            } else {
+                for (const auto& e : entries) {
+                    std::cout << e.key << "\t"
+                              << (!e.usable ? e.stored
+                                  : e.type == platform::ProgressStore::ValueType::Int
+                                      ? std::to_string(e.intValue)
+                                      : e.stringValue);
+                    if (!e.usable)
+                        std::cout << "\t(not usable: " << e.problem << "; the game reads it as absent)";
+                    std::cout << "\n";
+                }
+            }
+            return 0;
+        }
+        const auto it =
+            std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.key == prefsKey; });
+        if (it == entries.end()) {
             std::cerr << "topple: prefs: no key '" << prefsKey << "'\n";
             return 1;
         }
-        std::cout << (it->is_string() ? it->get<std::string>() : it->dump()) << "\n";
+        if (!it->usable)
+            std::cerr << "topple: prefs: '" << prefsKey << "' holds " << it->stored
+                      << ", which is not usable (" << it->problem << "; the game reads it as absent)\n";
+        std::cout << (!it->usable                                           ? it->stored
+                      : it->type == platform::ProgressStore::ValueType::Int ? std::to_string(it->intValue)
+                                                                            : it->stringValue)
+                  << "\n";
         return 0;
     }
+
+    const auto file = platform::DataDirectory::get() / "progress.sqlite3";
+    auto store = platform::ProgressStore::open(file);
+    sayErrors();
+    if (!store) return fail("prefs: cannot open " + file.string());
     // set. A key that already holds a number keeps holding one: the game reads it as a number,
     // and the same key stored as text would read as missing.
-    const nlohmann::json all = topple::prefsJson(*store);
-    const auto existing = all.find(prefsKey);
-    const bool asInt = prefsInt || (existing != all.end() && existing->is_number());
+    bool existingInt = false;
+    for (const auto& e : store->entries())
+        if (e.key == prefsKey) existingInt = e.type == platform::ProgressStore::ValueType::Int;
+    const bool asInt = prefsInt || existingInt;
     bool stored;
     if (asInt) {
         int value = 0;
@@ -148,7 +176,13 @@ int CommandLine::prefs() {
     } else {
         stored = store->setString(prefsKey, prefsValue);
     }
-    if (!stored) return fail("prefs set: could not store '" + prefsKey + "'");
+    stored = stored || store->saveNow();
+    store.reset();  // the last retry, and the line naming what could not be saved
+    sayErrors();
+    if (!stored) {
+        std::cerr << "topple: prefs set: '" << prefsKey << "' was not saved\n";
+        return 1;
+    }
     return 0;
 }
 

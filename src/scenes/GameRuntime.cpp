@@ -68,7 +68,10 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
 nlohmann::json prefsJson(const platform::ProgressStore& store) {
     nlohmann::json prefs = nlohmann::json::object();
     for (const auto& e : store.entries()) {
-        if (e.type == platform::ProgressStore::ValueType::Int)
+        // What the game would read as absent is shown as it is stored, marked unusable.
+        if (!e.usable)
+            prefs[e.key] = {{"stored", e.stored}, {"usable", false}, {"problem", e.problem}};
+        else if (e.type == platform::ProgressStore::ValueType::Int)
             prefs[e.key] = e.intValue;
         else
             prefs[e.key] = e.stringValue;

@@ -50,6 +50,10 @@ fs::path DataDirectory::get() {
     return directory;
 }
 
+fs::path DataDirectory::locate() {
+    return resolve();
+}
+
 void DataDirectory::setOverride(const fs::path& directory) {
     overridePath() = directory;
 }

@@ -15,17 +15,29 @@ class ProgressStore {
     enum class ValueType { Int, String };
 
     // One stored key for listings; `intValue` is meaningful for Int, `stringValue` for String.
+    // `usable` is false when the stored value is no value of its type (a hand-edited integer
+    // beyond 32 bits, text under an integer key): the game reads it as absent, and `stored`
+    // holds what is there, as text.
     struct Entry {
         std::string key;
         ValueType type = ValueType::Int;
         int intValue = 0;
         std::string stringValue;
+        bool usable = true;
+        std::string stored;
+        std::string problem;  // why it is not usable
     };
 
     // Opens or creates the store in `file` (WAL journal, every set synced to disk, mode 0600).
-    // An unusable file is kept aside under a timestamped name and a fresh store starts, with one
-    // error line. Null, with an error line, only when not even a fresh store can be created.
+    // A really damaged file is kept aside under a timestamped name and a fresh store starts,
+    // with one error line. When the disk cannot take writes now (full, failing, read-only, no
+    // permission) the file is read as it is and left in place; sets are kept in memory, retried,
+    // and whatever is still unsaved when the store closes is named in one error line. Never null.
     static std::unique_ptr<ProgressStore> open(const std::filesystem::path& file);
+    // Opens the store in `file` for reading only: nothing in its folder is created or changed,
+    // and a missing file reads as empty. Null, with `problem` saying why, when it cannot be read.
+    static std::unique_ptr<ProgressStore> openForReading(const std::filesystem::path& file,
+                                                         std::string& problem);
     // A store that lives for this run only.
     static std::unique_ptr<ProgressStore> openInMemory();
 
@@ -42,8 +54,9 @@ class ProgressStore {
     // absent key.
     int getInt(std::string_view key, int def = 0) const;
     std::string getString(std::string_view key, std::string_view def = "") const;
-    // Each set is its own committed transaction and replaces any value of either type. False, with
-    // one error line, when the value could not be written.
+    // Each set is its own committed transaction and replaces any value of either type. False when
+    // the value is not on disk yet: it is still read back, kept and retried with every later set
+    // and on closing (one error line when the trouble starts, one when the values are saved).
     bool setInt(std::string_view key, int value);
     bool setString(std::string_view key, std::string_view value);
     bool hasKey(std::string_view key) const;
@@ -52,6 +65,10 @@ class ProgressStore {
 
     // Where the store lives; empty for an in-memory store.
     const std::filesystem::path& file() const;
+    // Sets not on disk yet.
+    std::size_t unsavedCount() const;
+    // Tries at once to write the kept sets; true when nothing waits any more.
+    bool saveNow();
 
   private:
     struct Impl;

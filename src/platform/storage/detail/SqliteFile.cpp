@@ -1,17 +1,20 @@
-// Opening, checking and setting aside the local services' SQLite files. Nothing here trusts the
-// file on disk: whatever fails the checks is kept for inspection and replaced by a fresh file,
-// because a player would rather lose a broken file than be unable to start the game.
+// Opening, checking and setting aside the local services' SQLite files. A file is set aside only
+// when it is really damaged and the disk under it is healthy: a full disk, an I/O error or a
+// missing permission says nothing about the file, so then it is read as it is and left in place.
 #include "platform/storage/detail/SqliteFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/Log.h"
 
@@ -20,23 +23,30 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
-// Why a file was refused, and whether that means the file itself is bad (kept aside) or only
-// that it cannot be used now, for example because another process holds it locked.
+// Why a file was refused. `fileIsBad` says the file's own bytes are at fault (not a database,
+// malformed, tables of another shape); anything else is a fault of the moment. `busy` marks the
+// faults that go away by waiting, such as another process creating the same file.
 struct Refusal {
     std::string reason;
-    bool fileIsBad = true;
+    bool fileIsBad = false;
+    bool busy = false;
 };
 
-bool isTransient(int code) {
+bool codeMeansBadFile(int code) {
     const int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+bool codeMeansBusy(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 Refusal refusal(sqlite3* db, int code, std::string_view what) {
     std::string reason(what);
     reason += ": ";
     reason += db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    return {reason, !isTransient(code)};
+    return {reason, codeMeansBadFile(code), codeMeansBusy(code)};
 }
 
 // Runs one statement and collects the first column of every row as text.
@@ -58,17 +68,65 @@ std::optional<Refusal> exec(sqlite3* db, const std::string& sql) {
     return rows(db, sql, ignored);
 }
 
-// Brings an opened database to the shape the caller needs, or says why it cannot.
-std::optional<Refusal> prepareDatabase(sqlite3* db, std::span<const SqliteTable> tables, bool onDisk) {
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
-
+std::optional<Refusal> checkIntegrity(sqlite3* db) {
     std::vector<std::string> check;
     if (auto failed = rows(db, "PRAGMA integrity_check", check)) return failed;
     if (check.size() != 1 || check.front() != "ok")
-        return Refusal{"integrity check failed: " +
-                       (check.empty() ? std::string("no answer") : check.front())};
+        return Refusal{
+            "integrity check failed: " + (check.empty() ? std::string("no answer") : check.front()), true};
+    return std::nullopt;
+}
 
+// Whether every table has the expected columns; a missing table counts as absent, not wrong.
+std::optional<Refusal> checkShape(sqlite3* db, std::span<const SqliteTable> tables, bool& allPresent) {
+    allPresent = true;
+    for (const auto& table : tables) {
+        std::vector<std::string> columns;
+        // Table names are our own constants, never outside input.
+        if (auto failed =
+                rows(db, "SELECT name FROM pragma_table_info('" + std::string(table.name) + "')", columns))
+            return failed;
+        if (columns.empty()) {
+            allPresent = false;
+            continue;
+        }
+        bool same = columns.size() == table.columns.size();
+        for (std::size_t i = 0; same && i < columns.size(); ++i) same = columns[i] == table.columns[i];
+        if (!same)
+            return Refusal{"table " + std::string(table.name) + " has other columns than expected", true};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> createTables(sqlite3* db, std::span<const SqliteTable> tables) {
+    // One transaction, and IF NOT EXISTS: a process that starts on the same new folder at the
+    // same moment either finds the tables made or waits for the other's transaction to end.
+    if (auto failed = exec(db, "BEGIN IMMEDIATE")) return failed;
+    for (const auto& table : tables) {
+        std::string sql(table.createSql);
+        const std::string head = "CREATE TABLE ";
+        if (sql.starts_with(head)) sql.insert(head.size(), "IF NOT EXISTS ");
+        if (auto failed = exec(db, sql)) {
+            exec(db, "ROLLBACK");
+            return failed;
+        }
+    }
+    if (auto failed = exec(db, "COMMIT")) {
+        exec(db, "ROLLBACK");
+        return failed;
+    }
+    return std::nullopt;
+}
+
+void configure(sqlite3* db) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+}
+
+// Brings an opened database to the shape the caller needs, or says why it cannot.
+std::optional<Refusal> prepareDatabase(sqlite3* db, std::span<const SqliteTable> tables, bool onDisk) {
+    configure(db);
+    if (auto failed = checkIntegrity(db)) return failed;
     if (onDisk) {
         std::vector<std::string> mode;
         if (auto failed = rows(db, "PRAGMA journal_mode=WAL", mode)) return failed;
@@ -78,22 +136,17 @@ std::optional<Refusal> prepareDatabase(sqlite3* db, std::span<const SqliteTable>
         // Full sync: a committed value survives a power cut too, not only a crash of the game.
         if (auto failed = exec(db, "PRAGMA synchronous=FULL")) return failed;
     }
-
-    for (const auto& table : tables) {
-        std::vector<std::string> columns;
-        // Table names are our own constants, never outside input.
-        if (auto failed =
-                rows(db, "SELECT name FROM pragma_table_info('" + std::string(table.name) + "')", columns))
-            return failed;
-        if (columns.empty()) {
-            if (auto failed = exec(db, std::string(table.createSql))) return failed;
-            continue;
-        }
-        bool same = columns.size() == table.columns.size();
-        for (std::size_t i = 0; same && i < columns.size(); ++i) same = columns[i] == table.columns[i];
-        if (!same) return Refusal{"table " + std::string(table.name) + " has other columns than expected"};
+    bool allPresent = false;
+    if (auto failed = checkShape(db, tables, allPresent)) return failed;
+    if (!allPresent) {
+        if (auto failed = createTables(db, tables)) return failed;
+        if (auto failed = checkShape(db, tables, allPresent)) return failed;
     }
     return std::nullopt;
+}
+
+std::string errnoText(int code) {
+    return std::strerror(code);
 }
 
 std::optional<Refusal> ensureParent(const fs::path& file) {
@@ -102,7 +155,7 @@ std::optional<Refusal> ensureParent(const fs::path& file) {
     std::error_code ec;
     if (fs::is_directory(parent, ec)) return std::nullopt;
     if (!fs::create_directories(parent, ec) && ec)
-        return Refusal{"cannot create directory " + parent.string() + ": " + ec.message(), false};
+        return Refusal{"cannot create directory " + parent.string() + ": " + ec.message()};
     fs::permissions(parent, fs::perms::owner_all, fs::perm_options::replace, ec);
     return std::nullopt;
 }
@@ -116,8 +169,7 @@ std::optional<Refusal> ensureOwnerOnlyFile(const fs::path& file) {
         ::close(fd);
         return std::nullopt;
     }
-    if (errno != EEXIST)
-        return Refusal{"cannot create " + file.string() + ": " + std::strerror(errno), false};
+    if (errno != EEXIST) return Refusal{"cannot create " + file.string() + ": " + errnoText(errno)};
     struct stat info {};
     if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
         ::chmod(file.c_str(), info.st_mode & 0700);
@@ -133,6 +185,62 @@ std::optional<Refusal> tryOpen(const fs::path& file, std::span<const SqliteTable
     SqliteDb db(raw);
     if (rc != SQLITE_OK) return refusal(raw, rc, "cannot open");
     if (auto failed = prepareDatabase(raw, tables, true)) return failed;
+    out = std::move(db);
+    return std::nullopt;
+}
+
+// Another process starting on the same folder may hold the file for a moment; wait for it
+// rather than call its half-made file unusable.
+std::optional<Refusal> tryOpenPatiently(const fs::path& file, std::span<const SqliteTable> tables,
+                                        SqliteDb& out) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        auto failed = tryOpen(file, tables, out);
+        if (!failed || !failed->busy || std::chrono::steady_clock::now() > deadline) return failed;
+        out.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// A file path as an SQLite URI, so that read-only and immutable opens can be asked for.
+std::string uriOf(const fs::path& file, std::string_view query) {
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    uri += "?";
+    uri += query;
+    return uri;
+}
+
+// Opens `file` for reading only, changing nothing beside it. With no journal beside the file
+// every committed value is in the file itself, so it is opened immutable: no lock and no index
+// file is made, which is what lets a full or read-only disk still be read.
+std::optional<Refusal> tryOpenReadOnly(const fs::path& file, std::span<const SqliteTable> tables,
+                                       SqliteDb& out) {
+    // An empty journal (left by an open that the disk stopped half-way) holds no transaction.
+    auto holdsData = [](const fs::path& side) {
+        std::error_code ec;
+        const auto size = fs::file_size(side, ec);
+        return !ec && size > 0;
+    };
+    const bool journal = holdsData(file.string() + "-wal") || holdsData(file.string() + "-journal");
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(uriOf(file, journal ? "mode=ro" : "mode=ro&immutable=1").c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+    SqliteDb db(raw);
+    if (rc != SQLITE_OK) return refusal(raw, rc, "cannot open");
+    configure(raw);
+    if (auto failed = checkIntegrity(raw)) return failed;
+    bool allPresent = false;
+    if (auto failed = checkShape(raw, tables, allPresent)) return failed;
+    if (!allPresent) return Refusal{"it holds no tables yet"};
     out = std::move(db);
     return std::nullopt;
 }
@@ -154,6 +262,31 @@ bool keepAside(const fs::path& file, const fs::path& kept, std::string& error) {
     return true;
 }
 
+// A damaged-looking file is only trusted to be damaged when the disk can take a write: on a
+// full or failing disk SQLite may see a file it could not finish reading as malformed.
+std::optional<std::string> diskFault(const fs::path& file) {
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    struct statvfs info {};
+    if (::statvfs(dir.c_str(), &info) != 0) return "cannot inspect " + dir.string() + ": " + errnoText(errno);
+    if (info.f_flag & ST_RDONLY) return dir.string() + " is on a read-only file system";
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    const unsigned long long room = static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
+    if (room < (ec ? 0 : size) + 256 * 1024) return "the disk holding " + dir.string() + " is full";
+    // A real write, synced, in the same folder: the one test that every kind of disk answers.
+    const fs::path probe = dir / (".probe-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return "cannot write in " + dir.string() + ": " + errnoText(errno);
+    std::vector<char> block(64 * 1024, 0);
+    const bool wrote =
+        ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!wrote) return "cannot write in " + dir.string() + ": " + errnoText(writeError);
+    return std::nullopt;
+}
+
 }  // namespace
 
 fs::path SqliteFile::asideName(const fs::path& file) {
@@ -170,31 +303,70 @@ fs::path SqliteFile::asideName(const fs::path& file) {
     return candidate;
 }
 
-SqliteDb SqliteFile::open(const fs::path& file, std::span<const SqliteTable> tables, std::string_view label) {
+SqliteDb SqliteFile::open(const fs::path& file, std::span<const SqliteTable> tables, std::string_view label,
+                          bool quiet) {
     SqliteDb db;
-    auto failed = tryOpen(file, tables, db);
+    auto failed = tryOpenPatiently(file, tables, db);
     if (!failed) return db;
 
     const std::string prefix = std::string(label) + ": " + file.string();
-    if (!failed->fileIsBad) {
-        Log::error(prefix + " cannot be used (" + failed->reason + ")");
+    auto say = [quiet](const std::string& line) {
+        if (!quiet) Log::error(line);
+    };
+    std::optional<std::string> fault;
+    if (failed->fileIsBad) fault = diskFault(file);
+    if (!failed->fileIsBad || fault) {
+        // A fault of the moment: read what can be read, and leave the file exactly as it is.
+        const std::string why = failed->reason + (fault ? "; " + *fault : "");
+        SqliteDb reader;
+        const auto readFailed = tryOpenReadOnly(file, tables, reader);
+        if (!readFailed) {
+            say(prefix + " cannot be written now (" + why +
+                "); reading it as it is, changes are kept for a retry");
+            return reader;
+        }
+        say(prefix + " cannot be used now (" + why + "); it is left as it is and nothing is read from it");
         return nullptr;
     }
     const fs::path kept = asideName(file);
     std::string moveError;
     if (!keepAside(file, kept, moveError)) {
-        Log::error(prefix + " is unusable (" + failed->reason + ") and " + moveError);
+        say(prefix + " is unusable (" + failed->reason + ") and " + moveError);
         return nullptr;
     }
-    auto fresh = tryOpen(file, tables, db);
+    auto fresh = tryOpenPatiently(file, tables, db);
     if (fresh) {
-        Log::error(prefix + " was unusable (" + failed->reason + "), kept as " + kept.string() +
-                   "; a fresh file cannot be started either (" + fresh->reason + ")");
+        say(prefix + " was unusable (" + failed->reason + "), kept as " + kept.string() +
+            "; a fresh file cannot be started either (" + fresh->reason + ")");
         return nullptr;
     }
-    Log::error(prefix + " was unusable (" + failed->reason + "); kept it as " + kept.string() +
-               " and started afresh");
+    say(prefix + " was unusable (" + failed->reason + "); kept it as " + kept.string() +
+        " and started afresh");
     return db;
+}
+
+SqliteDb SqliteFile::openForReading(const fs::path& file, std::span<const SqliteTable> tables,
+                                    std::string_view label, std::string& problem) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return openInMemory(tables, label);
+    SqliteDb db;
+    if (auto failed = tryOpenReadOnly(file, tables, db)) {
+        if (failed->reason == "it holds no tables yet") return openInMemory(tables, label);
+        problem = file.string() + " cannot be read (" + failed->reason + ")";
+        return nullptr;
+    }
+    return db;
+}
+
+bool SqliteFile::writable(sqlite3* db) {
+    return db && sqlite3_db_readonly(db, "main") == 0;
+}
+
+bool SqliteFile::isFaultOfTheMoment(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+           primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_BUSY ||
+           primary == SQLITE_LOCKED || primary == SQLITE_NOMEM || primary == SQLITE_PROTOCOL;
 }
 
 SqliteDb SqliteFile::openInMemory(std::span<const SqliteTable> tables, std::string_view label) {

@@ -1,5 +1,5 @@
 // Private to the engine layer: opens the small SQLite files the local services keep, checks
-// them, and moves an unusable file aside so that a fresh one can start. Includes sqlite3.h, so
+// them, and moves a really damaged file aside so that a fresh one can start. Includes sqlite3.h, so
 // only platform .cpp files may include it.
 #pragma once
 
@@ -45,14 +45,26 @@ struct SqliteTable {
 class SqliteFile {
   public:
     // Opens `file` with every table in place, WAL journal and full sync. A missing file is
-    // created with mode 0600 (a missing parent with 0700). A file that cannot be opened, is not a
-    // database, fails its integrity check or holds a table of another shape is kept aside as
-    // FILE.corrupt-YYYYMMDD-HHMMSS and a fresh file is started, with one error line naming the kept
-    // file. Returns null, with an error line, when no usable file can be had. `label` starts the lines.
+    // created with mode 0600 (a missing parent with 0700), and the tables in one transaction,
+    // so processes starting on a new folder at once all succeed. A file that is really damaged
+    // (not a database, failing its integrity check, a table of another shape) while the disk is
+    // healthy is kept aside as FILE.corrupt-YYYYMMDD-HHMMSS and a fresh file started, with one
+    // error line. A fault of the moment (full disk, I/O error, no permission, read-only disk)
+    // never moves the file: one error line, and a read-only handle on the file as it is
+    // (`writable()` false), or null when not even that can be had. `quiet` drops the lines, for
+    // retries. `label` starts the lines.
     static SqliteDb open(const std::filesystem::path& file, std::span<const SqliteTable> tables,
-                         std::string_view label);
+                         std::string_view label, bool quiet = false);
+    // Opens `file` read-only and changes nothing in its folder; a missing or still empty file
+    // gives an empty in-memory database. Null, with `problem` set, when it cannot be read.
+    static SqliteDb openForReading(const std::filesystem::path& file, std::span<const SqliteTable> tables,
+                                   std::string_view label, std::string& problem);
     // A private in-memory database with the tables in place; null only when memory runs out.
     static SqliteDb openInMemory(std::span<const SqliteTable> tables, std::string_view label);
+    // Whether writes to `db` can succeed at all (false for the read-only handles above).
+    static bool writable(sqlite3* db);
+    // Whether a failed statement's code is a fault of the disk or of the moment rather than of the file.
+    static bool isFaultOfTheMoment(int code);
 
     // Prepares one statement; null (with one error line) on failure.
     static SqliteStatement prepare(sqlite3* db, std::string_view sql, std::string_view label);

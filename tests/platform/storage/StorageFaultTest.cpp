@@ -1,0 +1,180 @@
+// The progress and games stores on a disk in trouble: full, failing, read-only. Only a really
+// damaged file may be set aside; every other fault leaves the file alone, the game reads what it
+// can, and a set the disk refused is kept, read back, and saved once the disk takes it again.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/services/GamesService.h"
+#include "platform/storage/ProgressStore.h"
+#include "support/FaultyDisk.h"
+#include "support/ScratchDir.h"
+
+namespace fs = std::filesystem;
+using platform::Log;
+using platform::LogLevel;
+using platform::ProgressStore;
+using topple::testing::FaultyDisk;
+using topple::testing::ScratchDir;
+
+namespace {
+
+std::vector<std::string> setAside(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+            out.push_back(entry.path().filename().string());
+    return out;
+}
+
+int errorCount() {
+    int n = 0;
+    for (const auto& line : Log::lines()) n += line.level == LogLevel::Error;
+    return n;
+}
+
+void saveProgress(const fs::path& file) {
+    auto store = ProgressStore::open(file);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->setInt("currentlevel", 12));
+    ASSERT_TRUE(store->setInt("STARS_LEVEL3", 3));
+    ASSERT_TRUE(store->setString("SOUND_ON", "false"));
+}
+
+void expectProgress(const fs::path& file, int currentlevel) {
+    auto store = ProgressStore::open(file);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("currentlevel"), currentlevel);
+    EXPECT_EQ(store->getInt("STARS_LEVEL3"), 3);
+    EXPECT_EQ(store->getString("SOUND_ON"), "false");
+}
+
+}  // namespace
+
+// Each fault strikes a saved store either as it opens or while it is open; the game reads the
+// old values where the disk still reads, a new value is read back at once, nothing is set aside,
+// and once the fault passes the kept value reaches the file.
+TEST(StorageFault, AFaultOfTheMomentNeverSetsTheFileAsideAndKeptSetsAreSavedLater) {
+    struct Case {
+        const char* name;
+        std::function<void(FaultyDisk&)> arm;
+        bool atOpen;
+        bool oldValuesReadable;
+    };
+    const Case cases[] = {
+        {"full disk at open", [](FaultyDisk& d) { d.full = true; }, true, true},
+        {"full disk while playing", [](FaultyDisk& d) { d.full = true; }, false, true},
+        {"read-only disk at open", [](FaultyDisk& d) { d.readOnly = true; }, true, true},
+        {"failing reads at open", [](FaultyDisk& d) { d.failingReads = true; }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const fs::path file = dir / "progress.sqlite3";
+        saveProgress(file);
+        Log::clear();
+        {
+            FaultyDisk disk;
+            std::unique_ptr<ProgressStore> store;
+            if (!c.atOpen) store = ProgressStore::open(file);
+            c.arm(disk);
+            if (c.atOpen) store = ProgressStore::open(file);
+            ASSERT_TRUE(store);
+            EXPECT_EQ(store->getInt("currentlevel"), c.oldValuesReadable ? 12 : 0);
+            EXPECT_FALSE(store->setInt("currentlevel", 13));
+            EXPECT_EQ(store->getInt("currentlevel"), 13);
+            EXPECT_TRUE(store->hasKey("currentlevel"));
+            EXPECT_EQ(store->unsavedCount(), 1u);
+            EXPECT_FALSE(store->saveNow());
+            EXPECT_EQ(errorCount(), 1) << "one clear line, not one per set";
+
+            disk.full = disk.failingReads = disk.readOnly = false;
+            EXPECT_TRUE(store->saveNow());
+            EXPECT_EQ(store->unsavedCount(), 0u);
+        }
+        EXPECT_TRUE(setAside(dir.path()).empty());
+        expectProgress(file, 13);
+    }
+}
+
+TEST(StorageFault, WhatTheDiskStillRefusesOnClosingIsNamedAndTheFileKeepsItsOldValues) {
+    ScratchDir dir;
+    const fs::path file = dir / "progress.sqlite3";
+    saveProgress(file);
+    Log::clear();
+    {
+        FaultyDisk disk;
+        disk.full = true;
+        auto store = ProgressStore::open(file);
+        store->setInt("currentlevel", 13);
+        store->setInt("STARS_LEVEL12", 2);
+    }
+    EXPECT_TRUE(Log::contains("2 changes were not saved", LogLevel::Error));
+    EXPECT_TRUE(Log::contains("STARS_LEVEL12", LogLevel::Error));
+    EXPECT_TRUE(setAside(dir.path()).empty());
+    expectProgress(file, 12);
+}
+
+// The games store shares the opening path: a full disk leaves it in place and readable.
+TEST(StorageFault, TheGamesStoreOnAFullDiskIsReadAndLeftInPlace) {
+    ScratchDir dir;
+    const fs::path file = dir / "games.sqlite3";
+    {
+        auto games = platform::GamesService::open(file);
+        ASSERT_TRUE(games);
+        games->authenticate({});
+        games->reportScore(42, "board", {});
+    }
+    {
+        FaultyDisk disk;
+        disk.full = true;
+        auto games = platform::GamesService::open(file);
+        ASSERT_TRUE(games);
+        ASSERT_TRUE(games->bestScore("board"));
+        EXPECT_EQ(games->bestScore("board")->score, 42);
+    }
+    EXPECT_TRUE(setAside(dir.path()).empty());
+}
+
+// Readers open read-only: nothing is made or changed in the folder, not even the folder itself,
+// and a damaged file is reported, not set aside.
+TEST(StorageFault, ReadersLeaveTheDataFolderAsTheyFoundIt) {
+    ScratchDir dir;
+    std::string problem;
+    auto missing = ProgressStore::openForReading(dir / "none" / "progress.sqlite3", problem);
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->entries().empty());
+    EXPECT_FALSE(missing->setInt("x", 1));
+    EXPECT_FALSE(fs::exists(dir / "none"));
+
+    const fs::path file = dir / "progress.sqlite3";
+    saveProgress(file);
+    auto listing = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            out.push_back(entry.path().filename().string() + " " +
+                          std::to_string(fs::file_size(entry.path())));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto before = listing();
+    {
+        auto reader = ProgressStore::openForReading(file, problem);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->getInt("currentlevel"), 12);
+        EXPECT_EQ(reader->entries().size(), 3u);
+    }
+    EXPECT_EQ(listing(), before);
+
+    { std::ofstream(file, std::ios::trunc) << std::string(4096, 'x'); }
+    EXPECT_FALSE(ProgressStore::openForReading(file, problem));
+    EXPECT_NE(problem.find("cannot be read"), std::string::npos) << problem;
+    EXPECT_TRUE(setAside(dir.path()).empty());
+}
