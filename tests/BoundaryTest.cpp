@@ -51,3 +51,13 @@ TEST(BoundaryTest, PublicPlatformHeadersIncludeNoThirdPartyEngineHeaders) {
     const auto offenders = offendersIn(fs::path(TOPPLE_SOURCE_DIR) / "src/platform", true);
     EXPECT_TRUE(offenders.empty()) << joined(offenders);
 }
+
+// The check itself: each engine library's include form is caught, ours are not.
+TEST(BoundaryTest, ThePatternCatchesEveryWrappedLibrary) {
+    for (const char* line :
+         {"#include <box2d/box2d.h>", "#include <box2d/b2_body.h>", "#include <btBulletDynamicsCommon.h>",
+          "#include <SDL2/SDL.h>", "#include <sqlite3.h>", "#include \"imgui.h\"", "# include <GL/gl.h>"})
+        EXPECT_TRUE(std::regex_search(line, forbidden)) << line;
+    for (const char* line : {"#include \"platform/physics2d/Rigidbody2D.h\"", "#include <vector>"})
+        EXPECT_FALSE(std::regex_search(line, forbidden)) << line;
+}

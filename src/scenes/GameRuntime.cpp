@@ -9,6 +9,7 @@
 #include "platform/fracture/FractureSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/GamesService.h"
 #include "platform/storage/DataDirectory.h"
@@ -30,10 +31,12 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     app_ = std::make_unique<platform::Application>(config);
 
     // Systems in frame order: input (a bad input file is reported and the run goes on without
-    // it), physics with the fracture layer listening to its contacts, the interface, sound.
+    // it), physics with the fracture layer listening to its contacts, the 2D world beside it, the interface,
+    // sound.
     auto& input = app_->addSystem(std::make_unique<platform::InputSystem>());
     if (!options.inputFile.empty()) input.loadScript(options.inputFile);
     app_->addSystem(std::make_unique<platform::PhysicsWorld>());
+    app_->addSystem(std::make_unique<platform::PhysicsWorld2D>());
     platform::registerFractureLoaders();
     app_->addSystem(std::make_unique<platform::FractureSystem>());
     app_->addSystem(std::make_unique<platform::UISystem>());

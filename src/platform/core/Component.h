@@ -18,6 +18,8 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+class Collider2D;
+struct Collision2D;
 
 class Component {
   public:
@@ -47,6 +49,9 @@ class Component {
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
+    // The same from the 2D world.
+    virtual void onCollisionEnter2D(const Collision2D&) {}
+    virtual void onTriggerEnter2D(Collider2D&) {}
 
     // Calls the method registered under `method` after delaySeconds of game time. An unknown
     // name is one error line and nothing is scheduled.
