@@ -44,18 +44,13 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
         options.sound ? std::unique_ptr<platform::AudioBackend>(platform::MixerAudioBackend::open())
                       : nullptr));
 
-    platform::DataDirectory::setOverride(options.dataDir);
-    const auto dir = platform::DataDirectory::get();
-    platform::ProgressStore::setCurrent(platform::ProgressStore::open(dir / "progress.sqlite3"));
-    platform::AnalyticsLog::setCurrent(std::make_unique<platform::AnalyticsLog>(dir / "analytics.jsonl"));
-    platform::GamesService::setCurrent(platform::GamesService::open(dir / "games.sqlite3"));
-    if (options.stage) platform::ProgressStore::current().setInt(Constantes::PLAY_LEVEL, *options.stage);
+    installServices(options);
+    if (options.stage) progress_->setInt(Constantes::PLAY_LEVEL, *options.stage);
 
-    app_->addReportSection("analytics",
-                           [] { return nlohmann::json(platform::AnalyticsLog::current().events()); });
-    app_->addReportSection("games", [] {
+    app_->addReportSection("analytics", [this] { return nlohmann::json(analytics_->events()); });
+    app_->addReportSection("games", [this] {
         nlohmann::json reports = nlohmann::json::array();
-        for (const auto& r : platform::GamesService::current().reports())
+        for (const auto& r : games_->reports())
             reports.push_back(
                 {{"kind", r.kind == platform::GamesService::Report::Kind::Score ? "score" : "achievement"},
                  {"id", r.id},
@@ -63,7 +58,7 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
                  {"accepted", r.accepted}});
         return reports;
     });
-    app_->addReportSection("prefs", [] { return prefsJson(platform::ProgressStore::current()); });
+    app_->addReportSection("prefs", [this] { return prefsJson(*progress_); });
     app_->addReportSection("level", levelReport);
     registerGameScenes();
 }
@@ -82,7 +77,36 @@ nlohmann::json prefsJson(const platform::ProgressStore& store) {
     return prefs;
 }
 
-GameRuntime::~GameRuntime() = default;
+void GameRuntime::installServices(const RunOptions& options) {
+    using namespace platform;
+    if (options.inMemoryServices) {
+        progress_ = {*app_, ProgressStore::openInMemory()};
+        analytics_ = {*app_, std::make_unique<AnalyticsLog>(std::filesystem::path())};
+        games_ = {*app_, GamesService::openInMemory()};
+        return;
+    }
+    DataDirectory::setOverride(options.dataDir);
+    const auto dir = DataDirectory::get();
+    progress_ = {*app_, ProgressStore::open(dir / "progress.sqlite3")};
+    analytics_ = {*app_, std::make_unique<AnalyticsLog>(dir / "analytics.jsonl")};
+    games_ = {*app_, GamesService::open(dir / "games.sqlite3")};
+    // A file that cannot be had at all (its opener has said why): the run goes on in memory.
+    if (!progress_) {
+        progress_ = {*app_, ProgressStore::openInMemory()};
+        Log::info("progress store: kept in memory for this run only");
+    }
+    if (!games_) {
+        games_ = {*app_, GamesService::openInMemory()};
+        Log::info("games service: achievements and scores are kept in memory for this run only");
+    }
+}
+
+GameRuntime::~GameRuntime() {
+    games_.reset();
+    analytics_.reset();
+    progress_.reset();
+    app_.reset();
+}
 
 bool GameRuntime::start() {
     return app_->start(options_.scene.empty() ? std::string(bootSceneName) : options_.scene);

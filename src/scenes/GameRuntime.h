@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
-
-namespace platform {
-class ProgressStore;
-}
+#include "platform/core/Installed.h"
+#include "platform/services/AnalyticsLog.h"
+#include "platform/services/GamesService.h"
+#include "platform/storage/ProgressStore.h"
 
 namespace topple {
 
@@ -31,13 +31,18 @@ struct RunOptions {
     std::string scene;                // start here instead of the boot scene
     std::optional<int> stage;         // written under "PlayLevel" before the start
     bool sound = false;               // play through the sound device (falls back to silence)
+    // The services keep nothing on disk: twins in memory, for runs that must leave no trace.
+    bool inMemoryServices = false;
 };
 
 class GameRuntime {
   public:
-    // Sets up the services and the headless systems; the window adds its own on top.
+    // Sets up the headless systems and installs the services; the window adds its own on top.
     explicit GameRuntime(const RunOptions& options);
+    // Removes the services from the application and closes them, then ends the application.
     ~GameRuntime();
+    GameRuntime(const GameRuntime&) = delete;
+    GameRuntime& operator=(const GameRuntime&) = delete;
 
     platform::Application& app() { return *app_; }
     // Loads the first scene; false when it does not exist.
@@ -45,8 +50,15 @@ class GameRuntime {
     nlohmann::json report() const;
 
   private:
+    void installServices(const RunOptions& options);
+
     RunOptions options_;
     std::unique_ptr<platform::Application> app_;
+    // The services this run installs, each removed and closed before the application ends (in
+    // the reverse order of these lines). A new service joins as one more line here.
+    platform::Installed<platform::ProgressStore> progress_;
+    platform::Installed<platform::AnalyticsLog> analytics_;
+    platform::Installed<platform::GamesService> games_;
 };
 
 }  // namespace topple

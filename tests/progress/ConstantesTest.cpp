@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Application.h"
+#include "platform/core/Installed.h"
 #include "platform/core/Log.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/GamesService.h"
 #include "platform/storage/ProgressStore.h"
 #include "support/ScratchDir.h"
 
-using platform::AnalyticsLog;
+    using platform::AnalyticsLog;
 using platform::GamesService;
 using platform::Log;
 using platform::LogLevel;
@@ -29,23 +31,22 @@ class ConstantesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::clear();
-        ProgressStore::setCurrent(ProgressStore::open(dir / "progress.sqlite3"));
-        AnalyticsLog::setCurrent(std::make_unique<AnalyticsLog>(dir / "analytics.jsonl"));
-        auto games = GamesService::open(dir / "games.sqlite3");
-        games->authenticate(nullptr);
-        GamesService::setCurrent(std::move(games));
+        progress = {app, ProgressStore::open(dir / "progress.sqlite3")};
+        analytics = {app, std::make_unique<AnalyticsLog>(dir / "analytics.jsonl")};
+        auto service = GamesService::open(dir / "games.sqlite3");
+        service->authenticate(nullptr);
+        games = {app, std::move(service)};
         Constantes::isConnectedToGamesService = false;
         Constantes::FROM_HOME = true;
-    }
-    void TearDown() override {
-        ProgressStore::setCurrent(nullptr);
-        AnalyticsLog::setCurrent(nullptr);
-        GamesService::setCurrent(nullptr);
     }
     static ProgressStore& store() { return ProgressStore::current(); }
     static const std::vector<GamesService::Report>& reports() { return GamesService::current().reports(); }
 
     ScratchDir dir;
+    platform::Application app;
+    platform::Installed<ProgressStore> progress;
+    platform::Installed<AnalyticsLog> analytics;
+    platform::Installed<GamesService> games;
 };
 
 struct Expected {
@@ -111,7 +112,7 @@ TEST_F(ConstantesTest, OnlyMilestoneStagesLogTheStageStartEvent) {
 }
 
 TEST_F(ConstantesTest, AFailedStageStartEventBecomesAnErrorLineAndTheGameGoesOn) {
-    AnalyticsLog::setCurrent(std::make_unique<AnalyticsLog>(dir / "no-such-dir" / "analytics.jsonl"));
+    analytics = {app, std::make_unique<AnalyticsLog>(dir / "no-such-dir" / "analytics.jsonl")};
     Constantes::sendAnalyticsLog(30);
     std::vector<std::string> errors;
     for (const auto& line : Log::lines())
@@ -183,9 +184,9 @@ TEST_F(ConstantesTest, AchievementTiersReportTheirProgressThenTheirUnlock) {
     for (const auto& c : cases) {
         SCOPED_TRACE("check " + std::to_string(static_cast<int>(c.check)) + " at " +
                      std::to_string(c.counter));
-        auto games = GamesService::openInMemory();
-        games->authenticate(nullptr);
-        GamesService::setCurrent(std::move(games));
+        auto service = GamesService::openInMemory();
+        service->authenticate(nullptr);
+        games = {app, std::move(service)};
         switch (c.check) {
             case Check::LastBullets:
                 store().setInt("LAST_BULLET", c.counter);

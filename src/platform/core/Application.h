@@ -15,6 +15,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/Services.h"
 #include "platform/core/Time.h"
 
 namespace platform {
@@ -81,6 +82,8 @@ class Application {
     Scene& persistentScene() { return *persistent_; }
     void requestLoad(std::string name) { pendingLoads_.push_back(std::move(name)); }
     const std::vector<std::string>& loadedScenes() const { return loadedScenes_; }
+    // The platform services installed for this run (see Installed).
+    Services& services() { return services_; }
 
     // The run report: scenes, log and what each system and section adds.
     nlohmann::json report() const;
@@ -91,6 +94,7 @@ class Application {
     void forEachSystem(const std::function<void(EngineSystem&)>& f);
 
     ApplicationConfig config_;
+    Services services_;  // before the scenes: their components may still look a service up as they go
     TimeState time_;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;

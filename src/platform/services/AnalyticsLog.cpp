@@ -12,30 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 
 namespace platform {
-namespace {
-
-std::unique_ptr<AnalyticsLog>& currentLog() {
-    static std::unique_ptr<AnalyticsLog> log;
-    return log;
-}
-
-}  // namespace
-
 AnalyticsLog::AnalyticsLog(std::filesystem::path file) : file_(std::move(file)) {}
 
 AnalyticsLog& AnalyticsLog::current() {
-    auto& log = currentLog();
-    if (!log) {
-        log = std::make_unique<AnalyticsLog>(std::filesystem::path());
-        Log::info("analytics: no log file opened, events are kept in memory for this run only");
-    }
-    return *log;
-}
-
-void AnalyticsLog::setCurrent(std::unique_ptr<AnalyticsLog> log) {
-    currentLog() = std::move(log);
+    return Services::ofRunningApplication<AnalyticsLog>("analytics log");
 }
 
 AnalyticsLog::Result AnalyticsLog::logEvent(std::string_view name) {

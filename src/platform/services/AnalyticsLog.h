@@ -22,9 +22,9 @@ class AnalyticsLog {
     // Appends to `file` (created with mode 0600). An empty path keeps events in memory only.
     explicit AnalyticsLog(std::filesystem::path file);
 
-    // The log the game uses. When none was set, a memory-only log is made (with one info line).
+    // The log installed in the running application (see Installed); none stops the program
+    // with one line saying so.
     static AnalyticsLog& current();
-    static void setCurrent(std::unique_ptr<AnalyticsLog> log);
 
     // Appends {"event": name, "t": unix seconds} as one line. A failed write is returned, not
     // logged, so that the caller's own error line is the only one; the event is then not kept.

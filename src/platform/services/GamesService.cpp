@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/storage/detail/SqliteFile.h"
 
 namespace platform {
@@ -31,11 +32,6 @@ const std::array<SqliteTable, 3> kTables{{
      "CREATE TABLE scores (leaderboard TEXT PRIMARY KEY NOT NULL, score INTEGER NOT NULL, "
      "achieved_at INTEGER NOT NULL) WITHOUT ROWID"},
 }};
-
-std::unique_ptr<GamesService>& currentService() {
-    static std::unique_ptr<GamesService> service;
-    return service;
-}
 
 std::int64_t now() {
     return static_cast<std::int64_t>(std::time(nullptr));
@@ -125,16 +121,7 @@ std::unique_ptr<GamesService> GamesService::openInMemory() {
 }
 
 GamesService& GamesService::current() {
-    auto& service = currentService();
-    if (!service) {
-        service = openInMemory();
-        Log::info("games service: none opened, achievements and scores are kept in memory for this run only");
-    }
-    return *service;
-}
-
-void GamesService::setCurrent(std::unique_ptr<GamesService> service) {
-    currentService() = std::move(service);
+    return Services::ofRunningApplication<GamesService>("games service");
 }
 
 std::optional<GamesService::Profile> GamesService::profile() const {

@@ -47,9 +47,9 @@ class GamesService {
     // A service that forgets everything at the end of the run.
     static std::unique_ptr<GamesService> openInMemory();
 
-    // The service the game uses. When none was set, an in-memory one is made (with one info line).
+    // The service installed in the running application (see Installed); none stops the program
+    // with one line saying so.
     static GamesService& current();
-    static void setCurrent(std::unique_ptr<GamesService> service);
 
     ~GamesService();
     GamesService(const GamesService&) = delete;

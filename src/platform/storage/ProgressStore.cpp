@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/storage/detail/SqliteFile.h"
 
 namespace platform {
@@ -27,11 +28,6 @@ const std::array<SqliteTable, 1> kTables{{
      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT "
      "ROWID"},
 }};
-
-std::unique_ptr<ProgressStore>& currentStore() {
-    static std::unique_ptr<ProgressStore> store;
-    return store;
-}
 
 }  // namespace
 
@@ -230,16 +226,7 @@ std::unique_ptr<ProgressStore> ProgressStore::openInMemory() {
 }
 
 ProgressStore& ProgressStore::current() {
-    auto& store = currentStore();
-    if (!store) {
-        store = openInMemory();
-        Log::info("progress store: none opened, progress is kept in memory for this run only");
-    }
-    return *store;
-}
-
-void ProgressStore::setCurrent(std::unique_ptr<ProgressStore> store) {
-    currentStore() = std::move(store);
+    return Services::ofRunningApplication<ProgressStore>("progress store");
 }
 
 int ProgressStore::getInt(std::string_view key, int def) const {

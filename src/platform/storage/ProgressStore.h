@@ -41,10 +41,9 @@ class ProgressStore {
     // A store that lives for this run only.
     static std::unique_ptr<ProgressStore> openInMemory();
 
-    // The store the game uses. When none was set, an in-memory store is opened (with one info line).
+    // The store installed in the running application (see Installed); the program stops with
+    // one line saying so when there is none, since a run without its store is set up wrong.
     static ProgressStore& current();
-    // Replaces the current store; a null store means "open an in-memory one on next use".
-    static void setCurrent(std::unique_ptr<ProgressStore> store);
 
     ~ProgressStore();
     ProgressStore(const ProgressStore&) = delete;

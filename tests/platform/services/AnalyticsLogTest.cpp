@@ -72,9 +72,9 @@ TEST(AnalyticsLog, AFailedWriteIsReturnedAndNotKept) {
 
 TEST(AnalyticsLog, WithoutAFileEventsAreKeptInMemory) {
     Log::clear();
-    AnalyticsLog::setCurrent(nullptr);
-    EXPECT_TRUE(AnalyticsLog::current().logEvent("arrivee_level_50"));
-    EXPECT_EQ(AnalyticsLog::current().events(), std::vector<std::string>{"arrivee_level_50"});
-    EXPECT_EQ(Log::lines().size(), 1u);
-    AnalyticsLog::setCurrent(nullptr);
+    AnalyticsLog log{std::filesystem::path()};
+    EXPECT_TRUE(log.logEvent("arrivee_level_50"));
+    EXPECT_EQ(log.events(), std::vector<std::string>{"arrivee_level_50"});
+    EXPECT_TRUE(log.file().empty());
+    EXPECT_TRUE(Log::lines().empty());
 }

@@ -320,20 +320,3 @@ TEST_F(ProgressStoreTest, AKilledWriterLosesNoCommittedValue) {
         }
     }
 }
-
-TEST(ProgressStoreCurrent, WithoutAnOpenedStoreAnInMemoryOneIsUsedAndSaidOnce) {
-    Log::clear();
-    ProgressStore::setCurrent(nullptr);
-    ProgressStore::current().setInt("PlayLevel", 3);
-    EXPECT_EQ(ProgressStore::current().getInt("PlayLevel"), 3);
-    EXPECT_TRUE(ProgressStore::current().file().empty());
-    int infos = 0;
-    for (const auto& line : Log::lines()) infos += line.level == LogLevel::Info;
-    EXPECT_EQ(infos, 1);
-
-    ScratchDir dir;
-    ProgressStore::setCurrent(ProgressStore::open(dir / "progress.sqlite3"));
-    EXPECT_EQ(ProgressStore::current().getInt("PlayLevel"), 0);
-    EXPECT_EQ(ProgressStore::current().file(), dir / "progress.sqlite3");
-    ProgressStore::setCurrent(nullptr);
-}
