@@ -462,8 +462,7 @@ void buildHud(Scene& scene, manager& level) {
 
 void buildMainScene(Scene& scene) {
     // The play plane stays crisp; only the backdrop, 22 m behind it, takes a little haze.
-    RenderSettings& look = RenderSettings::current();
-    look = RenderSettings{};
+    RenderSettings& look = RenderSettings::of(scene);
     look.fogStart = 150.0f;
     look.fogDistance = 60.0f;
     look.fogStrength = 0.25f;

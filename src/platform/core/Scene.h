@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/OwnedValues.h"
 
 namespace platform {
 
@@ -51,6 +52,9 @@ class Scene {
         return out;
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // What belongs to this scene besides its objects (its render settings, say): each scene starts
+    // from the defaults, and nothing of it outlives the scene.
+    OwnedValues& values() { return values_; }
 
     // Engine passes.
     void beginRunning();
@@ -103,6 +107,7 @@ class Scene {
     bool running_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
     mutable std::vector<TypeList> byType_;  // by typeSlot
+    OwnedValues values_;
     static inline std::uint64_t changes_ = 1;
 };
 

@@ -1,10 +1,12 @@
-// The look of the world shared by every scene: background, sky light, sun and shadows.
-// Scenes set it when they load (stage backgrounds); the headless renderer ignores it.
+// The look of a scene's world: background, sky light, sun and shadows. Each scene has its own,
+// from the defaults unless its builder sets them; the headless renderer ignores them.
 #pragma once
 
 #include "platform/core/Math.h"
 
 namespace platform {
+
+class Scene;
 
 struct RenderSettings {
     // The sky is the main camera's background colour at the top, paling by this share towards
@@ -25,7 +27,9 @@ struct RenderSettings {
     float fogDistance = 250.0f;
     float fogStrength = 0.6f;
 
-    // The settings in force; a scene changes them through this reference.
+    // The settings of scene, which its builder changes through this reference.
+    static RenderSettings& of(Scene& scene);
+    // The active scene's: the ones drawn.
     static RenderSettings& current();
 };
 
