@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/BotCommand.h"
+#include "app/ReplayCommand.h"
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
@@ -19,6 +20,7 @@
 #include "platform/storage/ProgressStore.h"
 #include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
+#include "scenes/ReplayRecorder.h"
 #include "scenes/StageBot.h"
 
 namespace topple::app {
@@ -84,8 +86,15 @@ void CommandLine::addCommands(CLI::App& app) {
                      "Who plays: skilled (aims at weak points) or naive (random near-face hits)")
         ->capture_default_str();
 
+    replayCommand =
+        app.add_subcommand("replay", "Play a recorded level play back and check that it ends the same");
+    replayCommand
+        ->add_option("file", replayFile, "A replay file (the data folder's replays/ keeps the newest)")
+        ->required();
+
     // Run options such as --data-dir may follow the command's own words.
-    for (CLI::App* command : {catalogueCommand, prefsCommand, prefsList, prefsGet, prefsSet, botCommand})
+    for (CLI::App* command :
+         {catalogueCommand, prefsCommand, prefsList, prefsGet, prefsSet, botCommand, replayCommand})
         command->fallthrough();
 }
 
@@ -93,6 +102,7 @@ int CommandLine::execute() {
     if (catalogueCommand->parsed()) return catalogue();
     if (prefsCommand->parsed()) return prefs();
     if (botCommand->parsed()) return bot();
+    if (replayCommand->parsed()) return replay();
     return runGame();
 }
 
@@ -197,6 +207,15 @@ int CommandLine::bot() {
     return runBot(*stages, jobs, botJson, seedGiven ? seed : 1, *player);
 }
 
+int CommandLine::replay() {
+    ReplayRun run;
+    run.file = replayFile;
+    run.headless = headless;
+    run.reportFile = reportFile;
+    run.screenshotFile = screenshotFile;
+    return playReplay(run);
+}
+
 int CommandLine::runGame() {
     RunOptions options;
     if (!parseSize(size, options.width, options.height)) return fail("--size: expected WxH, e.g. 600x1000");
@@ -253,6 +272,8 @@ int CommandLine::runGame() {
     if (windowed && !screenshotFile.empty() && !window.screenshot(screenshotFile))
         return fail("--screenshot: cannot write " + screenshotFile);
 
+    // The play in progress is kept as a replay, and the report names its file.
+    if (auto* recorder = ReplayRecorder::current()) recorder->finish();
     if (!reportFile.empty()) {
         std::ofstream out(reportFile);
         out << runtime.report().dump(2) << "\n";

@@ -21,6 +21,7 @@ class CommandLine {
     int catalogue();
     int prefs();
     int bot();
+    int replay();
 
     // Run options.
     std::string dataDir;
@@ -53,6 +54,8 @@ class CommandLine {
     int botJobs = 0;
     std::string botPlayer = "skilled";
     bool botJson = false;
+    CLI::App* replayCommand = nullptr;
+    std::string replayFile;
 };
 
 }  // namespace topple::app

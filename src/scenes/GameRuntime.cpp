@@ -18,6 +18,7 @@
 #include "progress/Constantes.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelReport.h"
+#include "scenes/ReplayRecorder.h"
 
 namespace topple {
 
@@ -46,6 +47,10 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
 
     installServices(options);
     if (options.stage) progress_->setInt(Constantes::PLAY_LEVEL, *options.stage);
+    // A run that must leave no trace keeps no replays either.
+    if (options.recordReplays && !options.inMemoryServices)
+        app_->addSystem(std::make_unique<ReplayRecorder>(platform::DataDirectory::get() / "replays",
+                                                         options.seed, options.development));
 
     app_->addReportSection("analytics", [this] { return nlohmann::json(analytics_->events()); });
     app_->addReportSection("games", [this] {
@@ -102,6 +107,8 @@ void GameRuntime::installServices(const RunOptions& options) {
 }
 
 GameRuntime::~GameRuntime() {
+    // The play in progress is kept too, while its scene and the store still stand.
+    if (auto* recorder = app_->system<ReplayRecorder>()) recorder->finish();
     games_.reset();
     analytics_.reset();
     progress_.reset();

@@ -33,6 +33,7 @@ struct RunOptions {
     bool sound = false;               // play through the sound device (falls back to silence)
     // The services keep nothing on disk: twins in memory, for runs that must leave no trace.
     bool inMemoryServices = false;
+    bool recordReplays = true;  // keep a replay of each level play in the data folder
 };
 
 class GameRuntime {

@@ -5,6 +5,8 @@ namespace topple {
 
 // The boot scene's name; the program starts there unless told otherwise.
 inline constexpr const char* bootSceneName = "Boot";
+// The level scene: each of its plays is kept as a replay.
+inline constexpr const char* levelSceneName = "MainScene";
 
 void registerGameScenes();
 

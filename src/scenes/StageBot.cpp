@@ -317,6 +317,7 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     options.seed = seed;
     options.scene = "MainScene";
     options.stage = stage;
+    options.recordReplays = false;  // the bot's plays are measurements, not the player's
     GameRuntime runtime(options);
     BotResult result;
     result.stage = stage;

@@ -38,6 +38,7 @@ class LevelRun {
     }
 
     platform::Application& app() { return runtime_->app(); }
+    const std::filesystem::path& dataDir() const { return dir_.path(); }
     GameRuntime& runtime() { return *runtime_; }
     manager& level() { return *manager::instance; }
     BallFire& cannon() { return *BallFire::instance; }

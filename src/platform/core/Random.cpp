@@ -3,7 +3,7 @@
 
 namespace platform {
 namespace {
-std::uint64_t state[4];
+std::uint64_t words[4];
 std::uint64_t seedValue = 0;
 
 std::uint64_t splitmix(std::uint64_t& x) {
@@ -24,22 +24,31 @@ struct Initialiser {
 
 void Random::seed(std::uint64_t s) {
     seedValue = s;
-    for (auto& word : state) word = splitmix(s);
+    for (auto& word : words) word = splitmix(s);
 }
 
 std::uint64_t Random::currentSeed() {
     return seedValue;
 }
 
+RandomState Random::state() {
+    return {seedValue, {words[0], words[1], words[2], words[3]}};
+}
+
+void Random::setState(const RandomState& s) {
+    seedValue = s.seed;
+    for (std::size_t i = 0; i < 4; ++i) words[i] = s.words[i];
+}
+
 std::uint64_t Random::next() {
-    const std::uint64_t result = rotl(state[1] * 5, 7) * 9;
-    const std::uint64_t t = state[1] << 17;
-    state[2] ^= state[0];
-    state[3] ^= state[1];
-    state[1] ^= state[2];
-    state[0] ^= state[3];
-    state[2] ^= t;
-    state[3] = rotl(state[3], 45);
+    const std::uint64_t result = rotl(words[1] * 5, 7) * 9;
+    const std::uint64_t t = words[1] << 17;
+    words[2] ^= words[0];
+    words[3] ^= words[1];
+    words[1] ^= words[2];
+    words[0] ^= words[3];
+    words[2] ^= t;
+    words[3] = rotl(words[3], 45);
     return result;
 }
 

@@ -3,14 +3,23 @@
 // implementation-defined distributions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace platform {
+
+// Where the source stands: enough to carry on the same draws elsewhere (a replay starts from it).
+struct RandomState {
+    std::uint64_t seed = 0;
+    std::array<std::uint64_t, 4> words{};
+};
 
 class Random {
   public:
     static void seed(std::uint64_t seed);
     static std::uint64_t currentSeed();
+    static RandomState state();
+    static void setState(const RandomState& state);
     // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
     static int range(int minInclusive, int maxExclusive);
     // Uniform float in [minInclusive, maxInclusive].

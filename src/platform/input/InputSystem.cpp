@@ -1,6 +1,8 @@
 // Frame input: queued events and due script entries, applied at the start of the frame.
 #include "platform/input/InputSystem.h"
 
+#include <utility>
+
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -41,6 +43,10 @@ void InputSystem::pushKey(std::string_view name, bool down) {
 
 void InputSystem::pushKey(Key key, bool down) {
     if (key == Key::Count) return;
+    if (playback_) {
+        if (down) viewerKeys_.push_back(key);  // the player watching, not the play
+        return;
+    }
     queue_.push_back({Event::Kind::Key, {}, static_cast<int>(key), down});
 }
 
@@ -72,17 +78,63 @@ void InputSystem::beginFrame() {
     state_.keyUp.fill(false);
     state_.scroll = {0, 0};
 
+    std::vector<Event> events;
+    events.swap(queue_);
+    if (playback_) {
+        // The recorded frame replaces the live feed.
+        if (playbackFrame_ < playback_->frames.size())
+            for (const auto& e : playback_->frames[playbackFrame_].events) apply(e);
+        ++playbackFrame_;
+        return;
+    }
+    if (recording_) {
+        const float real =
+            Application::exists() ? Application::current().timeState().unscaledDeltaTime : 0.0f;
+        recorded_.frames.push_back({real, {}});
+    }
+
     // Scripted key taps last one frame.
     for (Key k : tappedKeys_) apply({Event::Kind::Key, {}, static_cast<int>(k), false});
     tappedKeys_.clear();
 
-    std::vector<Event> events;
-    events.swap(queue_);
     for (const auto& e : events) apply(e);
     playDueEntries();
 }
 
+void InputSystem::startRecording() {
+    recorded_ = {};
+    recorded_.initial.push_back({Event::Kind::Pointer, state_.pointer, 0, false});
+    for (int b = 0; b < Input::buttonCount; ++b)
+        if (state_.held[static_cast<std::size_t>(b)])
+            recorded_.initial.push_back({Event::Kind::Button, {}, b, true});
+    for (int k = 0; k < keyCount; ++k)
+        if (state_.keyHeld[static_cast<std::size_t>(k)])
+            recorded_.initial.push_back({Event::Kind::Key, {}, k, true});
+    recording_ = true;
+}
+
+InputRecording InputSystem::stopRecording() {
+    recording_ = false;
+    return std::exchange(recorded_, {});
+}
+
+void InputSystem::playBack(InputRecording recording) {
+    playback_ = std::move(recording);
+    playbackFrame_ = 0;
+    tappedKeys_.clear();
+    recording_ = false;
+    state_ = {};
+    for (const auto& e : playback_->initial) apply(e);
+    state_.down.fill(false);
+    state_.keyDown.fill(false);
+}
+
+std::vector<Key> InputSystem::takeViewerKeys() {
+    return std::exchange(viewerKeys_, {});
+}
+
 void InputSystem::apply(const Event& e) {
+    if (recording_ && !recorded_.frames.empty()) recorded_.frames.back().events.push_back(e);
     switch (e.kind) {
         case Event::Kind::Pointer:
             state_.pointer = e.value;

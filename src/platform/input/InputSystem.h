@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,26 @@ struct InputState {
     std::array<bool, Input::buttonCount> held{}, down{}, up{};
     Vector2 scroll{0.0f};
     std::array<bool, keyCount> keyHeld{}, keyDown{}, keyUp{};
+};
+
+// One change of the input as a frame applies it: what a replay records and plays back.
+struct InputEvent {
+    enum class Kind { Pointer, Button, Key, Scroll } kind = Kind::Pointer;
+    Vector2 value{0.0f};  // pointer position or scroll amount
+    int index = 0;        // button or key
+    bool down = false;
+    bool operator==(const InputEvent&) const = default;
+};
+
+// The input of a stretch of frames, frame by frame: the events each applied, and the real length
+// of each frame (window runs measure it; headless frames all last the application's fixed length).
+struct InputRecording {
+    struct Frame {
+        float realSeconds = 0;
+        std::vector<InputEvent> events;
+    };
+    std::vector<InputEvent> initial;  // the pointer and what was held when the recording began
+    std::vector<Frame> frames;
 };
 
 class InputSystem : public EngineSystem {
@@ -52,17 +73,30 @@ class InputSystem : public EngineSystem {
     // Script entries not yet played.
     std::size_t pendingScriptEntries() const;
 
+    // Records, from the next frame on, every event each frame applies and the frame's real length.
+    void startRecording();
+    bool recording() const { return recording_; }
+    // What was recorded since startRecording(); recording stops.
+    InputRecording stopRecording();
+    // Plays a recording back from the next frame on: frame n applies the events of the recording's
+    // frame n, and the live feed and scripts are set aside (the live keys stay readable through
+    // takeViewerKeys(), for whoever watches the playback). Past its last frame, nothing is applied.
+    void playBack(InputRecording recording);
+    bool playingBack() const { return playback_.has_value(); }
+    // Keys that went down in the live feed while playing back, since the last call.
+    std::vector<Key> takeViewerKeys();
+    std::size_t playbackFramesLeft() const {
+        return playback_ && playbackFrame_ < playback_->frames.size()
+                   ? playback_->frames.size() - playbackFrame_
+                   : 0;
+    }
+
     const InputState& state() const { return state_; }
     // The running application's input system, or null.
     static InputSystem* current();
 
   private:
-    struct Event {
-        enum class Kind { Pointer, Button, Key, Scroll } kind;
-        Vector2 value{0.0f};
-        int index = 0;  // button or key
-        bool down = false;
-    };
+    using Event = InputEvent;
     void apply(const Event& e);
     void playDueEntries();
     void play(const InputScript::Entry& entry, const std::string& source);
@@ -76,6 +110,12 @@ class InputSystem : public EngineSystem {
         std::vector<bool> played;
     };
     std::vector<Loaded> scripts_;
+
+    bool recording_ = false;
+    InputRecording recorded_;
+    std::optional<InputRecording> playback_;
+    std::size_t playbackFrame_ = 0;
+    std::vector<Key> viewerKeys_;
 };
 
 }  // namespace platform

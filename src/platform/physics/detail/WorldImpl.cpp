@@ -55,6 +55,15 @@ WorldImpl::WorldImpl()
     current = this;
 }
 
+void WorldImpl::startAfresh() {
+    auto fresh = std::make_unique<btDbvtBroadphase>();
+    world_->setBroadphase(fresh.get());
+    broadphase_ = std::move(fresh);
+    solver_->reset();
+    nextId_ = 1;
+    steps_ = 0;
+}
+
 WorldImpl::~WorldImpl() {
     // Components that outlive the world must not point into it.
     for (auto* list : {&dynamic_, &kinematic_, &fixed_}) {
@@ -355,6 +364,10 @@ void WorldImpl::sceneUnloading(Scene& scene) {
             removeStatic(*r->parts.front().collider);
     }
     contacts_.forgetPairs();
+    // Bullet's broadphase numbers its proxies for as long as it lives, and the pair order, so the
+    // solver's order, follows those numbers: an emptied world starts again from nothing, so that
+    // the next scene plays the same whatever played before it (a replay starts there).
+    if (dynamic_.empty() && kinematic_.empty() && fixed_.empty()) startAfresh();
 }
 
 void WorldImpl::bodyGravityChanged(Rigidbody& rb) {

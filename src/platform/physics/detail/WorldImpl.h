@@ -70,6 +70,9 @@ class WorldImpl {
     static btVector3 velocityOf(const Record& r);
 
   private:
+    // An empty world forgets its history: a new broadphase, the solver reset, our numbering of
+    // records from the start.
+    void startAfresh();
     std::unique_ptr<Record> makeStatic(Collider& c, Rigidbody* carrier, const btTransform& carrierPose);
     void addStatic(Collider& c);
     void removeRecordFromWorld(Record& r);

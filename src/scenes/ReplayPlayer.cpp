@@ -1,0 +1,106 @@
+// Rebuilds a recorded play and feeds it its input; see ReplayPlayer.h.
+#include "scenes/ReplayPlayer.h"
+
+#include <stdlib.h>
+
+#include <system_error>
+
+#include "catalogue/HandleStages.h"
+#include "platform/core/Application.h"
+#include "platform/core/BuildId.h"
+#include "platform/core/Random.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/WorldHash.h"
+#include "scenes/GameRuntime.h"
+
+namespace topple {
+
+// Watching a replay never touches the player's save: the playback keeps its store in a folder
+// of its own, removed afterwards.
+struct ReplayPlayer::Folder {
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "topple-replay-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~Folder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+std::optional<platform::Replay> ReplayPlayer::open(const std::filesystem::path& file, std::string& error) {
+    auto replay = platform::Replay::load(file, error);
+    if (!replay) return std::nullopt;
+    if (replay->build != platform::buildId()) {
+        error = "recorded by another build of topple (" + replay->build.substr(0, 12) + ", this is " +
+                platform::buildId().substr(0, 12) +
+                "); only the build that recorded a replay plays it the same";
+        return std::nullopt;
+    }
+    const auto stage = replay->game.find("stage");
+    if (stage == replay->game.end() || !stage->is_number_integer() ||
+        !HandleStages::isStage(stage->get<int>())) {
+        error = "it names no stage of this game";
+        return std::nullopt;
+    }
+    return replay;
+}
+
+ReplayPlayer::ReplayPlayer(platform::Replay replay)
+    : replay_(std::move(replay)), folder_(std::make_unique<Folder>()) {}
+
+ReplayPlayer::~ReplayPlayer() = default;
+
+bool ReplayPlayer::start(std::string& error) {
+    if (folder_->path.empty()) {
+        error = "no temporary folder to play it in";
+        return false;
+    }
+    RunOptions options;
+    options.dataDir = folder_->path;
+    options.seed = replay_.seed;
+    options.development = replay_.development;
+    options.width = replay_.width;
+    options.height = replay_.height;
+    options.scene = replay_.scene;
+    options.stage = replay_.game.value("stage", 0);
+    options.recordReplays = false;
+    runtime_ = std::make_unique<GameRuntime>(options);
+    // The play began from this clock and random source; its input replaces the live feed.
+    runtime_->app().timeState() = replay_.time;
+    platform::Random::setState(replay_.random);
+    runtime_->app().system<platform::InputSystem>()->playBack(replay_.input);
+    if (!runtime_->start()) {
+        error = "no scene named '" + replay_.scene + "'";
+        return false;
+    }
+    return true;
+}
+
+platform::Application& ReplayPlayer::app() {
+    return runtime_->app();
+}
+
+float ReplayPlayer::nextFrameSeconds() const {
+    if (replay_.fixedFrames || finished()) return runtime_->app().config().headlessFrameSeconds;
+    return replay_.input.frames[static_cast<std::size_t>(played_)].realSeconds;
+}
+
+bool ReplayPlayer::playFrame() {
+    if (finished()) return false;
+    runtime_->app().runFrame(nextFrameSeconds());
+    framePlayed();
+    return true;
+}
+
+void ReplayPlayer::playToEnd() {
+    while (playFrame()) {
+    }
+}
+
+std::uint64_t ReplayPlayer::worldHash() const {
+    return platform::worldHash(runtime_->app().activeScene());
+}
+
+}  // namespace topple

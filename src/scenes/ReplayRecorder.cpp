@@ -1,0 +1,138 @@
+// Level plays to replay files: what the play began from, its input, the world it ended with.
+#include "scenes/ReplayRecorder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <system_error>
+
+#include "platform/core/Application.h"
+#include "platform/core/BuildId.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/WorldHash.h"
+#include "platform/storage/ProgressStore.h"
+#include "progress/Constantes.h"
+#include "scenes/GameScenes.h"
+
+namespace topple {
+namespace {
+ReplayRecorder* currentRecorder = nullptr;
+constexpr std::string_view suffix = ".replay.json";
+
+bool isReplayFile(const std::filesystem::path& p) {
+    const std::string name = p.filename().string();
+    return name.size() > suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// UTC now, as ISO 8601 for people and as a file name that sorts by time.
+std::pair<std::string, std::string> timestamps() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    const long ms = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char iso[32], file[32];
+    std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::strftime(file, sizeof file, "%Y%m%d-%H%M%S", &utc);
+    char withMs[40];
+    std::snprintf(withMs, sizeof withMs, "%s-%03ld", file, ms);
+    return {iso, withMs};
+}
+}  // namespace
+
+ReplayRecorder::ReplayRecorder(std::filesystem::path folder, std::uint64_t seed, bool development)
+    : folder_(std::move(folder)), seed_(seed), development_(development) {
+    currentRecorder = this;
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    if (currentRecorder == this) currentRecorder = nullptr;
+}
+
+ReplayRecorder* ReplayRecorder::current() {
+    return currentRecorder;
+}
+
+void ReplayRecorder::sceneLoaded(platform::Scene& scene) {
+    if (scene.name() != levelSceneName) return;
+    auto* input = platform::Application::current().system<platform::InputSystem>();
+    if (!input || input->playingBack()) return;
+    platform::Application& app = platform::Application::current();
+    platform::Replay play;
+    play.build = platform::buildId();
+    play.seed = seed_;
+    play.scene = scene.name();
+    play.game = {{"stage", platform::ProgressStore::current().getInt(Constantes::PLAY_LEVEL, 0)}};
+    play.width = app.config().width;
+    play.height = app.config().height;
+    play.development = development_;
+    play.random = randomAtLoad_;
+    play.time = timeAtLoad_;
+    play_ = std::move(play);
+    input->startRecording();
+}
+
+void ReplayRecorder::sceneUnloading(platform::Scene& scene) {
+    if (play_ && scene.name() == play_->scene) finish();
+    // A scene load unloads the scene before it (the empty one at the start of a run) first.
+    randomAtLoad_ = platform::Random::state();
+    timeAtLoad_ = platform::Application::current().timeState();
+}
+
+std::optional<std::filesystem::path> ReplayRecorder::finish() {
+    if (!play_) return std::nullopt;
+    platform::Replay play = std::move(*play_);
+    play_.reset();
+    platform::Application& app = platform::Application::current();
+    auto* input = app.system<platform::InputSystem>();
+    if (!input || !input->recording()) return std::nullopt;
+    play.input = input->stopRecording();
+    if (play.input.frames.empty()) return std::nullopt;  // loaded and left in the same frame
+    // A headless frame always lasts the fixed length; a window frame what was measured.
+    play.fixedFrames = std::all_of(play.input.frames.begin(), play.input.frames.end(), [&](const auto& f) {
+        return f.realSeconds == app.config().headlessFrameSeconds;
+    });
+    play.worldHash = platform::worldHash(app.activeScene());
+    const auto [iso, stamp] = timestamps();
+    play.recordedAt = iso;
+
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    std::filesystem::path file;
+    for (int n = 0;; ++n) {
+        file = folder_ / (stamp + (n ? "-" + std::to_string(n) : std::string()) + "-stage" +
+                          std::to_string(play.game["stage"].get<int>()) + std::string(suffix));
+        if (!std::filesystem::exists(file, ec)) break;
+    }
+    std::string error;
+    if (!play.save(file, error)) {
+        platform::Log::error("replay: the play was not saved: " + error);
+        return std::nullopt;
+    }
+    written_.push_back(file);
+    prune();
+    return file;
+}
+
+void ReplayRecorder::prune() const {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
+        if (entry.is_regular_file(ec) && isReplayFile(entry.path())) files.push_back(entry.path());
+    if (files.size() <= static_cast<std::size_t>(kept)) return;
+    std::sort(files.begin(), files.end());  // names begin with the time they were recorded
+    for (std::size_t i = 0; i + kept < files.size(); ++i) std::filesystem::remove(files[i], ec);
+}
+
+void ReplayRecorder::report(nlohmann::json& report) const {
+    if (written_.empty()) return;
+    nlohmann::json files = nlohmann::json::array();
+    for (const auto& f : written_) files.push_back(f.string());
+    report["replays"] = files;
+}
+
+}  // namespace topple

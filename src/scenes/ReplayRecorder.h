@@ -1,0 +1,52 @@
+// Keeps a replay of every level play: from the level scene's load to its unload (or the end of
+// the run), the input of each frame, then a file in the data folder's replays/, the newest few
+// dozen kept.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/input/Replay.h"
+
+namespace topple {
+
+class ReplayRecorder : public platform::EngineSystem {
+  public:
+    static constexpr int kept = 30;  // replay files kept in the folder, newest first
+
+    // `folder` is created when the first replay is written; `seed` is the run's --seed.
+    ReplayRecorder(std::filesystem::path folder, std::uint64_t seed, bool development);
+    const char* name() const override { return "replays"; }
+
+    void sceneLoaded(platform::Scene& scene) override;
+    void sceneUnloading(platform::Scene& scene) override;
+    void report(nlohmann::json& report) const override;
+
+    // Ends the play in progress and writes its file (the run is ending, or the player asked to
+    // watch it); the file, or nothing when no play was in progress or it could not be written.
+    std::optional<std::filesystem::path> finish();
+    // The replay files written by this run, oldest first.
+    const std::vector<std::filesystem::path>& written() const { return written_; }
+    // The running application's recorder, or null.
+    static ReplayRecorder* current();
+
+    ~ReplayRecorder() override;
+
+  private:
+    void prune() const;
+
+    std::filesystem::path folder_;
+    std::uint64_t seed_;
+    bool development_;
+    // Where the random source and the clock stood as the last scene went, before the next one
+    // was built: a playback restores them before it builds the level scene.
+    platform::RandomState randomAtLoad_;
+    platform::TimeState timeAtLoad_;
+    std::optional<platform::Replay> play_;  // the play being recorded: all but its input and end
+    std::vector<std::filesystem::path> written_;
+};
+
+}  // namespace topple
