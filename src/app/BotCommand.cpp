@@ -60,8 +60,12 @@ nlohmann::json collect(Child& child, int status) {
     close(child.fd);
     auto parsed = nlohmann::json::parse(child.output, nullptr, false);
     if (parsed.is_discarded() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        nlohmann::json failed = BotResult{child.stage}.toJson();
-        failed["error"] = "the stage's process failed";
+        BotResult shell;
+        shell.stage = child.stage;
+        nlohmann::json failed = shell.toJson();
+        failed["error"] = WIFSIGNALED(status)
+                              ? "the stage's process was killed by signal " + std::to_string(WTERMSIG(status))
+                              : "the stage's process failed";
         return failed;
     }
     return parsed;
@@ -105,23 +109,38 @@ int runBot(const std::vector<int>& stages, int jobs, bool json, std::uint64_t se
         results[child.stage] = collect(child, status);
         if (!json) {
             const auto& r = results[child.stage];
-            std::cerr << "stage " << child.stage << ": " << (r.value("won", false) ? "won" : "LOST")
-                      << " with " << r.value("shots", 0) << " shots, " << r.value("stars", 0) << " stars\n";
+            if (r.contains("error"))
+                std::cerr << "stage " << child.stage << ": FAILED (" << r["error"].get<std::string>()
+                          << ")\n";
+            else if (!r.value("played", true))
+                std::cerr << "stage " << child.stage << ": NOT PLAYED ("
+                          << r.value("notPlayed", std::string()) << ")\n";
+            else
+                std::cerr << "stage " << child.stage << ": " << (r.value("won", false) ? "won" : "LOST")
+                          << " with " << r.value("shots", 0) << " shots, " << r.value("stars", 0)
+                          << " stars\n";
         }
     }
     nlohmann::json out = {
         {"player", botPlayerName(player)}, {"seed", seed}, {"stages", nlohmann::json::array()}};
-    int lost = 0;
+    int lost = 0, failed = 0, notPlayed = 0;
     for (int stage : stages) {
         out["stages"].push_back(results[stage]);
         if (!results[stage].value("won", false)) ++lost;
+        if (results[stage].contains("error")) ++failed;
+        if (!results[stage].value("played", true)) ++notPlayed;
     }
+    const std::size_t won = stages.size() - static_cast<std::size_t>(lost);
     if (json) {
         std::cout << out.dump(2) << "\n";
     } else {
-        std::cout << stages.size() - static_cast<size_t>(lost) << " of " << stages.size() << " stages won\n";
+        std::cout << won << " of " << stages.size() << " stages won";
+        if (notPlayed > 0) std::cout << ", " << notPlayed << " not played";
+        if (failed > 0) std::cout << ", " << failed << " failed";
+        std::cout << "\n";
     }
-    return 0;
+    // Scripts tell a useful run by the exit code: nothing won, or a stage whose process died, is a failure.
+    return won > 0 && failed == 0 ? 0 : 1;
 }
 
 }  // namespace topple::app

@@ -110,7 +110,18 @@ void manager::start() {
     completionlevelcheckcount = buildingparts * 60 / 100;
     loadLevel();
     setLabel(total_stars, std::to_string(Constantes::getTotalStars()));
-    playgame();
+    if (unplayable_.empty()) {
+        playgame();
+    } else {
+        // A stage short of a building would be a free win: it is not played, and the player is
+        // told so and shown the way back.
+        completed = false;
+        setCannonEnabled(false);
+        setActive(unplayablePanel, true);
+        if (unplayablePanel)
+            if (platform::Transform* reason = unplayablePanel->transform().find("Panel/Reason"))
+                setLabel(&reason->gameObject(), unplayable_);
+    }
     Log::info("juste avant adHelper != null");
     if (adHelper) {
         adHelper->showInterstitiel();
@@ -176,6 +187,7 @@ void manager::loadLevel() {
     GameObject** models[] = {&playingModel, &playingModel2, &playingModel3, &playingModel4};
     totalparts = 0;
     placed_.clear();
+    unplayable_.clear();
     for (const Slot& slot : slots) {
         const BatimentModel* building = stage.building(slot.place);
         const int number = building ? parseBuildingNumber(building->nameBatiment) : -1;
@@ -183,9 +195,12 @@ void manager::loadLevel() {
             number >= 0 ? platform::Resources::load("Buildings/" + std::to_string(number)) : nullptr;
         *models[slot.place] = model;
         if (!model || !slot.anchor) {
-            Log::error("stage " + std::to_string(i) + ": building " +
-                       (building ? building->nameBatiment : "?") +
-                       " cannot be placed; the stage goes on without it");
+            const std::string name = building ? building->nameBatiment : "?";
+            if (unplayable_.empty())
+                unplayable_ =
+                    "Building " + name + " of stage " + std::to_string(i + 1) + " could not be loaded.";
+            Log::error("stage " + std::to_string(i) + ": building " + name +
+                       " cannot be placed; the stage cannot be played and no progress is written");
             continue;
         }
         // The template's root publishes its piece count when a copy is made.
@@ -283,7 +298,7 @@ void manager::wachVideo() {
 }
 
 void manager::checkBullet0() {
-    if (leftBullets != 0 || iscomplete) return;
+    if (leftBullets != 0 || iscomplete || !unplayable_.empty()) return;
     setActive(bullet_end, true);
     setActive(wash_video, rewardedVideoReady());
 }
@@ -347,6 +362,7 @@ void manager::computeThreshold() {
 }
 
 void manager::checklevelcomplition() {
+    if (!unplayable_.empty()) return;
     computeThreshold();
     if (static_cast<int>(completionCollision::obj.size()) == completionlevelcheckcount) {
         if (!completed) return;
@@ -373,6 +389,7 @@ void manager::FillingImage() {
 }
 
 void manager::SetStarForCompleteion() {
+    if (!unplayable_.empty()) return;
     auto& prefs = store();
     const int i = stageIndex();
     const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(i)];
@@ -411,6 +428,7 @@ void manager::SetStarForCompleteion() {
 }
 
 void manager::levelCompleted() {
+    if (!unplayable_.empty()) return;
     auto& prefs = store();
     const int playLevel = prefs.getInt(Constantes::PLAY_LEVEL, 0);
     const int current = prefs.getInt(Constantes::CURRENT_LEVEL, 0);

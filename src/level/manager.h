@@ -64,6 +64,9 @@ class manager : public platform::Cloneable<manager> {
     platform::GameObject* bullet_end = nullptr;
     platform::GameObject* wash_video = nullptr;
     platform::GameObject* imageVerte = nullptr;
+    // Shown instead of play when a building of the stage cannot be placed; its child "Reason"
+    // carries a Text that says which.
+    platform::GameObject* unplayablePanel = nullptr;
 
     void start() override;
     void update() override;
@@ -103,6 +106,9 @@ class manager : public platform::Cloneable<manager> {
     int stageIndex() const;
     // A ball still flying or a piece still moving: the last shot is still at work.
     bool somethingMoving() const;
+    // Why this stage cannot be played (a building it names could not be placed); empty when it can.
+    // Such a stage is never won and writes no progress.
+    const std::string& unplayableReason() const { return unplayable_; }
 
     // Share of the pieces (percent) that must reach the ground to complete the stage.
     static int completionShare(const StageModel& stage);
@@ -122,6 +128,7 @@ class manager : public platform::Cloneable<manager> {
     std::vector<PlacedBuilding> placed_;
     bool watchingLastShot_ = false;
     int starsAwarded_ = -1;
+    std::string unplayable_;
 };
 
 // The level scene's empty marker component.

@@ -47,6 +47,7 @@ nlohmann::json levelReport() {
     r["threshold"] = manager::completionlevelcheckcount;
     r["complete"] = level->isComplete();
     r["stars"] = level->starsAwarded();
+    if (!level->unplayableReason().empty()) r["unplayable"] = level->unplayableReason();
     return r;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "scenes/SceneKit.h"
+#include "scenes/UnplayableStagePanel.h"
 #include "shooting/BallFire.h"
 #include "shooting/KeepUpright.h"
 #include "shooting/SoundManager.h"
@@ -451,6 +452,8 @@ void buildHud(Scene& scene, manager& level) {
                  .method = "restartlevel"});
     doneShade.setActive(false);
     level.levelCompletionPanal = &doneShade;
+
+    buildUnplayableStagePanel(scene, level, root);
 
     // Loading overlay, on top of everything.
     GameObject& loading = kit::overlay(scene, "Loading", root, {0.08f, 0.10f, 0.16f, 1});

@@ -291,14 +291,17 @@ std::optional<std::vector<int>> parseStageList(const std::string& text, std::str
 }
 
 nlohmann::json BotResult::toJson() const {
-    return {{"stage", stage},
-            {"won", won},
-            {"shots", shots},
-            {"stars", stars},
-            {"gameSeconds", gameSeconds},
-            {"pieces", pieces},
-            {"recorded", recorded},
-            {"threshold", threshold}};
+    nlohmann::json j = {{"stage", stage},
+                        {"won", won},
+                        {"shots", shots},
+                        {"stars", stars},
+                        {"gameSeconds", gameSeconds},
+                        {"pieces", pieces},
+                        {"recorded", recorded},
+                        {"threshold", threshold}};
+    j["played"] = notPlayed.empty();
+    if (!notPlayed.empty()) j["notPlayed"] = notPlayed;
+    return j;
 }
 
 std::optional<BotPlayer> parseBotPlayer(const std::string& name) {
@@ -326,6 +329,10 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     auto* input = app.system<platform::InputSystem>();
     app.runFrames(2);
     manager* level = manager::instance;
+    if (level && !level->unplayableReason().empty()) {
+        result.notPlayed = level->unplayableReason();
+        return result;
+    }
     Memory memory;
     if (level) memory.remember(*level);
     std::vector<Vector3> fruitless;  // spots whose shot changed nothing

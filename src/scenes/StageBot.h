@@ -30,6 +30,8 @@ struct BotResult {
     int pieces = 0;
     int recorded = 0;
     int threshold = 0;
+    // Empty when the stage was played; otherwise why not (a building that cannot be loaded).
+    std::string notPlayed;
 
     nlohmann::json toJson() const;
 };
