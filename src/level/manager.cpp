@@ -394,12 +394,15 @@ void manager::SetStarForCompleteion() {
     const int i = stageIndex();
     const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(i)];
     const std::string starKey = Constantes::starsLevelKey(i);
-    const int best = prefs.getInt(starKey, 0);
+    // A hand-edited rating outside 0 to 3 is taken at the nearest end, so the new stars counted
+    // below stay a handful and their running totals never wrap.
+    const int best = std::clamp(prefs.getInt(starKey, 0), 0, 3);
     const int shots = BallFire::instance ? BallFire::instance->starcount : 0;
     setLabel(hitcount, std::to_string(shots));
 
     if (shots == stage.bulletNumber) {
-        prefs.setInt(Constantes::LAST_BULLET, prefs.getInt(Constantes::LAST_BULLET, 0) + 1);
+        prefs.setInt(Constantes::LAST_BULLET,
+                     Constantes::addCapped(prefs.getInt(Constantes::LAST_BULLET, 0), 1));
         Constantes::checkNewAchievmenentsLastBullets();
     }
     const int rating = shots <= stage.treeStars     ? 3
@@ -413,15 +416,17 @@ void manager::SetStarForCompleteion() {
 
     if (best < rating) {
         const int before = Constantes::getTotalStars();
-        for (int k = 1; k <= rating - best; ++k) Constantes::checkNewAchievmenentsStars1000(before + k);
+        for (int k = 1; k <= rating - best; ++k)
+            Constantes::checkNewAchievmenentsStars1000(Constantes::addCapped(before, k));
         prefs.setInt(starKey, rating);
         if (rating == 3) {
-            prefs.setInt(Constantes::STARS_3, prefs.getInt(Constantes::STARS_3, 0) + 1);
+            prefs.setInt(Constantes::STARS_3, Constantes::addCapped(prefs.getInt(Constantes::STARS_3, 0), 1));
             Constantes::checkNewAchievmenentsStars();
         }
     }
     for (int b = 0; b < stage.buildingCount(); ++b) {
-        prefs.setInt(Constantes::DESTRUCTION, prefs.getInt(Constantes::DESTRUCTION, 0) + 1);
+        prefs.setInt(Constantes::DESTRUCTION,
+                     Constantes::addCapped(prefs.getInt(Constantes::DESTRUCTION, 0), 1));
         Constantes::checkNewAchievmenentsDestruction();
     }
     Constantes::reportScoreUser(Constantes::getTotalStars());
@@ -432,8 +437,8 @@ void manager::levelCompleted() {
     auto& prefs = store();
     const int playLevel = prefs.getInt(Constantes::PLAY_LEVEL, 0);
     const int current = prefs.getInt(Constantes::CURRENT_LEVEL, 0);
-    if (playLevel == current) prefs.setInt(Constantes::CURRENT_LEVEL, current + 1);
-    prefs.setInt(Constantes::PLAY_LEVEL, playLevel + 1);
+    if (playLevel == current) prefs.setInt(Constantes::CURRENT_LEVEL, Constantes::addCapped(current, 1));
+    prefs.setInt(Constantes::PLAY_LEVEL, Constantes::addCapped(playLevel, 1));
     setActive(levelCompletionPanal, true);
 }
 

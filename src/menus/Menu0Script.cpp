@@ -10,7 +10,8 @@ namespace topple {
 void Menu0Script::start() {
     auto& store = platform::ProgressStore::current();
     if (store.hasKey(Constantes::CURRENT_LEVEL))
-        store.setInt(Constantes::NUMBER_LAUNCH, store.getInt(Constantes::NUMBER_LAUNCH, 0) + 1);
+        store.setInt(Constantes::NUMBER_LAUNCH,
+                     Constantes::addCapped(store.getInt(Constantes::NUMBER_LAUNCH, 0), 1));
     else
         store.setInt(Constantes::CURRENT_LEVEL, 0);
     platform::SceneManager::loadScene("HomeSene");

@@ -3,6 +3,7 @@
 #include "progress/Constantes.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
@@ -52,9 +53,14 @@ std::string Constantes::starsLevelKey(int stage) {
 
 int Constantes::getTotalStars() {
     const auto& store = platform::ProgressStore::current();
-    int sum = 0;
+    // Summed wide: star keys set by hand may hold anything a 32-bit integer can.
+    long long sum = 0;
     for (int i = 0; i < HandleStages::stageCount; ++i) sum += store.getInt(starsLevelKey(i), 0);
-    return sum;
+    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+int Constantes::addCapped(int value, int step) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(value) + step, INT_MIN, INT_MAX));
 }
 
 bool Constantes::getSoundOn() {

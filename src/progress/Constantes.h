@@ -58,6 +58,9 @@ class Constantes {
     static std::string starsLevelKey(int stage);
     // Sum of the best star ratings of every catalogue stage.
     static int getTotalStars();
+    // `value` + `step`, held within the 32-bit range: counters set by hand near the limit stop
+    // there instead of wrapping negative.
+    static int addCapped(int value, int step);
     // Sound is on unless "SOUND_ON" holds something other than exactly "true".
     static bool getSoundOn();
     // Logs "arrivee_level_N" when levelInt is a milestone; a failed log becomes an error line.

@@ -186,3 +186,37 @@ TEST(CompletionTest, APieceThatTouchesTheGroundTwiceIsRecordedOnce) {
     EXPECT_EQ(completionCollision::obj.size(), 1u);
     EXPECT_FLOAT_EQ(run.level().filledImage->fillAmount(), fill);
 }
+
+// Counters and star keys set by hand to the ends of the 32-bit range (which `prefs set --int`
+// allows) stop there when a completion adds to them or sums them: nothing wraps negative.
+TEST(CompletionTest, CountersAtTheLimitOfThirtyTwoBitsStopThereInsteadOfWrapping) {
+    constexpr int top = 2147483647, bottom = -2147483647 - 1;
+    struct Case {
+        std::vector<std::pair<std::string_view, int>> stored;
+        int shots;
+        std::string_view key;
+        int expected;
+    };
+    const Case cases[] = {
+        {{{Constantes::DESTRUCTION, top}}, 1, Constantes::DESTRUCTION, top},
+        {{{Constantes::STARS_3, top}}, 1, Constantes::STARS_3, top},
+        {{{Constantes::LAST_BULLET, top}}, 4, Constantes::LAST_BULLET, top},
+        {{{Constantes::CURRENT_LEVEL, top}}, 1, Constantes::CURRENT_LEVEL, top},
+        {{{"STARS_LEVEL5", top}, {"STARS_LEVEL6", top}}, 1, "STARS_LEVEL0", 3},
+        {{{"STARS_LEVEL0", bottom}}, 1, "STARS_LEVEL0", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored.front().first) + " = " + std::to_string(c.stored.front().second));
+        LevelRun run(0);
+        for (const auto& [key, value] : c.stored) run.store().setInt(key, value);
+        completeWith(run, c.shots);
+        run.runGameSeconds(2.2);
+        ASSERT_TRUE(run.level().isComplete());
+        EXPECT_EQ(run.store().getInt(c.key), c.expected);
+        const int total = Constantes::getTotalStars();
+        EXPECT_TRUE(total == top || total == bottom || (total >= 0 && total <= 1200)) << total;
+        if (c.stored.front().second == top) {
+            for (const auto& r : platform::GamesService::current().reports()) EXPECT_GE(r.value, 0) << r.id;
+        }
+    }
+}
