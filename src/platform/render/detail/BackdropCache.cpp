@@ -1,0 +1,127 @@
+// The cached backdrop picture: redrawn when its inputs change, laid under each frame.
+#include "platform/render/detail/BackdropCache.h"
+
+#include "platform/render/detail/MeshBatches.h"
+#include "platform/render/detail/Shaders.h"
+
+namespace platform::detail {
+
+bool BackdropCache::init() {
+    skyProgram_ = buildProgram("sky", shaders::screenVertex, shaders::skyFragment);
+    layProgram_ = buildProgram("backdrop", shaders::screenVertex, shaders::backdropFragment);
+    if (!skyProgram_ || !layProgram_) return false;
+    glUseProgram(layProgram_);
+    glUniform1i(glGetUniformLocation(layProgram_, "uColour"), 0);
+    glUniform1i(glGetUniformLocation(layProgram_, "uDepth"), 1);
+    glUseProgram(0);
+    glGenVertexArrays(1, &emptyVao_);
+    return true;
+}
+
+void BackdropCache::release() {
+    releaseTarget();
+    glDeleteVertexArrays(1, &emptyVao_);
+    for (GLuint p : {skyProgram_, layProgram_})
+        if (p) glDeleteProgram(p);
+    skyProgram_ = layProgram_ = emptyVao_ = 0;
+}
+
+bool BackdropCache::make(int width, int height) {
+    releaseTarget();
+    width_ = width, height_ = height;
+    return FrameTargets::makeTextureTarget(picture_, width, height);
+}
+
+void BackdropCache::releaseTarget() {
+    FrameTargets::releaseTarget(picture_, true);
+    drawnKey_.clear();
+}
+
+Vector3 BackdropCache::skyTop(const RenderSettings& s, const CameraView& camera) {
+    return camera.hasCamera ? camera.background : s.skyTop;
+}
+
+Vector3 BackdropCache::skyHorizon(const RenderSettings& s, const CameraView& camera) {
+    return camera.hasCamera ? glm::mix(camera.background, Vector3(1.0f), s.horizonPaling) : s.skyHorizon;
+}
+
+void BackdropCache::gatherInputs(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj,
+                                 MeshBatches& batches) {
+    std::vector<float>& key = frameKey_;
+    key.assign(&viewProj[0][0], &viewProj[0][0] + 16);
+    const Vector3 top = skyTop(s, camera), horizon = skyHorizon(s, camera);
+    key.insert(key.end(), {camera.position.x, camera.position.y, camera.position.z, top.r, top.g, top.b,
+                           horizon.r, horizon.g, horizon.b, s.fogStart, s.fogDistance, s.fogStrength,
+                           static_cast<float>(width_), static_cast<float>(height_)});
+    batches.forEachBatch([&](GpuMesh& mesh, Batch& b) {
+        key.push_back(static_cast<float>(mesh.lit.vao));
+        key.push_back(static_cast<float>(b.backdrop.size()));
+        for (const Instance& in : b.backdrop) {
+            const float* f = in.model;
+            key.insert(key.end(), f, f + sizeof(Instance) / sizeof(float));
+        }
+    });
+}
+
+// Drawn after the meshes at the far plane, so only pixels that show sky are shaded.
+void BackdropCache::drawSky(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);  // one screen-covering triangle, whichever way the view winds it
+    glUseProgram(skyProgram_);
+    const Matrix4 inverse = glm::inverse(viewProj);
+    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInverseViewProj"), 1, GL_FALSE, &inverse[0][0]);
+    const Vector3 top = skyTop(s, camera), horizon = skyHorizon(s, camera);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uTop"), 1, &top[0]);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, &horizon[0]);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+// Painted scenery and sky cost one screen-covering triangle a frame instead of being shaded
+// again. A triangle, not a blit: a software rasteriser copies a blit on the calling thread, but
+// shades a triangle on its own threads while this one goes on.
+void BackdropCache::draw(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj,
+                         GLuint target, MeshBatches& batches, GLuint litProgram, GLuint shadowTexture,
+                         int& drawCalls, int& instances, int& redraws) {
+    if (frameKey_ != drawnKey_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+        glViewport(0, 0, width_, height_);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        batches.drawLit(true, drawCalls, instances);
+        drawSky(s, camera, viewProj);
+        ++drawCalls;
+        glUseProgram(litProgram);
+        std::swap(drawnKey_, frameKey_);
+        ++redraws;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width_, height_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(layProgram_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, picture_.depth);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, picture_.colour);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);  // it is drawn into again when the backdrop changes
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    // The lit program reads the shadow map from unit 0.
+    glUseProgram(litProgram);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,50 @@
+// The painted scenery (fully self-lit, casting no shadow) and the sky, drawn once into a picture
+// of their own and laid under every frame, redrawn only when the view or that scenery changes.
+// Private to the renderer.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/detail/CameraView.h"
+#include "platform/render/detail/FrameTargets.h"
+#include "platform/render/detail/Gl.h"
+
+namespace platform::detail {
+
+class MeshBatches;
+
+class BackdropCache {
+  public:
+    bool init();
+    void release();
+    bool make(int width, int height);
+    void releaseTarget();
+
+    // On the engine's thread: what the picture is drawn from this frame (its instances and
+    // whatever of the view and the settings changes how they look).
+    void gatherInputs(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj,
+                      MeshBatches& batches);
+    // Redraws the picture when anything it shows has changed since it was drawn, then lays it,
+    // depth included, into `target`; the lit program is in use before and after.
+    void draw(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj, GLuint target,
+              MeshBatches& batches, GLuint litProgram, GLuint shadowTexture, int& drawCalls, int& instances,
+              int& redraws);
+
+    // The camera's background at the top, paling towards the horizon.
+    static Vector3 skyTop(const RenderSettings& s, const CameraView& camera);
+    static Vector3 skyHorizon(const RenderSettings& s, const CameraView& camera);
+
+  private:
+    void drawSky(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj);
+
+    int width_ = 1, height_ = 1;
+    GLuint skyProgram_ = 0, layProgram_ = 0, emptyVao_ = 0;
+    // Textures, single-sampled: the scene's target reads them per pixel whatever its samples.
+    Target picture_;
+    std::vector<float> drawnKey_;  // everything the cached picture was drawn from
+    std::vector<float> frameKey_;  // the same, gathered this frame (kept to reuse its storage)
+};
+
+}  // namespace platform::detail

@@ -1,0 +1,108 @@
+// Making, releasing and reading back the renderer's pictures.
+#include "platform/render/detail/FrameTargets.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace platform::detail {
+namespace {
+
+bool makeMultisampled(Target& t, int width, int height, int samples) {
+    glGenFramebuffers(1, &t.fbo);
+    glGenRenderbuffers(1, &t.colour);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+}  // namespace
+
+bool FrameTargets::makeTextureTarget(Target& t, int width, int height) {
+    glGenFramebuffers(1, &t.fbo);
+    glGenTextures(1, &t.colour);
+    glGenTextures(1, &t.depth);
+    const auto storage = [&](GLuint texture, GLint internal, GLenum format, GLenum type) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, type, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    };
+    storage(t.colour, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    storage(t.depth, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+void FrameTargets::releaseTarget(Target& t, bool textures) {
+    GLuint images[] = {t.colour, t.depth};
+    if (textures)
+        glDeleteTextures(2, images);
+    else
+        glDeleteRenderbuffers(2, images);
+    glDeleteFramebuffers(1, &t.fbo);
+    t = {};
+}
+
+void FrameTargets::release() {
+    releaseTarget(scene_, false);
+    for (Target& f : frames_) releaseTarget(f, true);
+    lastDrawn_ = -1;
+}
+
+bool FrameTargets::make(int width, int height, int& samples) {
+    release();
+    width_ = width, height_ = height;
+    if (samples > 1 && !makeMultisampled(scene_, width, height, samples)) {
+        Log::info("renderer: no multisampling, drawing without it");
+        samples = 0;
+    }
+    bool made = true;
+    for (Target& f : frames_) made = made && makeTextureTarget(f, width, height);
+    if (!made)
+        Log::error("renderer: cannot make " + std::to_string(width) + "x" + std::to_string(height) +
+                   " pictures to draw into");
+    return made;
+}
+
+Picture FrameTargets::read() const {
+    Picture image;
+    image.width = width_;
+    image.height = height_;
+    image.rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frames_[static_cast<size_t>(lastDrawn_)].fbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's first row is the bottom one; pictures start at the top.
+    const size_t row = static_cast<size_t>(width_) * 4;
+    std::vector<std::uint8_t> swap(row);
+    for (int y = 0; y < height_ / 2; ++y) {
+        auto* a = image.rgba.data() + static_cast<size_t>(y) * row;
+        auto* b = image.rgba.data() + static_cast<size_t>(height_ - 1 - y) * row;
+        std::copy_n(a, row, swap.data());
+        std::copy_n(b, row, a);
+        std::copy_n(swap.data(), row, b);
+    }
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,44 @@
+// The pictures frames are drawn into: two by turns (the presenter shows one while the next is
+// drawn into the other), and a multisampled one the scene is drawn into first when asked for.
+// Private to the renderer; runs on the GL thread.
+#pragma once
+
+#include <array>
+
+#include "platform/render/Picture.h"
+#include "platform/render/detail/Gl.h"
+
+namespace platform::detail {
+
+// A framebuffer with colour and depth.
+struct Target {
+    GLuint fbo = 0, colour = 0, depth = 0;
+};
+
+class FrameTargets {
+  public:
+    // (Re)makes every picture at this size; false, with one error line, when they cannot be made.
+    // Without multisampling support `samples` falls back to 0, with one line.
+    bool make(int width, int height, int& samples);
+    void release();
+
+    // A single-sampled target whose colour and depth can be read back as textures.
+    static bool makeTextureTarget(Target& t, int width, int height);
+    static void releaseTarget(Target& t, bool textures);
+
+    // The picture the next frame is drawn into, and marking it drawn.
+    const Target& next() const { return frames_[static_cast<size_t>((lastDrawn_ + 1) % 2)]; }
+    void drawn() { lastDrawn_ = (lastDrawn_ + 1) % 2; }
+    bool any() const { return lastDrawn_ >= 0; }
+    const Target& scene() const { return scene_; }
+    // The last drawn frame, top row first.
+    Picture read() const;
+
+  private:
+    int width_ = 1, height_ = 1;
+    Target scene_;  // multisampled, when samples > 1
+    std::array<Target, 2> frames_;
+    int lastDrawn_ = -1;  // the picture of the last drawn frame, -1 before the first
+};
+
+}  // namespace platform::detail

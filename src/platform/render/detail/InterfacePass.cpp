@@ -1,0 +1,41 @@
+// Laying out the interface with ImGui and drawing the copy of a frame's draw lists.
+#include "platform/render/detail/InterfacePass.h"
+
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+namespace platform::detail {
+
+void InterfacePass::clear() {
+    for (ImDrawList* l : lists_) IM_DELETE(l);
+    lists_.clear();
+    data_.Clear();
+}
+
+void InterfacePass::build(int width, int height, const OverlayData* overlay) {
+    ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    // The picture's size rules, whatever the window manager reports.
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    ImGui::NewFrame();
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    drawInterface(*list, static_cast<float>(width), static_cast<float>(height), takeGuiCommands());
+    if (overlay) drawOverlay(*overlay);
+    ImGui::Render();
+    // A copy, so that ImGui can lay out the next frame while this one is drawn.
+    const ImDrawData& from = *ImGui::GetDrawData();
+    clear();
+    for (int i = 0; i < from.CmdListsCount; ++i) lists_.push_back(from.CmdLists[i]->CloneOutput());
+    data_ = from;
+    data_.CmdLists = lists_.data();
+}
+
+void InterfacePass::draw(GLuint target, int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplOpenGL3_RenderDrawData(&data_);
+}
+
+}  // namespace platform::detail

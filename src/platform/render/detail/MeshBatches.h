@@ -1,0 +1,111 @@
+// The meshes of a frame by kind: the GPU copies of the unit primitives and of each convex hull,
+// and this frame's instances of each in one instance buffer, laid out in the order the passes
+// draw them. Private to the renderer; everything but gathering runs on the GL thread.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/detail/Gl.h"
+
+namespace platform {
+class MeshRenderer;
+class ParticleSystem;
+}  // namespace platform
+
+namespace platform::detail {
+
+struct Instance {
+    float model[16];
+    float normal[9];
+    float colour[4];
+    float params[4];
+};
+static_assert(sizeof(Instance) == 33 * sizeof(float));
+
+// One way of drawing a mesh: its distinct vertices and the triangles as indices into them.
+struct GpuVertices {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ebo = 0;
+    int indexCount = 0;
+};
+
+// A mesh twice over: with its normals for the lit pass, and as bare corners for the shadow pass,
+// where a box has 8 vertices to shade instead of 24. Vertices are shaded once per instance,
+// however many triangles share them.
+struct GpuMesh {
+    GpuVertices lit;
+    GpuVertices shadow;
+    bool uploaded() const { return lit.vao != 0; }
+};
+
+// Instances of one mesh this frame, laid out in that order in the instance buffer: shadow casters
+// first so the shadow pass draws a prefix, then the other lit ones, then the backdrop (painted
+// scenery, fully self-lit and casting nothing), which is drawn only when the cached backdrop
+// picture is out of date.
+struct Batch {
+    std::vector<Instance> casters;
+    std::vector<Instance> others;
+    std::vector<Instance> backdrop;
+    size_t offset = 0;  // into the shared instance buffer, in instances
+    void clear() { casters.clear(), others.clear(), backdrop.clear(); }
+    size_t lit() const { return casters.size() + others.size(); }
+};
+
+class MeshBatches {
+  public:
+    // On the GL thread, with its context current.
+    void init();
+    void release();
+
+    // --- on the engine's thread ---
+    void clear(long frame);
+    // `shadowDistance`: something larger than the shadows reach only receives.
+    void gatherMesh(const MeshRenderer& r, float shadowDistance);
+    void gatherParticles(const ParticleSystem& p);
+    // Lays out every batch's instances in the order the passes draw them, nearest first.
+    void fillInstances(const Vector3& eye, const Vector3& forward);
+
+    template <class F>
+    void forEachBatch(F&& f) {
+        for (size_t i = 0; i < primitives_.size(); ++i) f(primitives_[i], primitiveBatches_[i]);
+        f(primitives_[0], particleBatch_);
+        for (auto& [key, entry] : hulls_) f(entry.mesh, entry.batch);
+    }
+
+    // --- on the GL thread ---
+    // Uploads new hull meshes and this frame's instances; drops hull meshes long unused.
+    void upload();
+    // Binds the instance attributes of a vertex array bound before to the instances from offset on.
+    void bindInstances(size_t offset);
+    // Draws every batch's lit instances, or its backdrop ones; returns the draw calls and instances.
+    void drawLit(bool backdrop, int& drawCalls, int& instances);
+    // The shadow casters of every batch, with the shadow program in use.
+    void drawCasters(int& drawCalls);
+    int hullMeshes() const { return static_cast<int>(hulls_.size()); }
+
+  private:
+    struct HullEntry {
+        std::shared_ptr<const std::vector<Vector3>> points;  // keeps the key alive while cached
+        GpuMesh mesh;
+        Batch batch;
+        long lastUsed = 0;
+    };
+    Batch& hullBatch(const MeshRenderer& r);
+    void pruneHulls();
+
+    GLuint instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    long frame_ = 0;
+    std::array<GpuMesh, 4> primitives_;  // box, sphere, cylinder, cone
+    std::array<Batch, 4> primitiveBatches_;
+    Batch particleBatch_;
+    std::unordered_map<const std::vector<Vector3>*, HullEntry> hulls_;
+    std::vector<Instance> uploadBuffer_;
+};
+
+}  // namespace platform::detail
