@@ -14,18 +14,18 @@
 
 namespace topple {
 
-checkTrigger* checkTrigger::instance = nullptr;
+platform::Instance<checkTrigger> checkTrigger::instance;
 
 checkTrigger::checkTrigger() {
     registerMethod("destroyp", &checkTrigger::destroyp);
 }
 
 checkTrigger::~checkTrigger() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(*this);
 }
 
 void checkTrigger::start() {
-    instance = this;
+    instance.publish(*this);
 }
 
 void checkTrigger::onTriggerEnter(platform::Collider& other) {

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Instance.h"
 #include "platform/core/Math.h"
 
 namespace topple {
 
 class checkTrigger : public platform::Cloneable<checkTrigger> {
   public:
-    static checkTrigger* instance;
+    static platform::Instance<checkTrigger> instance;
     platform::Vector3 pos{0.0f};  // the ball's position when it touched a piece
 
     checkTrigger();

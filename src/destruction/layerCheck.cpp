@@ -8,18 +8,18 @@
 
 namespace topple {
 
-layerCheck* layerCheck::instance = nullptr;
+platform::Instance<layerCheck> layerCheck::instance;
 
 layerCheck::layerCheck() {
     registerMethod("falsedestroy", &layerCheck::falsedestroy);
 }
 
 layerCheck::~layerCheck() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(*this);
 }
 
 void layerCheck::onEnable() {
-    instance = this;
+    instance.publish(*this);
 }
 
 void layerCheck::start() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Instance.h"
 
 namespace platform {
 class Collider;
@@ -14,7 +15,7 @@ namespace topple {
 class layerCheck : public platform::Cloneable<layerCheck> {
   public:
     static constexpr int collectedLayer = 31;
-    static layerCheck* instance;
+    static platform::Instance<layerCheck> instance;
 
     std::vector<platform::Collider*> triggeredObjects;
 

@@ -29,7 +29,7 @@ using platform::Log;
 using platform::SceneManager;
 using platform::Vector3;
 
-manager* manager::instance = nullptr;
+platform::Instance<manager> manager::instance;
 int manager::completionlevelcheckcount = 0;
 int manager::buildingparts = 0;
 
@@ -87,7 +87,7 @@ manager::manager() {
 }
 
 manager::~manager() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(*this);
 }
 
 int manager::stageIndex() const {
@@ -106,7 +106,7 @@ void manager::start() {
     }
     completionCollision::obj.clear();
     platform::Time::setTimeScale(1.15f);
-    instance = this;
+    instance.publish(*this);
     completionlevelcheckcount = buildingparts * 60 / 100;
     loadLevel();
     setLabel(total_stars, std::to_string(Constantes::getTotalStars()));

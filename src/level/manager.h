@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Instance.h"
 
 namespace platform {
 class Camera;
@@ -27,7 +28,7 @@ class manager : public platform::Cloneable<manager> {
     // The published instance never outlives its component: a later scene sees null, not a dangling pointer.
     ~manager() override;
 
-    static manager* instance;
+    static platform::Instance<manager> instance;
     static int completionlevelcheckcount;  // completion threshold
     static int buildingparts;              // piece count published by countchilds
 

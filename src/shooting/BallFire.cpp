@@ -18,18 +18,18 @@ namespace topple {
 
 using platform::Vector3;
 
-BallFire* BallFire::instance = nullptr;
+platform::Instance<BallFire> BallFire::instance;
 
 BallFire::BallFire() {
     registerMethod("fireenable", &BallFire::fireenable);
 }
 
 BallFire::~BallFire() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(*this);
 }
 
 void BallFire::start() {
-    instance = this;
+    instance.publish(*this);
     cam = platform::Camera::main();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Instance.h"
 #include "platform/physics/Physics.h"
 
 namespace platform {
@@ -23,7 +24,7 @@ class BallFire : public platform::Cloneable<BallFire> {
     // The published instance never outlives its component: a later scene sees null, not a dangling pointer.
     ~BallFire() override;
 
-    static BallFire* instance;
+    static platform::Instance<BallFire> instance;
 
     int starcount = 0;                              // shots fired in this level play
     platform::GameObject* bullerPrefabs = nullptr;  // the ball template

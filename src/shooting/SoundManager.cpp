@@ -8,14 +8,14 @@
 
 namespace topple {
 
-SoundManager* SoundManager::instance = nullptr;
+platform::Instance<SoundManager> SoundManager::instance;
 
 SoundManager::~SoundManager() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(*this);
 }
 
 void SoundManager::start() {
-    instance = this;
+    instance.publish(*this);
     AS = gameObject().getComponent<platform::AudioSource>();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/Instance.h"
 
 namespace platform {
 class AudioSource;
@@ -15,7 +16,7 @@ namespace topple {
 
 class SoundManager : public platform::Cloneable<SoundManager> {
   public:
-    static SoundManager* instance;
+    static platform::Instance<SoundManager> instance;
 
     std::vector<platform::AudioClip> hitAudio = std::vector<platform::AudioClip>(4);
     std::vector<platform::AudioClip> ballhitAudio = std::vector<platform::AudioClip>(3);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/OwnedValues.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Services.h"
@@ -84,6 +85,8 @@ class Application {
     const std::vector<std::string>& loadedScenes() const { return loadedScenes_; }
     // The platform services installed for this run (see Installed).
     Services& services() { return services_; }
+    // State of this run that the engine or the game would otherwise keep in statics (see Instance).
+    OwnedValues& values() { return values_; }
 
     // The run report: scenes, log and what each system and section adds.
     nlohmann::json report() const;
@@ -94,7 +97,9 @@ class Application {
     void forEachSystem(const std::function<void(EngineSystem&)>& f);
 
     ApplicationConfig config_;
-    Services services_;  // before the scenes: their components may still look a service up as they go
+    // Before the scenes: their components may still look a service or a value up as they go.
+    Services services_;
+    OwnedValues values_;
     TimeState time_;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
