@@ -133,4 +133,28 @@ void Constantes::reportScoreUser(int score) {
     platform::GamesService::current().reportScore(static_cast<std::int64_t>(score), leaderboard, [](bool) {});
 }
 
+void Constantes::describeGamesService(platform::GamesService& service) {
+    using Info = platform::GamesService::AchievementInfo;
+    service.describeAchievements({
+        Info{"Sure shot", "Win 5 stages with your last shot", {id_last_bullet_5_androi, id_last_bullet_5}},
+        Info{"Nerves of steel",
+             "Win 20 stages with your last shot",
+             {id_last_bullet_20_android, id_last_bullet_20}},
+        Info{"Wrecker", "Knock down 100 buildings", {id_destruction_100_android, id_destruction_100}},
+        Info{"Demolition crew",
+             "Knock down 1000 buildings",
+             {id_destruction_1000_android, id_destruction_1000}},
+        Info{"City planner", "Knock down 2000 buildings", {id_destruction_2000_android, id_destruction_2000}},
+        Info{"Rising star", "Earn three stars on 5 stages", {id_stars_stage_5_android, id_stars_stage_5}},
+        Info{"Star collector",
+             "Earn three stars on 50 stages",
+             {id_stars_stage_50_android, id_stars_stage_50}},
+        Info{"Perfectionist",
+             "Earn three stars on 300 stages",
+             {id_stars_stage_300_android, id_stars_stage_300}},
+        Info{"Stargazer", "Collect 1000 stars in all", {id_stars_1000_android, id_stars_1000}},
+    });
+    service.describeLeaderboard(leaderboard, "Total stars");
+}
+
 }  // namespace topple

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class GamesService;
+}
+
 namespace topple {
 
 class Constantes {
@@ -78,6 +82,8 @@ class Constantes {
     static void checkNewAchievmenentsStars1000(int totalNewStars);
     // Sends the total of stars to the leaderboard, only while signed in; nothing is kept for later.
     static void reportScoreUser(int score);
+    // Tells the games service how to show the nine achievements and the leaderboard.
+    static void describeGamesService(platform::GamesService& service);
 
     Constantes() = delete;
 

@@ -1,6 +1,7 @@
 // Assembles a run: services first (scenes read the store as they start), then systems, then scenes.
 #include "scenes/GameRuntime.h"
 
+#include "menus/UiManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Log.h"
@@ -12,6 +13,7 @@
 #include "platform/physics2d/PhysicsWorld2D.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/GamesService.h"
+#include "platform/services/ServicesSystem.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
 #include "platform/ui/UISystem.h"
@@ -19,6 +21,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/LevelReport.h"
 #include "scenes/ReplayRecorder.h"
+#include "scenes/ServicesReport.h"
 
 namespace topple {
 
@@ -30,10 +33,14 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     config.height = options.height;
     config.seed = options.seed;
     app_ = std::make_unique<platform::Application>(config);
+    // What a run starts with: signed out, no rating prompt yet.
+    Constantes::isConnectedToGamesService = false;
+    UiManager::alreadyCalled = false;
 
-    // Systems in frame order: input (a bad input file is reported and the run goes on without
-    // it), physics with the fracture layer listening to its contacts, the 2D world beside it, the interface,
-    // sound.
+    // Systems in frame order: the services' answers (before anything reads the frame), input (a bad input
+    // file is reported and the run goes on without it), physics with the fracture layer listening to its
+    // contacts, the 2D world beside it, the interface, sound.
+    app_->addSystem(std::make_unique<platform::ServicesSystem>());
     auto& input = app_->addSystem(std::make_unique<platform::InputSystem>());
     if (!options.inputFile.empty()) input.loadScript(options.inputFile);
     app_->addSystem(std::make_unique<platform::PhysicsWorld>());
@@ -51,6 +58,8 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     if (options.recordReplays && !options.inMemoryServices)
         app_->addSystem(std::make_unique<ReplayRecorder>(platform::DataDirectory::get() / "replays",
                                                          options.seed, options.development));
+    games_->settings() = platform::GamesService::Settings::fromEnvironment();
+    Constantes::describeGamesService(*games_);
 
     app_->addReportSection("analytics", [this] { return nlohmann::json(analytics_->events()); });
     app_->addReportSection("games", [this] {
@@ -65,6 +74,7 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     });
     app_->addReportSection("prefs", [this] { return prefsJson(*progress_); });
     app_->addReportSection("level", levelReport);
+    app_->addReportSection("services", [this] { return servicesReport(*games_); });
     registerGameScenes();
 }
 
@@ -84,6 +94,8 @@ nlohmann::json prefsJson(const platform::ProgressStore& store) {
 
 void GameRuntime::installServices(const RunOptions& options) {
     using namespace platform;
+    // A worker of this run's own: nothing a run asked for answers in the next one.
+    worker_ = {*app_, std::make_unique<ServiceWorker>()};
     if (options.inMemoryServices) {
         progress_ = {*app_, ProgressStore::openInMemory()};
         analytics_ = {*app_, std::make_unique<AnalyticsLog>(std::filesystem::path())};
@@ -109,6 +121,8 @@ void GameRuntime::installServices(const RunOptions& options) {
 GameRuntime::~GameRuntime() {
     // The play in progress is kept too, while its scene and the store still stand.
     if (auto* recorder = app_->system<ReplayRecorder>()) recorder->finish();
+    // The worker stops before the services, so no answer in flight meets one that has gone.
+    worker_.reset();
     games_.reset();
     analytics_.reset();
     progress_.reset();

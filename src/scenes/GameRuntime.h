@@ -14,6 +14,7 @@
 #include "platform/core/Installed.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/GamesService.h"
+#include "platform/services/ServiceWorker.h"
 #include "platform/storage/ProgressStore.h"
 
 namespace topple {
@@ -57,6 +58,7 @@ class GameRuntime {
     std::unique_ptr<platform::Application> app_;
     // The services this run installs, each removed and closed before the application ends (in
     // the reverse order of these lines). A new service joins as one more line here.
+    platform::Installed<platform::ServiceWorker> worker_;
     platform::Installed<platform::ProgressStore> progress_;
     platform::Installed<platform::AnalyticsLog> analytics_;
     platform::Installed<platform::GamesService> games_;

@@ -1,13 +1,15 @@
-// Boot: one script and nothing to see. Home: the title, play, the stage list and the policy.
+// Boot: one script and nothing to see. Home: the title, the star total, play, the stage list,
+// the games service's two controls (hidden until signed in), rating and the policy.
 // Policy: what the game keeps and where, and the way back home.
 #include "scenes/MenuScenes.h"
 
-#include "menus/HomeScreen.h"
 #include "menus/Menu0Script.h"
 #include "menus/PolicyScript.h"
+#include "menus/UiManager.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "progress/Constantes.h"
 #include "scenes/SceneKit.h"
 
 namespace topple {
@@ -23,8 +25,10 @@ void buildHomeScene(Scene& scene) {
     cameraObject.setTag("MainCamera");
     auto& camera = cameraObject.addComponent<Camera>();
     camera.backgroundColor = {0.36f, 0.62f, 0.90f, 1};
-    auto& home = cameraObject.addComponent<HomeScreen>();
+    auto& home = cameraObject.addComponent<UiManager>();
 
+    // Top to bottom: title, stars, the two service controls, Play, Stages, a free row (for one
+    // more control), then the policy at the foot; Rate sits in the top corner.
     Transform& root = kit::canvas(scene, "Canvas").transform();
     kit::label(
         scene, root,
@@ -36,6 +40,36 @@ void buildHomeScene(Scene& scene) {
                 .size = {560, 50},
                 .fontSize = 28,
                 .colour = {1, 1, 1, 0.85f}});
+    const int stars = Constantes::getTotalStars();
+    kit::label(scene, root,
+               {.name = "StarTotal",
+                .text = std::to_string(stars) + (stars == 1 ? " star" : " stars") + " of 1200",
+                .anchor = {0.5f, 0.59f},
+                .size = {560, 44},
+                .fontSize = 30,
+                .colour = {1.0f, 0.86f, 0.35f, 1}});
+    Button& leaderboard = kit::button(scene, root,
+                                      {.name = "LeaderboardButton",
+                                       .caption = "Leaderboard",
+                                       .anchor = {0.5f, 0.52f},
+                                       .position = {-138, 0},
+                                       .size = {260, 64},
+                                       .colour = {0.55f, 0.36f, 0.80f, 1},
+                                       .target = &home,
+                                       .method = "showRanking"});
+    Button& achievements = kit::button(scene, root,
+                                       {.name = "AchievementsButton",
+                                        .caption = "Achievements",
+                                        .anchor = {0.5f, 0.52f},
+                                        .position = {138, 0},
+                                        .size = {260, 64},
+                                        .colour = {0.90f, 0.56f, 0.16f, 1},
+                                        .target = &home,
+                                        .method = "showAchievements"});
+    home.bestScoreButton = &leaderboard.gameObject();
+    home.achievmentButton = &achievements.gameObject();
+    home.bestScoreButton->setActive(false);
+    home.achievmentButton->setActive(false);
     kit::button(scene, root,
                 {.name = "PlayButton",
                  .caption = "Play",
@@ -43,7 +77,7 @@ void buildHomeScene(Scene& scene) {
                  .size = {320, 100},
                  .colour = {0.20f, 0.68f, 0.36f, 1},
                  .target = &home,
-                 .method = "play"});
+                 .method = "goToStageSelection"});
     kit::button(scene, root,
                 {.name = "StagesButton",
                  .caption = "Stages",
@@ -52,7 +86,16 @@ void buildHomeScene(Scene& scene) {
                  .size = {320, 76},
                  .colour = {0.22f, 0.48f, 0.86f, 1},
                  .target = &home,
-                 .method = "stages"});
+                 .method = "openStageList"});
+    kit::button(scene, root,
+                {.name = "RateButton",
+                 .caption = "Rate",
+                 .anchor = {1, 1},
+                 .position = {-74, -40},
+                 .size = {124, 52},
+                 .colour = {0.32f, 0.36f, 0.44f, 1},
+                 .target = &home,
+                 .method = "requestFunction"});
     kit::button(scene, root,
                 {.name = "PolicyButton",
                  .caption = "Privacy policy",
@@ -60,7 +103,13 @@ void buildHomeScene(Scene& scene) {
                  .size = {260, 56},
                  .colour = {0.32f, 0.36f, 0.44f, 1},
                  .target = &home,
-                 .method = "policy"});
+                 .method = "goToPolicy"});
+
+    GameObject& loading = kit::overlay(scene, "Loading", root, {0.02f, 0.03f, 0.06f, 0.6f});
+    kit::label(scene, loading.transform(), {.text = "Loading...", .size = {400, 80}, .fontSize = 44});
+    loading.setActive(false);
+    home.loading = &loading;
+    home.AllLevels = &root;
 }
 
 namespace {
@@ -69,8 +118,8 @@ constexpr const char* policyText =
     "Topple keeps everything on this device.\n\n"
     "Your progress, settings, achievements and leaderboard score are stored only in files in the "
     "game's data folder, normally:\n~/.local/share/topple\n\n"
-    "The analytics log and the games service are local files in that folder too. Nothing is sent "
-    "over a network.\n\n"
+    "The analytics log, the games service and your rating of the game are local files in that "
+    "folder too. Nothing is sent over a network.\n\n"
     "The ad helper in this version shows no ads and collects nothing.\n\n"
     "Deleting the data folder removes everything the game has stored.";
 }  // namespace

@@ -16,8 +16,9 @@
 #include "platform/services/GamesService.h"
 #include "platform/storage/ProgressStore.h"
 #include "support/ScratchDir.h"
+#include "support/ServiceFrames.h"
 
-    using platform::AnalyticsLog;
+using platform::AnalyticsLog;
 using platform::GamesService;
 using platform::Log;
 using platform::LogLevel;
@@ -33,8 +34,9 @@ class ConstantesTest : public ::testing::Test {
         Log::clear();
         progress = {app, ProgressStore::open(dir / "progress.sqlite3")};
         analytics = {app, std::make_unique<AnalyticsLog>(dir / "analytics.jsonl")};
+        worker = {app, std::make_unique<platform::ServiceWorker>()};
         auto service = GamesService::open(dir / "games.sqlite3");
-        service->authenticate(nullptr);
+        topple::test::signInNow(*service);
         games = {app, std::move(service)};
         Constantes::isConnectedToGamesService = false;
         Constantes::FROM_HOME = true;
@@ -46,6 +48,7 @@ class ConstantesTest : public ::testing::Test {
     platform::Application app;
     platform::Installed<ProgressStore> progress;
     platform::Installed<AnalyticsLog> analytics;
+    platform::Installed<platform::ServiceWorker> worker;
     platform::Installed<GamesService> games;
 };
 

@@ -23,6 +23,31 @@
 
 namespace topple::test {
 
+// Drops n loose pieces (tagged like building pieces) onto open ground of the running level,
+// one after another, and runs until the ground has recorded each; `dropped` counts the spots used.
+inline void dropPieces(platform::Application& app, int n, int& dropped) {
+    for (int k = 0; k < n; ++k) {
+        const size_t before = completionCollision::obj.size();
+        platform::GameObject& piece = platform::SceneManager::createObject("loose piece");
+        piece.setTag("Bullet");
+        // Each on a free spot of its own, so it lands on the ground and not on another piece.
+        const int spot = dropped++;
+        piece.transform().setPosition({-90.0f - 3.0f * static_cast<float>(spot % 40), 1.5f,
+                                       -150.0f - 3.0f * static_cast<float>(spot / 40)});
+        piece.addComponent<platform::BoxCollider>(platform::Vector3(1.0f));
+        piece.addComponent<platform::Rigidbody>().setMass(50.0f);
+        for (int frame = 0; frame < 240 && completionCollision::obj.size() == before; ++frame) app.runFrame();
+        EXPECT_EQ(completionCollision::obj.size(), before + 1) << "piece " << k << " was not recorded";
+    }
+}
+
+// Completes the running level's stage with `shots` counted as used, through pieces on the ground.
+inline void completeWith(platform::Application& app, int shots, int& dropped) {
+    BallFire::instance->starcount = shots;
+    manager::instance->checklevelcomplition();  // brings the threshold up to date, as the first strike would
+    dropPieces(app, manager::completionlevelcheckcount, dropped);
+}
+
 class LevelRun {
   public:
     // Plays `stage` (absent: whatever the fresh store says) from a new save.
@@ -62,22 +87,9 @@ class LevelRun {
 
     // Drops n loose pieces (tagged like building pieces) onto open ground, one after another,
     // and runs until the ground has recorded each of them.
-    void dropPieces(int n) {
-        for (int k = 0; k < n; ++k) {
-            const size_t before = completionCollision::obj.size();
-            platform::GameObject& piece = platform::SceneManager::createObject("loose piece");
-            piece.setTag("Bullet");
-            // Each on a free spot of its own, so it lands on the ground and not on another piece.
-            const int spot = dropped_++;
-            piece.transform().setPosition({-90.0f - 3.0f * static_cast<float>(spot % 40), 1.5f,
-                                           -150.0f - 3.0f * static_cast<float>(spot / 40)});
-            piece.addComponent<platform::BoxCollider>(platform::Vector3(1.0f));
-            piece.addComponent<platform::Rigidbody>().setMass(50.0f);
-            for (int frame = 0; frame < 240 && completionCollision::obj.size() == before; ++frame)
-                app().runFrame();
-            EXPECT_EQ(completionCollision::obj.size(), before + 1) << "piece " << k << " was not recorded";
-        }
-    }
+    void dropPieces(int n) { test::dropPieces(app(), n, dropped_); }
+    // Completes the running stage with `shots` counted as used.
+    void completeWith(int shots) { test::completeWith(app(), shots, dropped_); }
 
   private:
     TempDir dir_;

@@ -14,6 +14,7 @@
 #include "platform/storage/ProgressStore.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/GameRuntime.h"
+#include "support/LevelRun.h"
 #include "support/RunProgram.h"
 
 namespace topple::test {
@@ -21,9 +22,10 @@ namespace topple::test {
 class MenuRun {
   public:
     // Opens `scene` on a save holding `prefs` (integers).
-    explicit MenuRun(const std::string& scene, const std::map<std::string, int>& prefs = {}) {
+    explicit MenuRun(const std::string& scene, const std::map<std::string, int>& prefs = {},
+                     const std::filesystem::path& dataDir = {}) {
         RunOptions options;
-        options.dataDir = dir_.path();
+        options.dataDir = dataDir.empty() ? dir_.path() : dataDir;
         options.scene = scene;
         runtime_ = std::make_unique<GameRuntime>(options);
         for (const auto& [key, value] : prefs) store().setInt(key, value);
@@ -37,6 +39,9 @@ class MenuRun {
     static platform::Rect screenRect(const platform::GameObject& o) {
         return o.getComponent<platform::RectTransform>()->screenRect();
     }
+
+    // Completes the level scene's stage, once the run has reached it, with `shots` counted as used.
+    void completeStage(int shots) { completeWith(app(), shots, dropped_); }
 
     // Runs until `seconds` of game time have passed since the run began.
     void runUntilGameTime(double seconds) {
@@ -61,6 +66,7 @@ class MenuRun {
   private:
     TempDir dir_;
     std::unique_ptr<GameRuntime> runtime_;
+    int dropped_ = 0;
 };
 
 }  // namespace topple::test

@@ -1,16 +1,24 @@
-// The local games service on SQLite: one profile row, the best progress per achievement and the
-// best score per leaderboard. Identifiers and values are always bound as parameters.
+// The local games service on SQLite: one profile row, the best progress per achievement, the
+// best score per leaderboard and the player's rating. Identifiers and values are always bound as
+// parameters. Sign-in is decided on the service worker and answered on the main thread.
 #include "platform/services/GamesService.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <random>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
+#include "platform/services/ServiceScreens.h"
+#include "platform/services/ServiceWorker.h"
 #include "platform/storage/detail/SqliteFile.h"
 
 namespace platform {
@@ -18,7 +26,7 @@ namespace {
 
 constexpr std::string_view kLabel = "games service";
 
-const std::array<SqliteTable, 3> kTables{{
+const std::array<SqliteTable, 4> kTables{{
     {"profile",
      {"slot", "player_id", "display_name", "created_at"},
      "CREATE TABLE profile (slot INTEGER PRIMARY KEY CHECK (slot = 1), player_id TEXT NOT NULL, "
@@ -31,6 +39,10 @@ const std::array<SqliteTable, 3> kTables{{
      {"leaderboard", "score", "achieved_at"},
      "CREATE TABLE scores (leaderboard TEXT PRIMARY KEY NOT NULL, score INTEGER NOT NULL, "
      "achieved_at INTEGER NOT NULL) WITHOUT ROWID"},
+    {"rating",
+     {"slot", "stars", "rated_at"},
+     "CREATE TABLE rating (slot INTEGER PRIMARY KEY CHECK (slot = 1), stars INTEGER NOT NULL CHECK (stars "
+     "BETWEEN 1 AND 5), rated_at INTEGER NOT NULL)"},
 }};
 
 std::int64_t now() {
@@ -52,12 +64,44 @@ std::string newPlayerId() {
     return id;
 }
 
+// The name the system knows the user by; runs on the service worker, hence the reentrant lookup.
+std::string systemUserName() {
+    if (const char* user = std::getenv("USER"); user && *user) return user;
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[1024];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return found->pw_name;
+    return "Player";
+}
+
+bool flagIs(const char* name, std::string_view value) {
+    const char* v = std::getenv(name);
+    return v && std::string_view(v) == value;
+}
+
+std::string percentText(double percent) {
+    char out[16];
+    std::snprintf(out, sizeof out,
+                  percent < 10 && percent != static_cast<int>(percent) ? "%.1f %%" : "%.0f %%", percent);
+    return out;
+}
+
 }  // namespace
+
+GamesService::Settings GamesService::Settings::fromEnvironment() {
+    Settings s;
+    s.signInFails = flagIs("TOPPLE_SIGN_IN", "fail");
+    if (const char* name = std::getenv("TOPPLE_PLAYER_NAME")) s.playerName = name;
+    s.reviewRequestFails = flagIs("TOPPLE_REVIEW", "fail");
+    return s;
+}
 
 struct GamesService::Impl {
     SqliteDb db;
-    SqliteStatement readProfile, writeProfile, raiseProgress, raiseScore, listAchievements, readScore,
-        listScores;
+    SqliteStatement readProfile, writeProfile, renameProfile, raiseProgress, raiseScore, listAchievements,
+        readScore, listScores, readRating, writeRating;
 
     bool prepare() {
         sqlite3* d = db.get();
@@ -67,6 +111,13 @@ struct GamesService::Impl {
                                            "INSERT OR IGNORE INTO profile (slot, player_id, display_name, "
                                            "created_at) VALUES (1, ?1, ?2, ?3)",
                                            kLabel);
+        renameProfile = SqliteFile::prepare(d, "UPDATE profile SET display_name = ?1 WHERE slot = 1", kLabel);
+        readRating = SqliteFile::prepare(d, "SELECT stars FROM rating WHERE slot = 1", kLabel);
+        writeRating = SqliteFile::prepare(
+            d,
+            "INSERT INTO rating (slot, stars, rated_at) VALUES (1, ?1, ?2) ON CONFLICT (slot) DO UPDATE SET "
+            "stars = excluded.stars, rated_at = excluded.rated_at",
+            kLabel);
         // Progress only rises; the unlock time is that of the first report of 100.
         raiseProgress = SqliteFile::prepare(
             d,
@@ -87,8 +138,8 @@ struct GamesService::Impl {
             d, "SELECT leaderboard, score, achieved_at FROM scores WHERE leaderboard = ?1", kLabel);
         listScores = SqliteFile::prepare(
             d, "SELECT leaderboard, score, achieved_at FROM scores ORDER BY leaderboard", kLabel);
-        return readProfile && writeProfile && raiseProgress && raiseScore && listAchievements && readScore &&
-               listScores;
+        return readProfile && writeProfile && renameProfile && readRating && writeRating && raiseProgress &&
+               raiseScore && listAchievements && readScore && listScores;
     }
 
     bool done(sqlite3_stmt* statement, std::string_view what) const {
@@ -100,7 +151,8 @@ struct GamesService::Impl {
     }
 };
 
-GamesService::GamesService(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GamesService::GamesService(std::unique_ptr<Impl> impl)
+    : impl_(std::move(impl)), self_(std::make_shared<GamesService*>(this)) {}
 GamesService::~GamesService() = default;
 
 std::unique_ptr<GamesService> GamesService::make(std::unique_ptr<Impl> impl) {
@@ -131,21 +183,63 @@ std::optional<GamesService::Profile> GamesService::profile() const {
     return Profile{columnText(s, 0), columnText(s, 1), sqlite3_column_int64(s, 2)};
 }
 
-void GamesService::authenticate(std::function<void(bool success)> callback) {
-    if (!authenticated_) {
+void GamesService::signIn(std::function<void(SignInStatus)> reply) {
+    ++signInRequests_;
+    struct Answer {
+        SignInStatus status = SignInStatus::Failed;
+        std::string name;
+    };
+    auto answer = std::make_shared<Answer>();
+    const Settings asked = settings_;
+    std::weak_ptr<GamesService*> self = self_;
+    ServiceWorker::current().post(
+        asked.latencyFrames,
+        [answer, asked] {
+            answer->status = asked.signInFails ? SignInStatus::Failed : SignInStatus::Success;
+            answer->name = asked.playerName.empty() ? systemUserName() : asked.playerName;
+        },
+        [self, answer, reply = std::move(reply)] {
+            const auto service = self.lock();
+            if (!service) return;
+            const SignInStatus status = (*service)->finishSignIn(answer->status, answer->name);
+            if (reply) reply(status);
+        });
+}
+
+void GamesService::authenticate(std::function<void(bool success)> reply) {
+    signIn([reply = std::move(reply)](SignInStatus status) {
+        if (reply) reply(status == SignInStatus::Success);
+    });
+}
+
+GamesService::SignInStatus GamesService::finishSignIn(SignInStatus status, const std::string& name) {
+    if (status == SignInStatus::Success && !authenticated_) {
         sqlite3_stmt* s = impl_->writeProfile.get();
         SqliteReset use{s};
-        const char* user = std::getenv("USER");
         const std::string id = newPlayerId();
-        const std::string name = user && *user ? user : "Player";
         sqliteBindText(s, 1, id);
         sqliteBindText(s, 2, name);
         sqlite3_bind_int64(s, 3, now());
-        authenticated_ = impl_->done(s, "save the player profile");
-        if (authenticated_)
-            Log::info("games service: signed in locally as " + profile().value_or(Profile{}).displayName);
+        bool saved = impl_->done(s, "save the player profile");
+        if (saved && !settings_.playerName.empty()) {
+            sqlite3_stmt* r = impl_->renameProfile.get();
+            SqliteReset rename{r};
+            sqliteBindText(r, 1, settings_.playerName);
+            saved = impl_->done(r, "rename the player");
+        }
+        authenticated_ = saved;
+        if (!saved) status = SignInStatus::Failed;
     }
-    if (callback) callback(authenticated_);
+    signInReplies_.push_back(status);
+    if (status == SignInStatus::Success) {
+        const std::string shown = profile().value_or(Profile{}).displayName;
+        Log::info("games service: signed in locally as " + shown);
+        // The notice needs a running game to be drawn over; a service used on its own just signs in.
+        if (Application::exists()) ServiceScreens::notice("Signed in as " + shown, settings_.noticeSeconds);
+    } else {
+        Log::info("games service: sign-in failed");
+    }
+    return status;
 }
 
 void GamesService::record(Report::Kind kind, std::string_view id, double value, bool accepted,
@@ -155,7 +249,8 @@ void GamesService::record(Report::Kind kind, std::string_view id, double value, 
 }
 
 void GamesService::reportProgress(std::string_view id, double percent, std::function<void(bool)> done) {
-    bool accepted = authenticated_ && !std::isnan(percent);
+    // Progress is kept signed in or not: what the player did is never lost to a missing sign-in.
+    bool accepted = !std::isnan(percent);
     if (accepted) {
         sqlite3_stmt* s = impl_->raiseProgress.get();
         SqliteReset use{s};
@@ -205,6 +300,101 @@ std::vector<GamesService::Score> GamesService::scores() const {
     while (sqlite3_step(s) == SQLITE_ROW)
         out.push_back({columnText(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)});
     return out;
+}
+
+void GamesService::describeAchievements(std::vector<AchievementInfo> achievements) {
+    described_ = std::move(achievements);
+}
+
+void GamesService::describeLeaderboard(std::string id, std::string name) {
+    for (auto& [knownId, knownName] : leaderboards_)
+        if (knownId == id) {
+            knownName = std::move(name);
+            return;
+        }
+    leaderboards_.emplace_back(std::move(id), std::move(name));
+}
+
+std::vector<GamesService::AchievementState> GamesService::achievementStates() const {
+    const auto stored = achievements();
+    std::vector<AchievementState> out;
+    for (const auto& info : described_) {
+        AchievementState state{info, 0, 0};
+        for (const auto& a : stored) {
+            if (std::find(info.ids.begin(), info.ids.end(), a.id) == info.ids.end()) continue;
+            state.percent = std::max(state.percent, a.percent);
+            if (a.unlocked() && (state.unlockedAt == 0 || a.unlockedAt < state.unlockedAt))
+                state.unlockedAt = a.unlockedAt;
+        }
+        out.push_back(std::move(state));
+    }
+    return out;
+}
+
+void GamesService::showAchievementsUI() {
+    if (!Application::exists()) return;  // nothing to draw over
+    std::vector<ServiceScreens::Row> rows;
+    for (const auto& a : achievementStates())
+        rows.push_back({a.info.name, a.info.description,
+                        a.unlocked() ? "Unlocked " + ServiceScreens::dateText(a.unlockedAt).substr(0, 11)
+                                     : percentText(a.percent),
+                        static_cast<float>(a.percent / 100.0), a.unlocked()});
+    ServiceScreens::list("AchievementsScreen", "Achievements", rows, "No achievements yet");
+}
+
+void GamesService::showLeaderboards(const std::vector<std::string>& ids, const std::string& title) {
+    if (!Application::exists()) return;  // nothing to draw over
+    std::vector<ServiceScreens::Row> rows;
+    const std::string player = profile().value_or(Profile{}).displayName;
+    for (const auto& id : ids) {
+        std::string name = id;
+        for (const auto& [knownId, knownName] : leaderboards_)
+            if (knownId == id) name = knownName;
+        const auto best = bestScore(id);
+        ServiceScreens::Row row{name, "", "-"};
+        if (!authenticated_)
+            row.detail = "Sign in to take part";
+        else if (!best)
+            row.detail = "No score yet";
+        else {
+            row.detail = player + ", reached " + ServiceScreens::dateText(best->achievedAt);
+            row.status = std::to_string(best->score);
+            row.done = true;
+        }
+        rows.push_back(std::move(row));
+    }
+    ServiceScreens::list("LeaderboardScreen", title, rows, "No leaderboards");
+}
+
+void GamesService::showLeaderboardUI(std::string_view leaderboardId) {
+    std::string title(leaderboardId);
+    for (const auto& [knownId, knownName] : leaderboards_)
+        if (knownId == leaderboardId) title = knownName;
+    showLeaderboards({std::string(leaderboardId)}, title);
+}
+
+void GamesService::showLeaderboardsUI() {
+    std::vector<std::string> ids;
+    for (const auto& [id, name] : leaderboards_) ids.push_back(id);
+    for (const auto& s : scores())
+        if (std::find(ids.begin(), ids.end(), s.leaderboardId) == ids.end()) ids.push_back(s.leaderboardId);
+    showLeaderboards(ids, "Leaderboards");
+}
+
+std::optional<int> GamesService::rating() const {
+    sqlite3_stmt* s = impl_->readRating.get();
+    SqliteReset use{s};
+    if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+    return sqlite3_column_int(s, 0);
+}
+
+bool GamesService::saveRating(int stars) {
+    if (stars < 1 || stars > 5) return false;
+    sqlite3_stmt* s = impl_->writeRating.get();
+    SqliteReset use{s};
+    sqlite3_bind_int(s, 1, stars);
+    sqlite3_bind_int64(s, 2, now());
+    return impl_->done(s, "save the rating");
 }
 
 }  // namespace platform

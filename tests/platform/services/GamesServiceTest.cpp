@@ -1,5 +1,5 @@
 // The local games service against a real games.sqlite3: sign-in, best progress and scores kept
-// across runs, reports refused while signed out, and a damaged file kept aside.
+// across runs, scores refused while signed out but progress kept, and a damaged file kept aside.
 #include "platform/services/GamesService.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "support/ScratchDir.h"
+#include "support/ServiceFrames.h"
 
 using platform::GamesService;
 using platform::Log;
@@ -30,13 +31,14 @@ struct Reply {
 
 std::unique_ptr<GamesService> signedIn(const std::filesystem::path& file) {
     auto service = GamesService::open(file);
-    if (service) service->authenticate(nullptr);
+    if (service) topple::test::signInNow(*service);
     return service;
 }
 
 }  // namespace
 
 TEST(GamesService, SignInCreatesAProfileThatLaterRunsKeep) {
+    topple::test::ServiceHost host;
     ScratchDir dir;
     std::string playerId;
     {
@@ -46,8 +48,14 @@ TEST(GamesService, SignInCreatesAProfileThatLaterRunsKeep) {
         EXPECT_FALSE(service->profile());
         Reply reply;
         service->authenticate(reply.handler());
-        EXPECT_EQ(reply.value, 1);  // answered before authenticate returned
+        EXPECT_EQ(reply.value, -1);  // the answer takes frames, as an online service's would
+        topple::test::runServiceFrames(service->settings().latencyFrames - 1);
+        EXPECT_EQ(reply.value, -1);
+        topple::test::runServiceFrames(1);
+        EXPECT_EQ(reply.value, 1);
         EXPECT_TRUE(service->isAuthenticated());
+        topple::test::runServiceFrames(30);
+        EXPECT_EQ(service->signInReplies().size(), 1u);  // answered once
         ASSERT_TRUE(service->profile());
         playerId = service->profile()->playerId;
         EXPECT_FALSE(playerId.empty());
@@ -55,7 +63,7 @@ TEST(GamesService, SignInCreatesAProfileThatLaterRunsKeep) {
     auto service = GamesService::open(dir / "games.sqlite3");
     ASSERT_TRUE(service);
     EXPECT_FALSE(service->isAuthenticated());  // sign-in lasts one run
-    service->authenticate(nullptr);
+    ASSERT_TRUE(topple::test::signInNow(*service));
     EXPECT_EQ(service->profile()->playerId, playerId);
     struct stat info {};
     ASSERT_EQ(::stat((dir / "games.sqlite3").c_str(), &info), 0);
@@ -63,6 +71,7 @@ TEST(GamesService, SignInCreatesAProfileThatLaterRunsKeep) {
 }
 
 TEST(GamesService, ProgressOnlyRisesAndAHundredUnlocksOnce) {
+    topple::test::ServiceHost host;
     ScratchDir dir;
     {
         auto service = signedIn(dir / "games.sqlite3");
@@ -92,6 +101,7 @@ TEST(GamesService, ProgressOnlyRisesAndAHundredUnlocksOnce) {
 }
 
 TEST(GamesService, TheBestScorePerLeaderboardIsKept) {
+    topple::test::ServiceHost host;
     ScratchDir dir;
     {
         auto service = signedIn(dir / "games.sqlite3");
@@ -110,14 +120,15 @@ TEST(GamesService, TheBestScorePerLeaderboardIsKept) {
     EXPECT_EQ(scores[1].score, -4);
 }
 
-TEST(GamesService, ReportsAreListedInOrderAndRefusedWhileSignedOutOrNotANumber) {
+TEST(GamesService, ReportsAreListedInOrderScoresRefusedWhileSignedOutProgressKeptAlways) {
+    topple::test::ServiceHost host;
     auto service = GamesService::openInMemory();
     ASSERT_TRUE(service);
     Reply signedOut;
     service->reportProgress("progress_last_bullet_5", 20.0, signedOut.handler());
-    EXPECT_EQ(signedOut.value, 0);
+    EXPECT_EQ(signedOut.value, 1);  // progress never waits for a sign-in
     service->reportScore(5, "leaderboard_total_stars", nullptr);
-    service->authenticate(nullptr);
+    ASSERT_TRUE(topple::test::signInNow(*service));
     Reply nan;
     service->reportProgress("progress_last_bullet_5", std::numeric_limits<double>::quiet_NaN(),
                             nan.handler());
@@ -129,17 +140,19 @@ TEST(GamesService, ReportsAreListedInOrderAndRefusedWhileSignedOutOrNotANumber) 
     EXPECT_EQ(reports[0].kind, Kind::Achievement);
     EXPECT_EQ(reports[0].id, "progress_last_bullet_5");
     EXPECT_DOUBLE_EQ(reports[0].value, 20.0);
-    EXPECT_FALSE(reports[0].accepted);
+    EXPECT_TRUE(reports[0].accepted);
     EXPECT_EQ(reports[1].kind, Kind::Score);
     EXPECT_FALSE(reports[1].accepted);
     EXPECT_TRUE(std::isnan(reports[2].value));
     EXPECT_FALSE(reports[2].accepted);
     EXPECT_TRUE(reports[3].accepted);
-    EXPECT_TRUE(service->achievements().empty());
+    ASSERT_EQ(service->achievements().size(), 1u);
+    EXPECT_DOUBLE_EQ(service->achievements()[0].percent, 20.0);
     EXPECT_EQ(service->bestScore("leaderboard_total_stars")->score, 7);
 }
 
 TEST(GamesService, ADamagedFileIsKeptAsideAndAFreshOneStarts) {
+    topple::test::ServiceHost host;
     ScratchDir dir;
     {
         std::ofstream out(dir / "games.sqlite3", std::ios::binary);

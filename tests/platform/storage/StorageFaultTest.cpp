@@ -16,6 +16,7 @@
 #include "platform/storage/ProgressStore.h"
 #include "support/FaultyDisk.h"
 #include "support/ScratchDir.h"
+#include "support/ServiceFrames.h"
 
 namespace fs = std::filesystem;
 using platform::Log;
@@ -124,12 +125,13 @@ TEST(StorageFault, WhatTheDiskStillRefusesOnClosingIsNamedAndTheFileKeepsItsOldV
 
 // The games store shares the opening path: a full disk leaves it in place and readable.
 TEST(StorageFault, TheGamesStoreOnAFullDiskIsReadAndLeftInPlace) {
+    topple::test::ServiceHost host;
     ScratchDir dir;
     const fs::path file = dir / "games.sqlite3";
     {
         auto games = platform::GamesService::open(file);
         ASSERT_TRUE(games);
-        games->authenticate({});
+        ASSERT_TRUE(topple::test::signInNow(*games));
         games->reportScore(42, "board", {});
     }
     {

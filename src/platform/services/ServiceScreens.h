@@ -1,0 +1,41 @@
+// The local services' own screens, laid out with the game's UI controls on a canvas above
+// every scene canvas: a list with a close control, a short notice, and the rating dialogue.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class GameObject;
+
+class ServiceScreens {
+  public:
+    // One line of a list: a title, a detail under it, a status on the right and, when fill is
+    // 0 to 1, a progress bar (gold when `done`).
+    struct Row {
+        std::string title;
+        std::string detail;
+        std::string status;
+        float fill = -1;
+        bool done = false;
+    };
+    static constexpr int sortingOrder = 1000;
+
+    // A full-screen list named `name` over the running scene; its "Panel/CloseButton" closes it.
+    static GameObject& list(const std::string& name, const std::string& title, const std::vector<Row>& rows,
+                            const std::string& emptyText);
+    // A line of text at the top of the screen for `seconds`, kept across scene loads.
+    static GameObject& notice(const std::string& text, float seconds);
+    // "RatingDialogue": five stars ("Panel/Star1".."Panel/Star5") and "Panel/NotNow". `chosen`
+    // gets the stars tapped, or 0 for "Not now"; `closed` runs once the dialogue is gone, however.
+    static GameObject& ratingDialogue(std::function<void(int stars)> chosen, std::function<void()> closed);
+    // Local date and time of a unix time, as the screens show it.
+    static std::string dateText(std::int64_t unixSeconds);
+
+    ServiceScreens() = delete;
+};
+
+}  // namespace platform

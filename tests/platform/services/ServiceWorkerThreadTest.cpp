@@ -1,0 +1,105 @@
+// The services' worker thread against the real thread: work runs there in the frame it is due,
+// replies run on the main thread in that same frame, and posting from many threads loses nothing.
+#include "platform/services/ServiceWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/services/GamesService.h"
+#include "platform/services/ReviewClient.h"
+#include "support/ServiceFrames.h"
+
+using platform::ServiceWorker;
+
+TEST(ServiceWorkerThreadTest, WorkRunsOnTheWorkerInItsFrameAndItsReplyOnTheMainThreadRightAfter) {
+    ServiceWorker worker;
+    const auto main = std::this_thread::get_id();
+    std::thread::id workedOn, repliedOn;
+    long workedIn = 0, repliedIn = 0;
+    long frame = 0;
+    worker.beginFrame(++frame);
+    worker.post(
+        3, [&] { workedOn = std::this_thread::get_id(), workedIn = frame; },
+        [&] { repliedOn = std::this_thread::get_id(), repliedIn = frame; });
+    worker.beginFrame(++frame);
+    worker.beginFrame(++frame);
+    EXPECT_EQ(workedIn, 0) << "not before its frame";
+    EXPECT_EQ(worker.pending(), 1u);
+    worker.beginFrame(++frame);
+    EXPECT_EQ(workedIn, 4);
+    EXPECT_EQ(repliedIn, 4);
+    EXPECT_EQ(workedOn, worker.threadId());
+    EXPECT_NE(workedOn, main);
+    EXPECT_EQ(repliedOn, main);
+    EXPECT_EQ(worker.pending(), 0u);
+}
+
+TEST(ServiceWorkerThreadTest, WorkFromManyThreadsRunsInDueOrderAndEveryReplyArrivesOnce) {
+    ServiceWorker worker;
+    constexpr int threads = 4, each = 200;
+    std::vector<int> order;  // touched by the worker only, read after the frames
+    std::atomic<int> mainTasks{0};
+    std::vector<int> replies(threads * each, 0);
+    std::vector<std::thread> posters;
+    for (int t = 0; t < threads; ++t)
+        posters.emplace_back([&, t] {
+            for (int i = 0; i < each; ++i) {
+                const int id = t * each + i;
+                // Later posts of one thread are due no earlier than its earlier ones.
+                worker.post(
+                    1 + i / 50, [&order, id] { order.push_back(id); }, [&replies, id] { ++replies[id]; });
+                if (i % 20 == 0) worker.postToMain([&mainTasks] { ++mainTasks; });
+            }
+        });
+    for (auto& p : posters) p.join();
+    // Work may post more work; it comes a frame later.
+    long chainedIn = 0;
+    worker.post(
+        1, [&worker, &chainedIn] { worker.post(1, [&worker, &chainedIn] { chainedIn = worker.frame(); }); });
+    for (long frame = 1; frame <= 6; ++frame) worker.beginFrame(frame);
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(threads * each));
+    EXPECT_EQ(chainedIn, 2);
+    std::vector<int> lastOf(threads, -1);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const int t = order[k] / each, i = order[k] % each;
+        EXPECT_GT(i, lastOf[t]) << "one thread's work keeps its order";
+        lastOf[t] = i;
+    }
+    for (int r : replies) EXPECT_EQ(r, 1);
+    EXPECT_EQ(mainTasks.load(), threads * (each / 20));
+    EXPECT_EQ(worker.pending(), 0u);
+}
+
+TEST(ServiceWorkerThreadTest, StoppingTheWorkerDropsWorkNotYetDue) {
+    std::atomic<int> ran{0};
+    {
+        ServiceWorker worker;
+        worker.beginFrame(1);
+        worker.post(1, [&ran] { ++ran; });
+        worker.post(5, [&ran] { ++ran; });
+        worker.beginFrame(2);
+    }
+    EXPECT_EQ(ran.load(), 1);
+}
+
+TEST(ServiceWorkerThreadTest, AReviewRequestCompletesOnTheWorkerWithTheStoresErrorCode) {
+    topple::test::ServiceHost host;
+    platform::Installed<platform::GamesService> games{host.app, platform::GamesService::openInMemory()};
+    auto& settings = platform::GamesService::current().settings();
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        settings.reviewRequestFails = fails;
+        platform::ReviewClient client;
+        const auto request = client.requestReviewFlow();
+        topple::test::runServiceFrames(settings.latencyFrames - 1);
+        EXPECT_FALSE(request.operation.isDone());
+        topple::test::runServiceFrames(1);
+        ASSERT_TRUE(request.operation.isDone());
+        EXPECT_EQ(request.error(), fails ? settings.reviewErrorCode : 0);
+        EXPECT_NE(settings.reviewErrorCode, 0);
+        EXPECT_FALSE(request.info().alreadyRated);
+    }
+}
