@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -26,6 +28,7 @@
 namespace topple::app {
 namespace {
 constexpr int usageError = 2;
+constexpr double maxRunSeconds = 1e6;  // eleven days
 
 bool parseSize(const std::string& text, int& w, int& h) {
     int consumed = 0;
@@ -49,7 +52,9 @@ void CommandLine::addRunOptions(CLI::App& app) {
     app.add_flag("--headless", headless, "Run without a window");
     app.add_option("--size", size, "Screen size WxH in pixels")->capture_default_str();
     app.add_option("--input", inputFile, "Scripted input file (JSON lines)")->check(CLI::ExistingFile);
-    app.add_option("--frames", frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    // Counts are held in 32 bits further on: a larger one is refused, never cut short.
+    app.add_option("--frames", frames, "Stop after this many frames")
+        ->check(CLI::Range(1L, static_cast<long>(std::numeric_limits<int>::max())));
     app.add_option("--seconds", seconds, "Stop after this many seconds of real time")
         ->check(CLI::PositiveNumber);
     app.add_option("--report", reportFile, "Write the run report (JSON) here");
@@ -222,6 +227,10 @@ int CommandLine::runGame() {
     if (stage && !HandleStages::isStage(*stage))
         return fail("--stage: " + std::to_string(*stage) + " is not a stage (0 to 399)");
     if (frames && seconds) return fail("--frames and --seconds: give one of them");
+    // NaN passes every comparison with a bound, so finiteness is asked for by name.
+    if (seconds && !(std::isfinite(*seconds) && *seconds > 0 && *seconds <= maxRunSeconds))
+        return fail("--seconds: expected a number of seconds above 0 and at most " +
+                    std::to_string(static_cast<int>(maxRunSeconds)));
     options.dataDir = dataDir;
     options.seed = seedGiven ? seed : std::random_device{}();
     options.development = development;
@@ -278,6 +287,12 @@ int CommandLine::runGame() {
         std::ofstream out(reportFile);
         out << runtime.report().dump(2) << "\n";
         if (!out) return fail("--report: cannot write " + reportFile);
+    }
+    // The run went on without the refused script, but it is not the run that was asked for.
+    if (runtime.inputRejected()) {
+        std::cerr << "topple: --input: " << inputFile
+                  << " was refused (see the error above); the run ignored it\n";
+        return 1;
     }
     return 0;
 }

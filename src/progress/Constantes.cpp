@@ -73,7 +73,8 @@ void Constantes::sendAnalyticsLog(int levelInt) {
         return;
     const auto result =
         platform::AnalyticsLog::current().logEvent("arrivee_level_" + std::to_string(levelInt));
-    if (!result) platform::Log::error("error" + result.error);
+    // A separator, so the line reads "error: cannot open ..." and not as one run-together word.
+    if (!result) platform::Log::error("error: " + result.error);
 }
 
 void Constantes::reportAchievementAndroid(std::string_view idAchievement, float progress) {

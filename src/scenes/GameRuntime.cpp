@@ -42,7 +42,7 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     // contacts, the 2D world beside it, the interface, sound.
     app_->addSystem(std::make_unique<platform::ServicesSystem>());
     auto& input = app_->addSystem(std::make_unique<platform::InputSystem>());
-    if (!options.inputFile.empty()) input.loadScript(options.inputFile);
+    if (!options.inputFile.empty()) inputRejected_ = !input.loadScript(options.inputFile);
     app_->addSystem(std::make_unique<platform::PhysicsWorld>());
     app_->addSystem(std::make_unique<platform::PhysicsWorld2D>());
     platform::registerFractureLoaders();

@@ -50,6 +50,8 @@ class GameRuntime {
     // Loads the first scene; false when it does not exist.
     bool start();
     nlohmann::json report() const;
+    // True when an input file was given and refused (the run goes on without it).
+    bool inputRejected() const { return inputRejected_; }
 
   private:
     void installServices(const RunOptions& options);
@@ -62,6 +64,7 @@ class GameRuntime {
     platform::Installed<platform::ProgressStore> progress_;
     platform::Installed<platform::AnalyticsLog> analytics_;
     platform::Installed<platform::GamesService> games_;
+    bool inputRejected_ = false;
 };
 
 }  // namespace topple

@@ -44,7 +44,9 @@ TEST(ProgramTest, BadArgumentsGiveAMessageAndANonZeroExit) {
     for (const std::string args :
          {"--stage 400 --headless", "--stage -1 --headless", "--size 12", "--size 600x", "--frames 0",
           "--no-such-option", "prefs set x 1.5 --int", "prefs set x 99999999999 --int",
-          "--headless --frames 1 --scene NoSuchScene", "prefs"}) {
+          "--headless --frames 1 --scene NoSuchScene", "prefs", "--headless --frames 3000000000",
+          "--headless --frames 4294967297", "--headless --seconds nan", "--headless --seconds inf",
+          "--headless --seconds -1"}) {
         EXPECT_EQ(runTopple(args + d).exitCode, 2) << args;
     }
 }
@@ -67,10 +69,11 @@ TEST(ProgramTest, MalformedInputFileIsReportedAndTheRunGoesOn) {
     const std::string input = dir.str() + "/input.jsonl";
     std::ofstream(input) << "{\"frame\": 1, \"pointer\": [10, 10]}\n{\"frame\": 2, \"press\": 1}\n";
     const std::string report = dir.str() + "/report.json";
+    // The run goes on and reports, but exits 1: scripts can tell their input was not played.
     ASSERT_EQ(runTopple("--headless --frames 3 --input " + input + " --data-dir " + dir.str() + " --report " +
                         report)
                   .exitCode,
-              0);
+              1);
     std::ifstream in(report);
     const auto j = nlohmann::json::parse(in);
     int errors = 0;

@@ -121,7 +121,7 @@ TEST_F(ConstantesTest, AFailedStageStartEventBecomesAnErrorLineAndTheGameGoesOn)
     for (const auto& line : Log::lines())
         if (line.level == LogLevel::Error) errors.push_back(line.text);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].starts_with("errorcannot open ")) << errors[0];
+    EXPECT_TRUE(errors[0].starts_with("error: cannot open ")) << errors[0];
     EXPECT_TRUE(AnalyticsLog::current().events().empty());
 }
 

@@ -83,6 +83,14 @@ std::optional<fs::path> Resources::resolve(std::string_view path, std::string_vi
 std::optional<nlohmann::json> Resources::loadJson(std::string_view path) {
     const auto file = resolve(path, ".json");
     if (!file) return std::nullopt;
+    // No asset comes near this; a bigger file is a mistake, not something to read into memory.
+    constexpr std::uintmax_t maxBytes = 16 * 1024 * 1024;
+    std::error_code ec;
+    if (const auto size = fs::file_size(*file, ec); !ec && size > maxBytes) {
+        Log::error("Resources: " + std::string(path) + ".json: " + std::to_string(size) +
+                   " bytes, more than an asset may hold (" + std::to_string(maxBytes) + ")");
+        return std::nullopt;
+    }
     std::ifstream in(*file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

@@ -253,6 +253,8 @@ std::optional<BuildingTemplate> BuildingTemplate::parse(const nlohmann::json& j,
             if (const json* ms = r.field(j, "materials", "materials")) {
                 if (!ms->is_array() || ms->empty())
                     r.fail("materials", "expected a non-empty array");
+                else if (ms->size() > maxMaterials)
+                    r.fail("materials", "expected at most " + std::to_string(maxMaterials) + " materials");
                 else {
                     t.materials.resize(ms->size());
                     for (std::size_t i = 0; i < ms->size() && r.ok(); ++i)
@@ -262,6 +264,8 @@ std::optional<BuildingTemplate> BuildingTemplate::parse(const nlohmann::json& j,
             if (const json* ps = r.field(j, "pieces", "pieces")) {
                 if (!ps->is_array() || ps->empty())
                     r.fail("pieces", "expected a non-empty array");
+                else if (ps->size() > maxPieces)
+                    r.fail("pieces", "expected at most " + std::to_string(maxPieces) + " pieces");
                 else {
                     t.pieces.resize(ps->size());
                     for (std::size_t i = 0; i < ps->size() && r.ok(); ++i)
@@ -269,7 +273,10 @@ std::optional<BuildingTemplate> BuildingTemplate::parse(const nlohmann::json& j,
                 }
             }
             if (const json* bs = r.field(j, "bonds", "bonds")) {
-                if (!bs->is_array()) r.fail("bonds", "expected an array");
+                if (!bs->is_array())
+                    r.fail("bonds", "expected an array");
+                else if (bs->size() > maxBonds)
+                    r.fail("bonds", "expected at most " + std::to_string(maxBonds) + " bonds");
                 std::set<std::pair<int, int>> seen;
                 for (std::size_t i = 0; r.ok() && i < bs->size(); ++i) {
                     const json& b = (*bs)[i];
@@ -304,6 +311,12 @@ std::optional<BuildingTemplate> BuildingTemplate::load(const std::filesystem::pa
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::error(path.string() + ": cannot be opened");
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > maxFileBytes) {
+        Log::error(path.string() + ": " + std::to_string(size) +
+                   " bytes, more than a building file may hold (" + std::to_string(maxFileBytes) + ")");
         return std::nullopt;
     }
     std::stringstream text;

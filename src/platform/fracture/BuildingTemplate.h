@@ -42,6 +42,12 @@ struct BuildingPlacement {
 struct BuildingTemplate {
     static constexpr const char* formatName = "topple-building";
     static constexpr int formatVersion = 1;
+    // Limits no real building comes near (the largest has a few hundred pieces); a file beyond
+    // them is refused with its field named, instead of taking minutes and gigabytes to load.
+    static constexpr std::size_t maxFileBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t maxMaterials = 64;
+    static constexpr std::size_t maxPieces = 2048;
+    static constexpr std::size_t maxBonds = 16384;
 
     std::string name;
     std::string style;

@@ -114,6 +114,12 @@ std::optional<std::vector<InputScript::Entry>> InputScript::load(const std::file
         Log::error("input file " + file.string() + ": cannot be read; running without it");
         return std::nullopt;
     }
+    if (const auto size = std::filesystem::file_size(file, ec); !ec && size > maxFileBytes) {
+        Log::error("input file " + file.string() + ": " + std::to_string(size) +
+                   " bytes, more than a script may hold (" + std::to_string(maxFileBytes) +
+                   "); running without it");
+        return std::nullopt;
+    }
     std::stringstream text;
     text << in.rdbuf();
     std::string error;

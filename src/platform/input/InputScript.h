@@ -1,6 +1,7 @@
 // Scripted input files: JSON lines, each a time ("frame": N or "t": real seconds) and one action.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,7 +30,10 @@ class InputScript {
     // Parses the text of a file. On the first fault returns nothing and sets `error` to
     // "line N: what is wrong". Blank lines are skipped.
     static std::optional<std::vector<Entry>> parse(std::string_view text, std::string& error);
-    // Reads and parses a file; a missing or malformed file is one error line naming it.
+    // A script longer than this is refused unread (a long scripted run is a few tens of kB).
+    static constexpr std::uintmax_t maxFileBytes = 4 * 1024 * 1024;
+
+    // Reads and parses a file; a missing, oversized or malformed file is one error line naming it.
     static std::optional<std::vector<Entry>> load(const std::filesystem::path& file);
 };
 

@@ -206,6 +206,18 @@ TEST(BuildingTemplate, DamagedTemplatesAreRefusedWithOneLineNamingFileAndField) 
          },
          "bonds[2]: expected a pair of piece indices"},
         {"bonds not an array", [](json& j) { j["bonds"] = 5; }, "bonds: expected an array"},
+        // Beyond the limits nothing is read piece by piece: a 41,000-piece file once took 25 s.
+        {"too many pieces",
+         [](json& j) { j["pieces"] = json::array_t(BuildingTemplate::maxPieces + 1, j["pieces"][0]); },
+         "pieces: expected at most 2048 pieces"},
+        {"too many bonds",
+         [](json& j) { j["bonds"] = json::array_t(BuildingTemplate::maxBonds + 1, j["bonds"][0]); },
+         "bonds: expected at most 16384 bonds"},
+        {"too many materials",
+         [](json& j) {
+             j["materials"] = json::array_t(BuildingTemplate::maxMaterials + 1, j["materials"][0]);
+         },
+         "materials: expected at most 64 materials"},
     };
     for (const auto& c : cases) {
         json j = smallTemplate();
@@ -223,7 +235,8 @@ TEST(BuildingTemplate, MissingAndMalformedFilesAreOneErrorLineEach) {
     const auto dir = std::filesystem::temp_directory_path() / "topple-building-test";
     std::filesystem::create_directories(dir);
     { std::ofstream(dir / "broken.json") << "{\"format\": \"topple-building\", "; }
-    for (const auto& name : {"absent.json", "broken.json"}) {
+    { std::ofstream(dir / "huge.json") << std::string(BuildingTemplate::maxFileBytes + 1, ' '); }
+    for (const auto& name : {"absent.json", "broken.json", "huge.json"}) {
         Log::clear();
         EXPECT_FALSE(BuildingTemplate::load(dir / name).has_value());
         const auto errors = errorLines();

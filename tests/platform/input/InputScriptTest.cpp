@@ -207,6 +207,12 @@ TEST_F(InputScriptTest, MalformedFileIsOneErrorLineNamingFileLineAndFaultAndPlay
     Log::clear();
     EXPECT_FALSE(input->loadScript(dir.path() / "topple-no-such-input.jsonl"));
     EXPECT_TRUE(Log::contains("topple-no-such-input.jsonl", LogLevel::Error));
+    // Beyond the size limit the file is refused unread; a 100 MB script once took 740 MB.
+    Log::clear();
+    std::string huge;
+    while (huge.size() <= platform::InputScript::maxFileBytes) huge += "{\"frame\": 1, \"press\": true}\n";
+    EXPECT_FALSE(input->loadScript(writeFile("huge.jsonl", huge)));
+    EXPECT_TRUE(Log::contains("more than a script may hold", LogLevel::Error));
 
     // The run goes on, without any of those entries.
     EXPECT_EQ(input->pendingScriptEntries(), 0u);
