@@ -18,6 +18,7 @@
 #include "platform/storage/ProgressStore.h"
 #include "platform/ui/UISystem.h"
 #include "progress/Constantes.h"
+#include "scenes/ExtrasReport.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelReport.h"
 #include "scenes/ReplayRecorder.h"
@@ -75,6 +76,7 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     app_->addReportSection("prefs", [this] { return prefsJson(*progress_); });
     app_->addReportSection("level", levelReport);
     app_->addReportSection("services", [this] { return servicesReport(*games_); });
+    app_->addReportSection("extras", extrasReport);
     registerGameScenes();
 }
 

@@ -1,7 +1,9 @@
 // Scene registry of the game. Scenes are built in code, the way an editor would lay them out.
 #include "scenes/GameScenes.h"
 
+#include "menus/ExtrasMenu.h"
 #include "platform/core/SceneManager.h"
+#include "scenes/ExtrasScenes.h"
 #include "scenes/LevelsScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/MenuScenes.h"
@@ -15,6 +17,9 @@ void registerGameScenes() {
     SceneManager::registerScene("LevelsScene", buildLevelsScene);
     SceneManager::registerScene("MainScene", buildMainScene);
     SceneManager::registerScene("PolicyScene", buildPolicyScene);
+    SceneManager::registerScene(ExtrasMenu::extrasScene, buildExtrasScene);
+    SceneManager::registerScene(ExtrasMenu::rangeScene, buildRangeScene);
+    SceneManager::registerScene(ExtrasMenu::cupScene, buildCupScene);
 }
 
 }  // namespace topple

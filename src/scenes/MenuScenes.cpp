@@ -3,6 +3,7 @@
 // Policy: what the game keeps and where, and the way back home.
 #include "scenes/MenuScenes.h"
 
+#include "menus/ExtrasMenu.h"
 #include "menus/Menu0Script.h"
 #include "menus/PolicyScript.h"
 #include "menus/UiManager.h"
@@ -96,6 +97,15 @@ void buildHomeScene(Scene& scene) {
                  .colour = {0.32f, 0.36f, 0.44f, 1},
                  .target = &home,
                  .method = "requestFunction"});
+    kit::button(scene, root,
+                {.name = "ExtrasButton",
+                 .caption = "Extras",
+                 .anchor = {0.5f, 0.42f},
+                 .position = {0, -220},
+                 .size = {320, 76},
+                 .colour = {0.85f, 0.45f, 0.18f, 1},
+                 .target = &cameraObject.addComponent<ExtrasMenu>(),
+                 .method = "extras"});
     kit::button(scene, root,
                 {.name = "PolicyButton",
                  .caption = "Privacy policy",

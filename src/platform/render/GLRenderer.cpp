@@ -154,9 +154,14 @@ struct GLRenderer::Impl {
 
         batches.clear(frame);
         lines.clear();
+        // Line ribbons turn towards the eye. An orthographic view looks along one direction
+        // everywhere, so its eye stands far back along it: a line in the camera's own plane
+        // still faces the viewer instead of showing its edge.
+        const Vector3 eye =
+            camera.orthographic ? camera.position + Vector3(inverseView[2]) * 1.0e4f : camera.position;
         if (Application::exists()) {
-            gatherScene(Application::current().persistentScene(), camera.position, right, up);
-            gatherScene(Application::current().activeScene(), camera.position, right, up);
+            gatherScene(Application::current().persistentScene(), eye, right, up);
+            gatherScene(Application::current().activeScene(), eye, right, up);
         }
         if (overlay && debugLines) {
             std::vector<DebugLine> outlines;

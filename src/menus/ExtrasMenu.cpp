@@ -1,0 +1,31 @@
+// Scene loads behind the extras controls.
+#include "menus/ExtrasMenu.h"
+
+#include "platform/core/SceneManager.h"
+
+namespace topple {
+
+ExtrasMenu::ExtrasMenu() {
+    registerMethod("extras", &ExtrasMenu::extras);
+    registerMethod("range", &ExtrasMenu::range);
+    registerMethod("cup", &ExtrasMenu::cup);
+    registerMethod("home", &ExtrasMenu::home);
+}
+
+void ExtrasMenu::extras() {
+    platform::SceneManager::loadScene(extrasScene);
+}
+
+void ExtrasMenu::range() {
+    platform::SceneManager::loadScene(rangeScene);
+}
+
+void ExtrasMenu::cup() {
+    platform::SceneManager::loadScene(cupScene);
+}
+
+void ExtrasMenu::home() {
+    platform::SceneManager::loadScene("HomeSene");
+}
+
+}  // namespace topple

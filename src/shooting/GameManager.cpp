@@ -1,0 +1,81 @@
+// Reading the drag and launching the ball.
+#include "shooting/GameManager.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "shooting/Ball.h"
+#include "shooting/Trajectory.h"
+
+namespace topple {
+
+using platform::Vector2;
+
+GameManager* GameManager::Instance = nullptr;
+
+// A copy is a new instance: it takes the fields, not the drag in progress or the launches.
+GameManager::GameManager(const GameManager& other)
+    : Cloneable<GameManager>(other),
+      ball(other.ball),
+      trajectory(other.trajectory),
+      pushForce(other.pushForce) {}
+
+GameManager::~GameManager() {
+    // A destroyed instance counts as none, so the next one created takes its place.
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::awake() {
+    if (!Instance) Instance = this;
+}
+
+void GameManager::start() {
+    cam = platform::Camera::main();
+    if (ball) ball->DesactivateRb();
+}
+
+void GameManager::update() {
+    if (platform::Input::getMouseButtonDown(0)) {
+        isDragging = true;
+        OnDragStart();
+    }
+    if (platform::Input::getMouseButtonUp(0)) {
+        isDragging = false;
+        OnDragEnd();
+    }
+    if (isDragging) OnDrag();
+}
+
+Vector2 GameManager::pointerInWorld() const {
+    const platform::Camera* c = cam ? cam : platform::Camera::main();
+    if (!c) return Vector2(0.0f);
+    return Vector2(c->screenToWorldPoint(platform::Vector3(platform::Input::mousePosition(), 0)));
+}
+
+void GameManager::OnDragStart() {
+    if (ball) ball->DesactivateRb();
+    startPoint = pointerInWorld();
+    if (trajectory) trajectory->Show();
+}
+
+void GameManager::OnDrag() {
+    endPoint = pointerInWorld();
+    const Vector2 d = startPoint - endPoint;
+    distance = glm::length(d);
+    direction = distance > 1e-5f ? d / distance : Vector2(0.0f);
+    force = direction * distance * pushForce;
+    if (trajectory && ball) trajectory->UpdateDots(ball->pos(), force);
+}
+
+void GameManager::OnDragEnd() {
+    if (ball) {
+        ball->ActivateRb();
+        ball->Push(force);
+        launches_.push_back({platform::Time::time(), ball->pos(), force});
+    }
+    if (trajectory) trajectory->Hide();
+}
+
+}  // namespace topple

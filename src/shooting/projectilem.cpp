@@ -1,0 +1,78 @@
+// Aim, preview, facing and firing of the arc-preview launcher.
+#include "shooting/projectilem.h"
+
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+
+namespace topple {
+
+using platform::Vector3;
+
+void projectilem::start() {
+    cam = platform::Camera::main();
+    if (lineVisual)
+        lineVisual->positions.assign(static_cast<size_t>(std::max(lineSegment, 0)), Vector3(0.0f));
+}
+
+void projectilem::update() {
+    LaunchProjectile();
+}
+
+Vector3 projectilem::CalculateVelocty(const Vector3& target, const Vector3& origin, float time) {
+    const Vector3 d = target - origin;
+    const Vector3 h(d.x, 0, d.z);
+    const float s = glm::length(h);
+    const Vector3 u = s > directionThreshold ? h / s : Vector3(0.0f);
+    const float gy = std::fabs(platform::Physics::gravity().y);
+    return Vector3(u.x * (s * time), d.y / time + gy * lift * time, u.z * (s * time));
+}
+
+Vector3 projectilem::CalculatePosInTime(const Vector3& vo, const Vector3& from, float time) {
+    const float gy = std::fabs(platform::Physics::gravity().y);
+    return Vector3(vo.x * time + from.x, vo.y * time + time * time * (gy * previewGravity) + from.y,
+                   vo.z * time + from.z);
+}
+
+void projectilem::Visualize(const Vector3& vo) {
+    if (!lineVisual || !shootPoint) return;
+    const Vector3 from = shootPoint->position();
+    lineVisual->positions.resize(static_cast<size_t>(std::max(lineSegment, 0)));
+    for (int i = 0; i < lineSegment; ++i)
+        lineVisual->positions[static_cast<size_t>(i)] =
+            CalculatePosInTime(vo, from, static_cast<float>(i) / static_cast<float>(lineSegment));
+}
+
+void projectilem::LaunchProjectile() {
+    if (!cam) cam = platform::Camera::main();
+    if (!cam || !shootPoint) return;
+    const platform::Vector2 pointer = platform::Input::mousePosition();
+    target_ = cam->screenToWorldPoint(Vector3(pointer, 0));
+    if (cursor) cursor->setActive(true);
+    const Vector3 origin = shootPoint->position();
+    vo_ = CalculateVelocty(target_, origin, flightTime);
+    Visualize(vo_);
+    // A zero velocity has no direction to face: the launcher keeps its last facing.
+    if (glm::length(vo_) > 0)
+        gameObject().transform().setRotation(platform::lookRotation(vo_, Vector3(0, 1, 0)));
+
+    if (!platform::Input::getMouseButtonDown(0)) return;
+    if (!projectile) {
+        platform::Log::error("projectilem: no projectile template");
+        return;
+    }
+    platform::GameObject& copy = platform::SceneManager::instantiate(projectile->gameObject());
+    copy.transform().setPositionAndRotation(origin, platform::Quaternion(1, 0, 0, 0));
+    copy.setActive(true);
+    if (auto* body = copy.getComponent<platform::Rigidbody>()) body->setVelocity(vo_);
+    shots_.push_back({platform::Time::time(), origin, vo_});
+}
+
+}  // namespace topple

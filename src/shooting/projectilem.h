@@ -1,0 +1,63 @@
+// The arc-preview launcher: aims at the point under the pointer every frame, draws the first part
+// of the predicted flight, faces along the launch velocity and fires one copy per press.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class Camera;
+class LineRenderer;
+class Rigidbody;
+}  // namespace platform
+
+namespace topple {
+
+class projectilem : public platform::Cloneable<projectilem> {
+  public:
+    static constexpr float flightTime = 3.0f;
+    static constexpr float lift = 1.3f;
+    static constexpr float previewGravity = -0.5f;
+    static constexpr float directionThreshold = 1e-5f;
+
+    platform::Rigidbody* projectile = nullptr;  // the template copied for each shot
+    platform::GameObject* cursor = nullptr;     // activated every frame, never moved or hidden here
+    platform::Transform* shootPoint = nullptr;  // the launch origin
+    platform::LineRenderer* lineVisual = nullptr;
+    int lineSegment = 10;  // points of the preview
+    platform::Camera* cam = nullptr;
+
+    void start() override;
+    void update() override;
+
+    // Each copy fired, for the run report: game time, where from and the velocity it got.
+    struct Shot {
+        float t;
+        platform::Vector3 from;
+        platform::Vector3 velocity;
+    };
+    const std::vector<Shot>& shots() const { return shots_; }
+    // The target and launch velocity of the latest frame.
+    const platform::Vector3& target() const { return target_; }
+    const platform::Vector3& launchVelocity() const { return vo_; }
+
+    // The launch velocity from origin towards target for the given time, under the 3D world's gravity.
+    static platform::Vector3 CalculateVelocty(const platform::Vector3& target,
+                                              const platform::Vector3& origin, float time);
+    // Where a launch with vo from `from` is predicted after `time` seconds.
+    static platform::Vector3 CalculatePosInTime(const platform::Vector3& vo, const platform::Vector3& from,
+                                                float time);
+
+  private:
+    void LaunchProjectile();
+    void Visualize(const platform::Vector3& vo);
+
+    std::vector<Shot> shots_;
+    platform::Vector3 target_{0.0f};
+    platform::Vector3 vo_{0.0f};
+};
+
+}  // namespace topple
