@@ -5,6 +5,7 @@
 
 #include "destruction/checkTrigger.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
@@ -40,12 +41,16 @@ void ImpactRelay::setWeaponVisible(bool visible) {
 }
 
 void ImpactRelay::update() {
-    if (Input::getKeyDown("W"))
+    // The keyboard toggles are a developer's tools: in a player's game W would silently stop
+    // balls breaking anything, and space would throw objects.
+    const bool developer = platform::Application::isDevelopmentBuild();
+    if (developer && Input::getKeyDown("W"))
         ShootMode = ShootMode == Mode::ExplodeRaycast ? Mode::ShootObjects : Mode::ExplodeRaycast;
+    if (ModeNotice) ModeNotice->setActive(ShootMode == Mode::ShootObjects);
 
     if (ObjectToShoot && ShootMode == Mode::ShootObjects) {
         setWeaponVisible(false);
-        if (Input::getKeyDown("Space")) {
+        if (developer && Input::getKeyDown("Space")) {
             platform::GameObject& thrown = platform::SceneManager::instantiate(*ObjectToShoot);
             thrown.transform().setPosition(transform().position());
             thrown.transform().setLocalScale(Vector3(ObjectScale));

@@ -34,6 +34,9 @@ class ImpactRelay : public platform::Cloneable<ImpactRelay> {
     float RecoilDuration = 0.2f;
     float RecoilIntensity = 0.05f;
     platform::GameObject* ObjectToShoot = nullptr;
+    // Shown while the relay throws objects instead of breaking buildings, so that a developer
+    // who pressed W knows why balls break nothing.
+    platform::GameObject* ModeNotice = nullptr;
     float InitialObjectSpeed = 1.0f;
     float ObjectScale = 1.0f;
     float ObjectMass = 1.0f;

@@ -9,10 +9,12 @@
 #include "catalogue/HandleStages.h"
 #include "destruction/completionCollision.h"
 #include "destruction/countchilds.h"
+#include "menus/adjustCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -82,6 +84,8 @@ manager::manager() {
     registerMethod("setSoundActive", &manager::setSoundActive);
     registerMethod("wachVideo", &manager::wachVideo);
     registerMethod("checkBullet0", &manager::checkBullet0);
+    registerMethod("replaylevel", &manager::replaylevel);
+    registerMethod("hideStageCard", &manager::hideStageCard);
     registerMethod("levelCompleted", &manager::levelCompleted);
     registerMethod("destroyallbuilding", &manager::destroyallbuilding);
 }
@@ -98,9 +102,9 @@ int manager::stageIndex() const {
 
 void manager::start() {
     setActive(imageVerte, false);
-    Log::info("Start debut");
+    Log::debug("Start debut");
     if (GameObject* ads = SceneManager::find("AdManager")) {
-        Log::info("admanager different de null");
+        Log::debug("admanager different de null");
         adHelper = ads->getComponent<AdHelper>();
         if (adHelper) adHelper->manager = this;
     }
@@ -110,7 +114,17 @@ void manager::start() {
     completionlevelcheckcount = buildingparts * 60 / 100;
     loadLevel();
     setLabel(total_stars, std::to_string(Constantes::getTotalStars()));
+    showGoal();
     if (unplayable_.empty()) {
+        if (stageCard) {
+            // What three and two stars ask of this stage, for the first seconds of play.
+            const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(playedStage_)];
+            auto shots = [](int n) { return std::to_string(n) + (n == 1 ? " shot" : " shots"); };
+            setLabel(stageCardText,
+                     "3 stars: " + shots(stage.treeStars) + "   2 stars: " + shots(stage.twoStars));
+            setActive(stageCard, true);
+            invoke("hideStageCard", 3.5f);
+        }
         playgame();
     } else {
         // A stage short of a building would be a free win: it is not played, and the player is
@@ -122,7 +136,7 @@ void manager::start() {
             if (platform::Transform* reason = unplayablePanel->transform().find("Panel/Reason"))
                 setLabel(&reason->gameObject(), unplayable_);
     }
-    Log::info("juste avant adHelper != null");
+    Log::debug("juste avant adHelper != null");
     if (adHelper) {
         adHelper->showInterstitiel();
         if (adHelper->rewardedVideoExpired()) adHelper->loadReward();
@@ -141,6 +155,7 @@ void manager::loadLevel() {
         i = playable;
         store().setInt(Constantes::PLAY_LEVEL, i);
     }
+    playedStage_ = i;
     const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(i)];
     leftBullets = stage.bulletNumber;
     setLabel(left_bullets, std::to_string(leftBullets));
@@ -220,13 +235,52 @@ void manager::loadLevel() {
                                                   : Vector3(-26.8f, 1.0f, -127.9f));
         canon->transform().setLocalScale(Vector3(0.8f));
     }
+    fitCamera();
+}
+
+void manager::fitCamera() {
+    auto* camera = gameObject().getComponent<platform::Camera>();
+    if (!camera) return;
+    // Every building on the stage and the cannon must be in view: the sizes above suit the
+    // anchors, not every building's width.
+    std::vector<Vector3> points;
+    for (const PlacedBuilding& b : placed_) {
+        platform::Transform& root = b.copy->transform();
+        for (int k = 0; k < root.childCount(); ++k)
+            if (auto* collider = root.child(k)->gameObject().getComponent<platform::Collider>()) {
+                const platform::Bounds box = collider->bounds();
+                for (int corner = 0; corner < 8; ++corner)
+                    points.emplace_back(corner & 1 ? box.max.x : box.min.x,
+                                        corner & 2 ? box.max.y : box.min.y,
+                                        corner & 4 ? box.max.z : box.min.z);
+            }
+    }
+    if (canon) {
+        const Vector3 at = canon->transform().position();
+        for (const Vector3& offset : {Vector3(-4, -2, 0), Vector3(4, 6, 0)}) points.push_back(at + offset);
+    }
+    adjustCamera::fitView(*camera, points, {});
 }
 
 bool manager::rewardedVideoReady() const {
     return adHelper && adHelper->hasRewardedVideo() && adHelper->canShowRewardedVideo();
 }
 
+void manager::showGoal() {
+    if (!goalLabel) return;
+    const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(playedStage_)];
+    int goal = totalparts * completionShare(stage) / 100;
+    if (goal == 0 && totalparts > 0) goal = 1;
+    const int fallen = std::min(static_cast<int>(completionCollision::obj.size()), goal);
+    goalLabel->text = std::to_string(fallen) + " / " + std::to_string(goal);
+}
+
+void manager::hideStageCard() {
+    setActive(stageCard, false);
+}
+
 void manager::update() {
+    showGoal();
     setActive(wash_video, rewardedVideoReady());
     // One watch per time the shots run out; shots from a rewarded video end it.
     if (leftBullets > 0)
@@ -258,6 +312,24 @@ void manager::restartlevel() {
     SceneManager::loadScene("MainScene");
 }
 
+void manager::replaylevel() {
+    // After a completion "PlayLevel" already names the following stage; a replay is this one.
+    store().setInt(Constantes::PLAY_LEVEL, playedStage_);
+    setActive(Loading, true);
+    SceneManager::loadScene("MainScene");
+}
+
+void manager::onDestroy() {
+    // Leaving the scene from the settings panel must not carry the pause into the next scene.
+    resume();
+}
+
+void manager::resume() {
+    if (pausedScale_ < 0) return;
+    platform::Time::setTimeScale(pausedScale_);
+    pausedScale_ = -1;
+}
+
 void manager::nextLevel() {
     setActive(Loading, true);
     SceneManager::loadScene("MainScene");
@@ -276,10 +348,16 @@ void manager::OpenSetttingPanal() {
     setActive(Settingpanal, true);
     setCannonEnabled(false);
     setActive(checkedSound, Constantes::getSoundOn());
+    // The panel is a pause: balls, debris, delayed calls and waits all hold until it closes.
+    if (pausedScale_ < 0) {
+        pausedScale_ = platform::Time::timeScale();
+        platform::Time::setTimeScale(0.0f);
+    }
 }
 
 void manager::CloseSetttingPanal() {
     setActive(Settingpanal, false);
+    resume();
     setCannonEnabled(true);
 }
 
@@ -430,6 +508,7 @@ void manager::SetStarForCompleteion() {
         Constantes::checkNewAchievmenentsDestruction();
     }
     Constantes::reportScoreUser(Constantes::getTotalStars());
+    setLabel(total_stars, std::to_string(Constantes::getTotalStars()));
 }
 
 void manager::levelCompleted() {
@@ -439,6 +518,12 @@ void manager::levelCompleted() {
     const int current = prefs.getInt(Constantes::CURRENT_LEVEL, 0);
     if (playLevel == current) prefs.setInt(Constantes::CURRENT_LEVEL, Constantes::addCapped(current, 1));
     prefs.setInt(Constantes::PLAY_LEVEL, Constantes::addCapped(playLevel, 1));
+    if (!HandleStages::isStage(playLevel + 1) && gameFinished) {
+        // No stage follows the last one: the game is finished, and the way on is the stage list.
+        setLabel(finishedStars, std::to_string(Constantes::getTotalStars()));
+        setActive(gameFinished, true);
+        return;
+    }
     setActive(levelCompletionPanal, true);
 }
 

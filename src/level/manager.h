@@ -68,9 +68,17 @@ class manager : public platform::Cloneable<manager> {
     // Shown instead of play when a building of the stage cannot be placed; its child "Reason"
     // carries a Text that says which.
     platform::GameObject* unplayablePanel = nullptr;
+    // Beyond the original layout: the screen that closes the last stage and its star total,
+    // the goal label on the bar and the stage card that shows the star shot limits.
+    platform::GameObject* gameFinished = nullptr;
+    platform::Text* finishedStars = nullptr;
+    platform::Text* goalLabel = nullptr;
+    platform::GameObject* stageCard = nullptr;
+    platform::Text* stageCardText = nullptr;
 
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     // Controls of the level scene.
     void goback();
@@ -83,6 +91,8 @@ class manager : public platform::Cloneable<manager> {
     void setSoundActive();
     void wachVideo();
     void checkBullet0();
+    // Plays the stage just completed (or the one on screen) again, whatever "PlayLevel" says now.
+    void replaylevel();
 
     // Completion and stars.
     void checklevelcomplition();
@@ -105,6 +115,10 @@ class manager : public platform::Cloneable<manager> {
     // Stars of this level play's completion, or -1 while the stage is not complete.
     int starsAwarded() const { return starsAwarded_; }
     int stageIndex() const;
+    // The stage this level play loaded.
+    int playedStage() const { return playedStage_; }
+    // The settings panel holds the game's time while it shows.
+    bool paused() const { return pausedScale_ >= 0; }
     // A ball still flying or a piece still moving: the last shot is still at work.
     bool somethingMoving() const;
     // Why this stage cannot be played (a building it names could not be placed); empty when it can.
@@ -116,6 +130,7 @@ class manager : public platform::Cloneable<manager> {
 
   private:
     void loadLevel();
+    void fitCamera();
     void setCannonEnabled(bool enabled);
     bool rewardedVideoReady() const;
     void computeThreshold();
@@ -130,6 +145,11 @@ class manager : public platform::Cloneable<manager> {
     bool watchingLastShot_ = false;
     int starsAwarded_ = -1;
     std::string unplayable_;
+    int playedStage_ = 0;
+    float pausedScale_ = -1;  // the time scale to restore on leaving the pause, or -1
+    void resume();
+    void showGoal();
+    void hideStageCard();
 };
 
 // The level scene's empty marker component.

@@ -37,6 +37,8 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     // What a run starts with: signed out, no rating prompt yet.
     Constantes::isConnectedToGamesService = false;
     UiManager::alreadyCalled = false;
+    // The game's debug chatter stays in the log and the report; a player's terminal gets none of it.
+    platform::Log::setEchoDebug(options.development);
 
     // Systems in frame order: the services' answers (before anything reads the frame), input (a bad input
     // file is reported and the run goes on without it), physics with the fracture layer listening to its

@@ -2,6 +2,8 @@
 // in a viewport under the title bar. Colours follow the level scene's heads-up display.
 #include "scenes/LevelsScene.h"
 
+#include <string>
+
 #include "menus/levelsScript.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "progress/Constantes.h"
 #include "scenes/SceneKit.h"
 
 namespace topple {
@@ -125,6 +128,15 @@ void buildLevelsScene(Scene& scene) {
                  .colour = {0.32f, 0.36f, 0.44f, 1},
                  .target = &levels,
                  .method = "goBackToMainScript"});
+    // The stars earned so far, read as the list opens.
+    kit::star(scene, "StarIcon", bar.transform(), {180, 0}, 34, gold);
+    kit::label(scene, bar.transform(),
+               {.name = "TotalStars",
+                .text = std::to_string(Constantes::getTotalStars()),
+                .position = {232, 0},
+                .size = {70, 40},
+                .colour = ink,
+                .alignment = TextAnchor::MiddleLeft});
 
     // Loading cover, on top of everything, shown once a stage is chosen.
     GameObject& loading = kit::overlay(scene, "Loading", root, {0.08f, 0.10f, 0.16f, 1});

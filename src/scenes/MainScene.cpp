@@ -20,10 +20,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "scenes/MainSceneHud.h"
 #include "scenes/SceneKit.h"
-#include "scenes/UnplayableStagePanel.h"
 #include "shooting/BallFire.h"
 #include "shooting/KeepUpright.h"
 #include "shooting/SoundManager.h"
@@ -235,237 +233,12 @@ GameObject& buildCannon(Scene& scene) {
     return cannon;
 }
 
-void buildHud(Scene& scene, manager& level) {
-    const Color ink{0.12f, 0.14f, 0.20f, 1}, paper{1, 1, 1, 1}, shade{0.05f, 0.07f, 0.12f, 0.62f};
-    const Color go{0.20f, 0.68f, 0.36f, 1}, warn{0.90f, 0.42f, 0.22f, 1}, blue{0.22f, 0.48f, 0.86f, 1};
-    const Color gold{1.0f, 0.80f, 0.18f, 1};
-    GameObject& hud = kit::canvas(scene, "Canvas");
-    Transform& root = hud.transform();
-
-    // Top bar: stars, stage progress bar between this stage and the next, shots left, settings.
-    GameObject& bar = kit::panel(scene, "TopBar", root, {0.5f, 1}, {0, -46}, {580, 72}, paper);
-    Transform& top = bar.transform();
-    kit::star(scene, "StarIcon", top, {-250, 0}, 34, gold);
-    level.total_stars = &kit::label(scene, top,
-                                    {.name = "TotalStars",
-                                     .text = "0",
-                                     .position = {-205, 0},
-                                     .size = {60, 40},
-                                     .fontSize = 24,
-                                     .colour = ink,
-                                     .alignment = TextAnchor::MiddleLeft});
-    GameObject& start = kit::panel(scene, "LevelStart", top, {0.5f, 0.5f}, {-130, 0}, {48, 48}, blue);
-    kit::label(scene, start.transform(), {.name = "Number", .text = "1", .size = {48, 48}, .fontSize = 22});
-    level.levelStart = &start.transform().child(0)->gameObject();
-    kit::panel(scene, "BarBack", top, {0.5f, 0.5f}, {-20, 0}, {160, 16}, {0.82f, 0.84f, 0.88f, 1});
-    GameObject& fill = kit::panel(scene, "BarFill", top, {0.5f, 0.5f}, {-20, 0}, {160, 16}, go);
-    auto& fillImage = *fill.getComponent<Image>();
-    fillImage.type = Image::Type::Filled;
-    fillImage.fillMethod = Image::FillMethod::Horizontal;
-    fillImage.setFillAmount(0.0f);
-    level.filledImage = &fillImage;
-    GameObject& next =
-        kit::panel(scene, "LevelEnd", top, {0.5f, 0.5f}, {90, 0}, {48, 48}, {0.6f, 0.64f, 0.72f, 1});
-    kit::label(scene, next.transform(), {.name = "Number", .text = "2", .size = {48, 48}, .fontSize = 22});
-    level.levelend = &next.transform().child(0)->gameObject();
-    GameObject& shots = kit::panel(scene, "Shots", top, {0.5f, 0.5f}, {175, 0}, {76, 48}, ink);
-    level.left_bullets = &kit::label(scene, shots.transform(),
-                                     {.name = "LeftBullets", .text = "0", .size = {76, 48}, .fontSize = 26});
-    kit::button(scene, top,
-                {.name = "SettingsButton",
-                 .caption = "||",
-                 .position = {250, 0},
-                 .size = {56, 56},
-                 .colour = {0.32f, 0.36f, 0.44f, 1},
-                 .target = &level,
-                 .method = "OpenSetttingPanal"});
-
-    // Completion picture: a green badge in the middle of the screen.
-    GameObject& verte =
-        kit::panel(scene, "ImageVerte", root, {0.5f, 0.62f}, {0, 0}, {220, 220}, {0.2f, 0.75f, 0.35f, 0.9f});
-    kit::label(scene, verte.transform(), {.name = "Tick", .text = "OK", .size = {220, 220}, .fontSize = 90});
-    verte.getComponent<Image>()->raycastTarget = false;
-    level.imageVerte = &verte;
-
-    // Settings panel.
-    GameObject& settingsShade = kit::overlay(scene, "Settingpanal", root, shade);
-    GameObject& settings =
-        kit::panel(scene, "Panel", settingsShade.transform(), {0.5f, 0.5f}, {0, 0}, {440, 420}, paper);
-    Transform& s = settings.transform();
-    kit::label(scene, s,
-               {.name = "Title",
-                .text = "Settings",
-                .anchor = {0.5f, 1},
-                .position = {0, -50},
-                .size = {400, 60},
-                .fontSize = 40,
-                .colour = ink});
-    auto& sound = kit::button(scene, s,
-                              {.name = "SoundButton",
-                               .position = {0, 40},
-                               .size = {320, 70},
-                               .colour = {0.9f, 0.91f, 0.94f, 1},
-                               .target = &level,
-                               .method = "setSoundActive"});
-    kit::label(scene, sound.gameObject().transform(),
-               {.name = "Caption",
-                .text = "Sound",
-                .position = {30, 0},
-                .size = {220, 60},
-                .fontSize = 30,
-                .colour = ink,
-                .alignment = TextAnchor::MiddleLeft});
-    GameObject& box = kit::panel(scene, "Box", sound.gameObject().transform(), {0.5f, 0.5f}, {-110, 0},
-                                 {44, 44}, colors::white);
-    box.getComponent<Image>()->raycastTarget = false;
-    GameObject& tick = kit::panel(scene, "checkedSound", box.transform(), {0.5f, 0.5f}, {0, 0}, {30, 30}, go);
-    tick.getComponent<Image>()->raycastTarget = false;
-    level.checkedSound = &tick;
-    kit::button(scene, s,
-                {.name = "StagesButton",
-                 .caption = "Stages",
-                 .position = {0, -50},
-                 .size = {320, 64},
-                 .colour = blue,
-                 .target = &level,
-                 .method = "goToStageSelection"});
-    kit::button(scene, s,
-                {.name = "HomeButton",
-                 .caption = "Home",
-                 .position = {-82, -140},
-                 .size = {156, 64},
-                 .colour = {0.45f, 0.48f, 0.56f, 1},
-                 .target = &level,
-                 .method = "goback"});
-    kit::button(scene, s,
-                {.name = "CloseButton",
-                 .caption = "Resume",
-                 .position = {82, -140},
-                 .size = {156, 64},
-                 .colour = go,
-                 .target = &level,
-                 .method = "CloseSetttingPanal"});
-    settingsShade.setActive(false);
-    level.Settingpanal = &settingsShade;
-
-    // Out-of-shots panel.
-    GameObject& endShade = kit::overlay(scene, "BulletEnd", root, shade);
-    GameObject& end =
-        kit::panel(scene, "Panel", endShade.transform(), {0.5f, 0.5f}, {0, 0}, {440, 380}, paper);
-    Transform& e = end.transform();
-    kit::label(scene, e,
-               {.name = "Title",
-                .text = "Out of shots",
-                .anchor = {0.5f, 1},
-                .position = {0, -56},
-                .size = {400, 60},
-                .fontSize = 40,
-                .colour = warn});
-    kit::label(scene, e,
-               {.name = "Hint",
-                .text = "Try again, or get 5 more shots",
-                .anchor = {0.5f, 1},
-                .position = {0, -108},
-                .size = {400, 40},
-                .fontSize = 22,
-                .colour = ink});
-    kit::button(scene, e,
-                {.name = "RestartButton",
-                 .caption = "Restart",
-                 .position = {0, -20},
-                 .size = {320, 70},
-                 .colour = blue,
-                 .target = &level,
-                 .method = "restartlevel"});
-    GameObject& video = kit::button(scene, e,
-                                    {.name = "WatchVideoButton",
-                                     .caption = "+5 shots (video)",
-                                     .position = {0, -110},
-                                     .size = {320, 70},
-                                     .colour = go,
-                                     .target = &level,
-                                     .method = "wachVideo"})
-                            .gameObject();
-    video.setActive(false);
-    level.wash_video = &video;
-    endShade.setActive(false);
-    level.bullet_end = &endShade;
-
-    // Completion panel.
-    GameObject& doneShade = kit::overlay(scene, "LevelCompletionPanal", root, shade);
-    GameObject& done =
-        kit::panel(scene, "Panel", doneShade.transform(), {0.5f, 0.5f}, {0, 0}, {460, 480}, paper);
-    Transform& d = done.transform();
-    kit::label(scene, d,
-               {.name = "Title",
-                .text = "Stage complete!",
-                .anchor = {0.5f, 1},
-                .position = {0, -56},
-                .size = {420, 60},
-                .fontSize = 40,
-                .colour = go});
-    // Empty star slots first, so the earned stars draw over them.
-    for (int k = 0; k < 3; ++k)
-        kit::star(scene, "Slot" + std::to_string(k + 1), d,
-                  {-110.0f + 110.0f * k, 70 + (k == 1 ? 14.0f : 0.0f)}, k == 1 ? 104.0f : 88.0f,
-                  {0.85f, 0.86f, 0.9f, 1});
-    GameObject& stars = scene.createObject("Starparent", &d);
-    kit::rect(stars, {0.5f, 0.5f}, {0, 70}, {360, 110});
-    for (int k = 0; k < 3; ++k) {
-        kit::star(scene, "Star" + std::to_string(k + 1), stars.transform(),
-                  {-110.0f + 110.0f * k, k == 1 ? 14.0f : 0.0f}, k == 1 ? 104.0f : 88.0f,
-                  {1.0f, 0.80f, 0.18f, 1})
-            .gameObject()
-            .setActive(false);
-    }
-    kit::label(scene, d,
-               {.name = "ShotsCaption",
-                .text = "Shots used",
-                .position = {-80, -30},
-                .size = {200, 40},
-                .fontSize = 24,
-                .colour = ink,
-                .alignment = TextAnchor::MiddleRight});
-    GameObject& hits = scene.createObject("HitCount", &d);
-    kit::rect(hits, {0.5f, 0.5f}, {70, -30}, {80, 40});
-    auto& hitText = hits.addComponent<Text>("0");
-    hitText.fontSize = 28;
-    hitText.color = ink;
-    hitText.alignment = TextAnchor::MiddleLeft;
-    level.hitcount = &hits;
-    level.Starparent = &stars;
-    kit::button(scene, d,
-                {.name = "NextButton",
-                 .caption = "Next stage",
-                 .position = {0, -110},
-                 .size = {320, 70},
-                 .colour = go,
-                 .target = &level,
-                 .method = "nextLevel"});
-    kit::button(scene, d,
-                {.name = "ReplayButton",
-                 .caption = "Replay",
-                 .position = {0, -192},
-                 .size = {320, 60},
-                 .colour = blue,
-                 .target = &level,
-                 .method = "restartlevel"});
-    doneShade.setActive(false);
-    level.levelCompletionPanal = &doneShade;
-
-    buildUnplayableStagePanel(scene, level, root);
-
-    // Loading overlay, on top of everything.
-    GameObject& loading = kit::overlay(scene, "Loading", root, {0.08f, 0.10f, 0.16f, 1});
-    kit::label(scene, loading.transform(), {.text = "Loading...", .size = {400, 80}, .fontSize = 40});
-    loading.setActive(false);
-    level.Loading = &loading;
-}
 }  // namespace
 
 void buildMainScene(Scene& scene) {
     // The play plane stays crisp; only the backdrop, 22 m behind it, takes a little haze.
-    RenderSettings& look = RenderSettings::of(scene);
+    RenderSettings& look = RenderSettings::current();
+    look = RenderSettings{};
     look.fogStart = 150.0f;
     look.fogDistance = 60.0f;
     look.fogStrength = 0.25f;
@@ -514,8 +287,12 @@ void buildMainScene(Scene& scene) {
     level.buildingParent4_3 = anchor("buildingParent4_3", 24);
     level.buildingParent4_4 = anchor("buildingParent4_4", 42);
 
-    // A layer-31 volume over the building area for the building operations that count what it holds.
+    // A layer-31 volume over the building area for the building operations that count what it
+    // holds. Balls pass it by: it reaches back over the cannon, and a ball entering it at the
+    // muzzle would sound as if it had hit something.
     GameObject& volume = scene.createObject("LayerCheck");
+    volume.setLayer(layerCheck::collectedLayer);
+    Physics::ignoreLayerCollision(GameObject::ignoreRaycastLayer, layerCheck::collectedLayer);
     volume.transform().setPosition({15, 30, playPlaneZ});
     volume.addComponent<BoxCollider>(Vector3(90, 60, 20)).setTrigger(true);
     volume.addComponent<layerCheck>();
@@ -557,7 +334,7 @@ void buildMainScene(Scene& scene) {
     relay.HUDColorNormal = {1, 1, 1, 0.0f};
     relay.HUDColorRaycast = {1, 1, 1, 0.0f};
 
-    buildHud(scene, level);
+    hud::buildHud(scene, level, relay);
 }
 
 }  // namespace topple

@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "shooting/SoundManager.h"
 
 namespace topple {
@@ -52,13 +53,28 @@ Vector3 BallFire::CalculateVelocity(const Vector3& target, const Vector3& origin
 void BallFire::LaunchProjectile() {
     if (!cam) cam = platform::Camera::main();
     if (!cam || !shootPoint) return;
+    using platform::Input;
+    // A pointer that has not moved since the stage opened is where the last menu tap was (or
+    // the corner of the screen), not where the player aims: no marker there.
+    if (!pointerSeen_) {
+        pointerSeen_ = startPointer_ && (*startPointer_ != Input::mousePosition() ||
+                                         Input::getMouseButton(0) || Input::getMouseButtonUp(0));
+        if (!startPointer_) startPointer_ = Input::mousePosition();
+    }
+    // A press or release over a control (the pause button, a panel) belongs to that control.
+    if (Input::getMouseButtonDown(0)) pressOnControl_ = platform::UISystem::pointerOverUI();
+    const bool overControl = platform::UISystem::pointerOverUI();
+    if (!pointerSeen_ || overControl) {
+        if (curser) curser->setActive(false);
+        if (!pointerSeen_) return;
+    }
     const platform::Ray ray = cam->screenPointToRay(platform::Input::mousePosition());
     const unsigned everyLayerButIgnoreRaycast = ~(1u << platform::GameObject::ignoreRaycastLayer);
     if (!platform::Physics::raycast(ray, hit, INFINITY, everyLayerButIgnoreRaycast)) {
         if (curser) curser->setActive(false);
         return;
     }
-    if (curser) {
+    if (curser && !overControl) {
         curser->setActive(true);
         curser->transform().setPosition(hit.point + Vector3(0, markerLift, 0));
     }
@@ -67,7 +83,8 @@ void BallFire::LaunchProjectile() {
     gameObject().transform().setRotation(platform::lookRotation(Vector3(v.x, v.y + facingOffset, v.z)));
 
     manager* level = manager::instance;
-    if (!level || level->leftBullets == 0 || !platform::Input::getMouseButtonUp(0) || !checkFire) return;
+    if (!level || level->leftBullets == 0 || !Input::getMouseButtonUp(0) || !checkFire) return;
+    if (overControl || pressOnControl_) return;
 
     starcount += 1;
     if (SoundManager::instance) SoundManager::instance->PlayBallFire();

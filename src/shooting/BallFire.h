@@ -2,6 +2,9 @@
 // reaches the aimed point one second later.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
@@ -53,6 +56,9 @@ class BallFire : public platform::Cloneable<BallFire> {
     void fireenable();
 
     std::vector<Shot> shots_;
+    std::optional<platform::Vector2> startPointer_;  // where the pointer was when the stage opened
+    bool pointerSeen_ = false;                       // moved, pressed or released since then
+    bool pressOnControl_ = false;                    // the current press began over a UI control
 };
 
 }  // namespace topple

@@ -17,19 +17,23 @@ std::mutex& bufferMutex() {
     return m;
 }
 bool echoLines = true;
+bool echoDebugLines = false;
 }  // namespace
 
 void Log::info(std::string_view text) {
-    write(LogLevel::Info, text);
+    write(LogLevel::Info, text, echoLines);
 }
 void Log::error(std::string_view text) {
-    write(LogLevel::Error, text);
+    write(LogLevel::Error, text, echoLines);
+}
+void Log::debug(std::string_view text) {
+    write(LogLevel::Info, text, echoLines && echoDebugLines);
 }
 
-void Log::write(LogLevel level, std::string_view text) {
+void Log::write(LogLevel level, std::string_view text, bool echo) {
     std::lock_guard lock(bufferMutex());
     buffer().push_back({level, std::string(text)});
-    if (echoLines) {
+    if (echo) {
         std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info] ",
                      static_cast<int>(text.size()), text.data());
     }
@@ -46,6 +50,10 @@ void Log::clear() {
 
 void Log::setEcho(bool echo) {
     echoLines = echo;
+}
+
+void Log::setEchoDebug(bool echo) {
+    echoDebugLines = echo;
 }
 
 bool Log::contains(std::string_view text, LogLevel level) {
