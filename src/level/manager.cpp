@@ -257,7 +257,7 @@ void manager::fitCamera() {
     }
     if (canon) {
         const Vector3 at = canon->transform().position();
-        for (const Vector3& offset : {Vector3(-4, -2, 0), Vector3(4, 6, 0)}) points.push_back(at + offset);
+        for (const Vector3& offset : {Vector3(-2.5f, -2, 0), Vector3(2.5f, 5, 0)}) points.push_back(at + offset);
     }
     adjustCamera::fitView(*camera, points, {});
 }

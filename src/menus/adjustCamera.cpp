@@ -45,8 +45,10 @@ void adjustCamera::fitView(platform::Camera& camera, const std::vector<Vector3>&
     // Widen first, about the middle of the view, until the points span no more than the frame.
     const float grow = std::max(
         {1.0f, (e.u1 - e.u0) / (frame.right - frame.left), (e.v1 - e.v0) / (frame.top - frame.bottom)});
-    camera.orthographicSize *= grow * 1.001f;
-    e = extentOf(camera, points);
+    if (grow > 1.0f) {
+        camera.orthographicSize *= grow * 1.001f;
+        e = extentOf(camera, points);
+    }
 
     // Then slide the view until they lie inside it. One screen share is this many world units
     // along the camera's right and up.

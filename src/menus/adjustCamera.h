@@ -21,7 +21,7 @@ class adjustCamera : public platform::Cloneable<adjustCamera> {
     // Screen share (0..1, origin bottom left) that the points must stay inside: clear of the
     // edges, and below the heads-up display's top bar.
     struct Frame {
-        float left = 0.03f, right = 0.97f, bottom = 0.04f, top = 0.88f;
+        float left = 0.015f, right = 0.97f, bottom = 0.04f, top = 0.88f;
     };
     // Leaves an orthographic camera alone when every point is already in the frame; otherwise
     // widens its view and moves it sideways or up and down, just enough to bring them all in.

@@ -4,6 +4,7 @@
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
 #include "support/LevelRun.h"
 
@@ -136,4 +137,39 @@ TEST(LevelSceneTest, NavigationControlsLoadTheirScenes) {
             EXPECT_FALSE(Constantes::FROM_HOME);
         }
     }
+}
+
+TEST(LevelSceneTest, EveryBuildingAndTheCannonAreInViewOnEveryScreenShape) {
+    // Stages 336, 351 and 400 on screen put their rightmost building past the edge at the sizes
+    // of the layout table; a one-building stage must stay as it was.
+    struct ScreenSize {
+        int width, height;
+    };
+    for (const ScreenSize screen : {ScreenSize{600, 1000}, ScreenSize{1280, 1024}})
+        for (const int stage : {335, 350, 399, 0}) {
+            SCOPED_TRACE("stage " + std::to_string(stage) + " at " + std::to_string(screen.width));
+            RunOptions options;
+            options.width = screen.width;
+            options.height = screen.height;
+            LevelRun run(stage, 1, options);
+            platform::Camera& camera = *platform::Camera::main();
+            auto inView = [&](const platform::Vector3& p) {
+                const platform::Vector3 s = camera.worldToScreenPoint(p);
+                return s.x >= 0 && s.x <= float(screen.width) && s.y >= 0 &&
+                       s.y <= float(screen.height) * 0.9f;
+            };
+            for (const auto& b : run.level().placedBuildings())
+                for (int k = 0; k < b.copy->transform().childCount(); ++k) {
+                    auto* collider =
+                        b.copy->transform().child(k)->gameObject().getComponent<platform::Collider>();
+                    ASSERT_NE(collider, nullptr);
+                    const platform::Bounds box = collider->bounds();
+                    EXPECT_TRUE(inView(box.min) && inView(box.max))
+                        << "building " << b.number << " piece " << k;
+                }
+            EXPECT_TRUE(inView(run.level().canon->transform().position()));
+            if (stage == 0) {
+                EXPECT_FLOAT_EQ(camera.orthographicSize, 58.0f);
+            }
+        }
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "destruction/completionCollision.h"
 #include "level/manager.h"
@@ -16,6 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/ProgressStore.h"
+#include "platform/ui/RectTransform.h"
 #include "progress/Constantes.h"
 #include "scenes/GameRuntime.h"
 #include "shooting/BallFire.h"
@@ -51,8 +53,10 @@ inline void completeWith(platform::Application& app, int shots, int& dropped) {
 class LevelRun {
   public:
     // Plays `stage` (absent: whatever the fresh store says) from a new save.
-    explicit LevelRun(std::optional<int> stage = std::nullopt, std::uint64_t seed = 1) {
-        RunOptions options;
+    explicit LevelRun(std::optional<int> stage = std::nullopt, std::uint64_t seed = 1)
+        : LevelRun(stage, seed, {}) {}
+    // The same with some options of the run set: development build, screen size.
+    LevelRun(std::optional<int> stage, std::uint64_t seed, RunOptions options) {
         options.dataDir = dir_.path();
         options.seed = seed;
         options.scene = "MainScene";
@@ -84,6 +88,16 @@ class LevelRun {
         app().runFrame();
     }
     void runGameSeconds(double seconds) { app().runGameSeconds(seconds); }
+
+    // Press and release over the middle of the control at an object path, as a finger would;
+    // a missing control fails the test.
+    void tap(const std::string& path) {
+        const platform::GameObject* o = platform::SceneManager::find(path);
+        ASSERT_TRUE(o) << path;
+        const platform::Rect r = o->getComponent<platform::RectTransform>()->screenRect();
+        input().pushPointer(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        release();
+    }
 
     // Drops n loose pieces (tagged like building pieces) onto open ground, one after another,
     // and runs until the ground has recorded each of them.
