@@ -147,12 +147,16 @@ TEST(ControlsTest, StarTotalsFollowWhatWasEarned) {
     EXPECT_EQ(run.level().total_stars->text, "0");
     win(run, 2);  // two stars
     EXPECT_EQ(run.level().total_stars->text, "2");
-    for (const char* scene : {"LevelsScene", "HomeSene"}) {
-        SceneManager::loadScene(scene);
+    struct Shown {
+        const char* scene;
+        const char* label;
+        const char* text;
+    };
+    for (const Shown& s : {Shown{"LevelsScene", "Canvas/TopBar/TotalStars", "2"},
+                           Shown{"HomeSene", "Canvas/StarTotal", "2 stars of 1200"}}) {
+        SceneManager::loadScene(s.scene);
         run.app().runFrame();
-        EXPECT_EQ(textAt(scene == std::string("HomeSene") ? "Canvas/TotalStars" : "Canvas/TopBar/TotalStars"),
-                  "2")
-            << scene;
+        EXPECT_EQ(textAt(s.label), s.text) << s.scene;
     }
 }
 
