@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/detail/BulletMath.h"
+#include "platform/physics/detail/RestingBodies.h"
 #include "platform/physics/detail/WorldImpl.h"
 
 namespace platform {
@@ -37,6 +38,7 @@ void Rigidbody::setMass(float mass) {
         return;
     }
     mass_ = mass;
+    if (record_) detail::RestingBodies::thaw(*record_);
     if (record_ && !isKinematic_) {
         btRigidBody* b = record_->rigid();
         btVector3 inertia(0, 0, 0);
@@ -129,6 +131,7 @@ void Rigidbody::addForce(const Vector3& force, ForceMode mode) {
         Log::error("Rigidbody on '" + gameObject().path() + "': force must be finite");
         return;
     }
+    detail::RestingBodies::thaw(*record_);
     btRigidBody* b = record_->rigid();
     const btVector3 f = detail::toBt(force);
     switch (mode) {

@@ -487,7 +487,7 @@ TEST(PhysicsWorldTest, SolverIterationsAreTheMostAnyBodyAsksFor) {
     PhysicsScene s;
     s.sphere("a", {0, 0, 0});
     s.steps(1);
-    EXPECT_EQ(s.world.solverIterations(), 10);
+    EXPECT_EQ(s.world.solverIterations(), Rigidbody::defaultSolverIterations);
     s.sphere("b", {3, 0, 0}).getComponent<Rigidbody>()->setSolverIterations(25);
     s.steps(1);
     EXPECT_EQ(s.world.solverIterations(), 25);

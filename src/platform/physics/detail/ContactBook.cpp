@@ -70,8 +70,7 @@ void ContactBook::collect(btCollisionDispatcher& dispatcher) {
         const bool firstOfPair = touchingNow_.insert(key);
         const bool enter = firstOfPair && !touchingBefore_.contains(key);
         const bool stay = firstOfPair && trigger;
-        const bool kinematic = !trigger && wantKinematic &&
-                               (m->getBody0()->isKinematicObject() || m->getBody1()->isKinematicObject());
+        const bool kinematic = !trigger && wantKinematic && (ra->isKinematicBody() || rb->isKinematicBody());
         const bool report = !trigger && (wantAll || kinematic);
         // Most manifolds are ongoing solid contacts nobody listens to: leave their points unread.
         if (!enter && !stay && !report) continue;

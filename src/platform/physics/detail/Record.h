@@ -42,6 +42,10 @@ struct Record {
     bool written = false;
     std::uint64_t writtenInStep = 0;  // the step whose pose it last wrote back
     int listIndex = -1;
+    float restSeconds = 0;   // how long the body has been still enough to be frozen
+    bool frozen = false;     // held in place until struck (RestingBodies)
+    int touching = 0;        // bodies and colliders it touched in the last step
+    int touchingFrozen = 0;  // those it touched when it was frozen
 
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
     bool isKinematicBody() const { return kind == RecordKind::Body && body && body->isKinematic(); }

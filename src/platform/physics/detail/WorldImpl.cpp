@@ -13,6 +13,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/detail/BodyShapes.h"
 #include "platform/physics/detail/BulletMath.h"
+#include "platform/physics/detail/RestingBodies.h"
 
 namespace platform::detail {
 namespace {
@@ -50,8 +51,10 @@ WorldImpl::WorldImpl()
           removeStatic(c);
           addStatic(c);
       }) {
+    // Frozen rubble thaws before a blow is solved, not after.
+    dispatcher_->setNearCallback(&RestingBodies::nearCallback);
     world_->setGravity(btVector3(0, -9.81f, 0));
-    world_->getSolverInfo().m_numIterations = 10;
+    world_->getSolverInfo().m_numIterations = Rigidbody::defaultSolverIterations;
     current = this;
 }
 
@@ -399,19 +402,21 @@ void WorldImpl::step(float dt) {
         int most = 0;
         for (const auto* list : {&dynamic_, &kinematic_})
             for (const auto& r : *list) most = std::max(most, r->body->solverIterations());
-        world_->getSolverInfo().m_numIterations = most > 0 ? most : 10;
+        world_->getSolverInfo().m_numIterations = most > 0 ? most : Rigidbody::defaultSolverIterations;
         iterationsDirty_ = false;
     }
     for (const auto* list : {&dynamic_, &kinematic_})
         for (const auto& r : *list)
             if (!r->inBullet) enterBullet(*r);
     syncFromTransforms(false);
+    RestingBodies::thawWoken(dynamic_);
     for (auto& r : dynamic_) r->preVelocity = r->rigid()->getLinearVelocity();
 
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
 
     poses_.writeBack(steps_);
+    RestingBodies::afterStep(dynamic_, *dispatcher_, dt);
     contacts_.collect(*dispatcher_);
     contacts_.callListeners();
     contacts_.deliver();

@@ -1,0 +1,97 @@
+// Freezing loose bodies at rest, and thawing them when struck or pushed.
+#include "platform/physics/detail/RestingBodies.h"
+
+namespace platform::detail {
+namespace {
+
+// A body that is no frozen one, awake and moving fast enough to thaw what it touches.
+bool struck(const btCollisionObject& other) {
+    const auto* r = static_cast<const Record*>(other.getUserPointer());
+    if (!r || r->kind != RecordKind::Body || r->frozen || !other.isActive()) return false;
+    const btRigidBody* b = btRigidBody::upcast(&other);
+    constexpr float s = RestingBodies::strikeSpeed;
+    return b && b->getLinearVelocity().length2() > s * s;
+}
+}  // namespace
+
+void RestingBodies::freeze(Record& r) {
+    btRigidBody* b = r.rigid();
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    b->setMassProps(0, btVector3(0, 0, 0));
+    b->updateInertiaTensor();
+    b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b->forceActivationState(ISLAND_SLEEPING);
+    r.frozen = true;
+    r.restSeconds = 0;
+}
+
+void RestingBodies::thaw(Record& r) {
+    if (!r.frozen) return;
+    btRigidBody* b = r.rigid();
+    btVector3 inertia(0, 0, 0);
+    const float mass = r.body->mass();
+    if (!r.parts.empty()) b->getCollisionShape()->calculateLocalInertia(mass, inertia);
+    b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    b->setMassProps(mass, inertia);
+    b->updateInertiaTensor();
+    b->forceActivationState(ACTIVE_TAG);
+    b->setDeactivationTime(0);
+    r.frozen = false;
+    r.restSeconds = 0;
+}
+
+void RestingBodies::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                 const btDispatcherInfo& info) {
+    // Before the narrow phase, islands and solver see the pair: a body struck in this step
+    // takes the blow as the body it is, not as one held in place.
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto* ra = static_cast<Record*>(a->getUserPointer());
+    auto* rb = static_cast<Record*>(b->getUserPointer());
+    if (ra && rb) {
+        if (ra->frozen && struck(*b)) thaw(*ra);
+        if (rb->frozen && struck(*a)) thaw(*rb);
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void RestingBodies::thawWoken(RecordList& dynamic) {
+    for (auto& r : dynamic)
+        if (r->frozen && r->object->getActivationState() != ISLAND_SLEEPING) thaw(*r);
+}
+
+void RestingBodies::afterStep(RecordList& dynamic, btCollisionDispatcher& dispatcher, float dt) {
+    for (auto& r : dynamic) r->touching = 0;
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        auto* ra = static_cast<Record*>(m->getBody0()->getUserPointer());
+        auto* rb = static_cast<Record*>(m->getBody1()->getUserPointer());
+        if (!ra || !rb || ra->kind == RecordKind::Trigger || rb->kind == RecordKind::Trigger) continue;
+        ++ra->touching;
+        ++rb->touching;
+    }
+    constexpr float lin = restSpeed, ang = restAngularSpeed;
+    for (auto& r : dynamic) {
+        if (r->frozen) {
+            // Something it rested on or against has gone: it may have lost its support.
+            if (r->touching < r->touchingFrozen) thaw(*r);
+            continue;
+        }
+        if (!r->riders.empty() || r->parts.empty() || r->touching == 0) continue;
+        btRigidBody* b = r->rigid();
+        if (!b->isActive()) continue;
+        if (b->getLinearVelocity().length2() < lin * lin && b->getAngularVelocity().length2() < ang * ang)
+            r->restSeconds += dt;
+        else
+            r->restSeconds = 0;
+        if (r->restSeconds >= restTime) {
+            freeze(*r);
+            r->touchingFrozen = r->touching;
+        }
+    }
+}
+
+}  // namespace platform::detail
