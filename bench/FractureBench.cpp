@@ -89,19 +89,24 @@ struct StageWorld {
 };
 
 void runSteps(benchmark::State& state, StageWorld& w) {
-    double worst = 0;
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         w.step();
-        worst = std::max(
-            worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     const BodyCounts c = w.physics.counts();
     state.counters["stage"] = heaviest().index;
     state.counters["pieces"] = heaviest().pieces;
     state.counters["dynamic"] = c.dynamic;
     state.counters["sleeping"] = c.sleeping;
-    state.counters["worst_ms"] = worst;
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    state.counters["worst_ms"] = ms.back();
 }
 
 void BM_HeaviestStageStanding(benchmark::State& state) {
