@@ -29,7 +29,8 @@ void buildHomeScene(Scene& scene) {
     auto& home = cameraObject.addComponent<UiManager>();
 
     // Top to bottom: title, stars, the two service controls, Play, Stages, a free row (for one
-    // more control), then the policy at the foot; Rate sits in the top corner.
+    // more control), then the policy at the foot with Rate beside it; the top stays free for the
+    // games service's notice.
     Transform& root = kit::canvas(scene, "Canvas").transform();
     kit::label(
         scene, root,
@@ -91,9 +92,9 @@ void buildHomeScene(Scene& scene) {
     kit::button(scene, root,
                 {.name = "RateButton",
                  .caption = "Rate",
-                 .anchor = {1, 1},
-                 .position = {-74, -40},
-                 .size = {124, 52},
+                 .anchor = {1, 0.06f},
+                 .position = {-82, 0},
+                 .size = {120, 56},
                  .colour = {0.32f, 0.36f, 0.44f, 1},
                  .target = &home,
                  .method = "requestFunction"});

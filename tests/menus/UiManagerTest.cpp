@@ -207,7 +207,8 @@ TEST(UiManagerTest, TheServiceScreensShowAchievementsAndTheLeaderboardAndCloseOn
     };
     for (const auto& r :
          {Row{1, "Sure shot", "Unlocked"}, Row{2, "Nerves of steel", "0 %"}, Row{3, "Wrecker", "37 %"},
-          Row{4, "Demolition crew", "3.7 %"}, Row{5, "City planner", "1.9 %"}, Row{9, "Stargazer", "0 %"}}) {
+          Row{4, "Demolition crew", "3.7 %"}, Row{5, "City planner", "1.9 %"}, Row{6, "Rising star", "0 %"},
+          Row{9, "Stargazer", "0 %"}}) {
         const std::string row = "AchievementsScreen/Panel/Row" + std::to_string(r.row);
         EXPECT_EQ(textAt(row + "/Title"), r.title);
         EXPECT_TRUE(textAt(row + "/Status").starts_with(r.status)) << textAt(row + "/Status");

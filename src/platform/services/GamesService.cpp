@@ -81,10 +81,16 @@ bool flagIs(const char* name, std::string_view value) {
     return v && std::string_view(v) == value;
 }
 
+// Small shares keep two figures (0.05 %), middling ones a decimal (3.7 %); from 10 on whole
+// percents, rounded down so that nothing reads 100 % before it is unlocked.
 std::string percentText(double percent) {
-    char out[16];
-    std::snprintf(out, sizeof out,
-                  percent < 10 && percent != static_cast<int>(percent) ? "%.1f %%" : "%.0f %%", percent);
+    char out[24];
+    if (percent > 0 && percent < 1)
+        std::snprintf(out, sizeof out, "%.2g %%", percent);
+    else if (percent < 10 && percent != std::floor(percent))
+        std::snprintf(out, sizeof out, "%.1f %%", percent);
+    else
+        std::snprintf(out, sizeof out, "%.0f %%", std::floor(percent));
     return out;
 }
 
