@@ -1,20 +1,107 @@
-// `topple replay FILE`: the recorded play again, headless or in a window, and its verdict.
+// `topple replay FILE`: the recorded play again, headless or in a window with pause, step and
+// speed, and its verdict.
 #include "app/ReplayCommand.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "platform/core/Application.h"
 #include "platform/core/Hash.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/GLRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/ReplayPlayer.h"
+#include "scenes/SceneKit.h"
 
 namespace topple::app {
 namespace {
+using Clock = std::chrono::steady_clock;
+
 int refuse(const ReplayRun& run, const std::string& why) {
     std::cerr << "topple: replay " << run.file.string() << ": " << why << "\n";
     return 2;
+}
+
+std::string speedText(double speed) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, speed < 1 ? "%.2gx" : "%.0fx", speed);
+    return buf;
+}
+
+// The playback's own line on screen, under the level's top bar: where it is and how to steer it.
+platform::Text& viewerLabel(platform::Scene& scene) {
+    platform::GameObject& canvas = kit::canvas(scene, "ReplayCanvas", 100);
+    platform::GameObject& band = kit::panel(scene, "ReplayBand", canvas.transform(), {0.5f, 1}, {0, -104},
+                                            {580, 34}, {0, 0, 0, 0.55f});
+    kit::LabelDef def;
+    def.name = "ReplayStatus";
+    def.size = {570, 30};
+    def.fontSize = 17;
+    return kit::label(scene, band.transform(), def);
+}
+
+// Plays in a window at the recorded pace times `speed`: Space pauses, the right arrow steps a
+// paused replay by a frame, the up and down arrows change the speed, Escape ends it. False when
+// the player ended it before the last frame.
+bool watch(ReplayPlayer& player, platform::WindowRunner& window, platform::Text& status) {
+    auto& input = *player.app().system<platform::InputSystem>();
+    double speed = 1;
+    bool paused = false, step = false;
+    auto due = Clock::now();
+    auto describe = [&] {
+        // Said before the frame is drawn: the frame on screen is the next one.
+        const long shown = std::min(player.framesPlayed() + 1, player.frameCount());
+        const std::string where =
+            "frame " + std::to_string(shown) + " / " + std::to_string(player.frameCount());
+        status.text = "REPLAY  " + where + "  " + speedText(speed) +
+                      "    Space pause  Right step  Up/Down speed  Esc end";
+        window.setTitle("Topple replay: " + where + (paused ? ", paused" : "") + ", " + speedText(speed));
+    };
+    describe();
+    while (!player.finished()) {
+        for (platform::Key key : input.takeViewerKeys()) {
+            if (key == platform::Key::Escape) return false;
+            if (key == platform::Key::Space) paused = !paused;
+            if (key == platform::Key::RightArrow && paused) step = true;
+            if (key == platform::Key::UpArrow) speed = std::min(8.0, speed * 2);
+            if (key == platform::Key::DownArrow) speed = std::max(0.125, speed / 2);
+            describe();
+            due = Clock::now();
+        }
+        const bool play = paused ? step : Clock::now() >= due;
+        if (!play) {
+            if (!window.idle(player.app())) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        step = false;
+        const float seconds = player.nextFrameSeconds();
+        describe();
+        if (!window.frameOf(player.app(), seconds)) return false;
+        player.framePlayed();
+        due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds / speed));
+    }
+    return true;
+}
+
+// After the last recorded frame the world goes on by itself, under the verdict, until the
+// player closes the window or presses Escape.
+void linger(ReplayPlayer& player, platform::WindowRunner& window, platform::Text& status,
+            const std::string& verdict) {
+    auto& input = *player.app().system<platform::InputSystem>();
+    status.text = verdict + "   Esc end";
+    window.setTitle("Topple replay: " + verdict);
+    for (;;) {
+        for (platform::Key key : input.takeViewerKeys())
+            if (key == platform::Key::Escape) return;
+        if (!window.frame(player.app())) return;
+    }
 }
 }  // namespace
 
@@ -24,8 +111,40 @@ int playReplay(const ReplayRun& run) {
     if (!replay) return refuse(run, error);
     ReplayPlayer player(std::move(*replay));
     if (!player.start(error)) return refuse(run, error);
-    player.app().addSystem(std::make_unique<platform::NullRenderer>());
-    player.playToEnd();
+
+    // A window to watch in, or a hidden one for a picture; without either, headless.
+    platform::WindowRunner window;
+    bool windowed = false;
+    if (!run.headless || !run.screenshotFile.empty()) {
+        platform::WindowConfig config;
+        config.width = player.replay().width;
+        config.height = player.replay().height;
+        config.visible = !run.headless;
+        config.title = "Topple replay";
+        windowed = window.open(player.app(), config);
+        if (!windowed && !run.headless)
+            std::cerr << "topple: no display is available; playing the replay headless\n";
+    }
+    if (!windowed) player.app().addSystem(std::make_unique<platform::NullRenderer>());
+
+    bool whole = true;
+    platform::Text* status = nullptr;
+    if (windowed && !run.headless) {
+        status = &viewerLabel(player.app().activeScene());
+        whole = watch(player, window, *status);
+    } else if (windowed) {
+        window.renderer()->setDrawing(false);
+        while (!player.finished()) {
+            if (player.framesPlayed() + 1 == player.frameCount()) window.renderer()->setDrawing(true);
+            window.frameOf(player.app(), player.nextFrameSeconds());
+            player.framePlayed();
+        }
+        window.renderer()->present();
+    } else {
+        player.playToEnd();
+    }
+    if (windowed && !run.screenshotFile.empty() && !window.screenshot(run.screenshotFile))
+        return refuse(run, "--screenshot: cannot write " + run.screenshotFile);
 
     const std::uint64_t hash = player.worldHash();
     const std::uint64_t recorded = player.replay().worldHash;
@@ -39,6 +158,15 @@ int playReplay(const ReplayRun& run) {
         out << report.dump(2) << "\n";
         if (!out) return refuse(run, "--report: cannot write " + run.reportFile);
     }
+    if (!whole) {
+        std::cout << "replay " << run.file.string() << ": stopped at frame " << player.framesPlayed()
+                  << " of " << player.frameCount() << "\n";
+        return 0;
+    }
+    if (status)
+        linger(player, window, *status,
+               hash == recorded ? "The replay ended as it was played"
+                                : "The replay ended differently from the play");
     if (hash != recorded) {
         std::cerr << "topple: replay " << run.file.string()
                   << ": the world ends differently from the recording (hash " << platform::toHex(hash)

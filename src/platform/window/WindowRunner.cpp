@@ -202,6 +202,23 @@ bool WindowRunner::frame(Application& app, bool fixedFrameTime) {
     float seconds = app.config().headlessFrameSeconds;
     if (!fixedFrameTime && impl_->hasLastFrame)
         seconds = std::chrono::duration<float>(now - impl_->lastFrame).count();
+    return frameOf(app, seconds);
+}
+
+bool WindowRunner::idle(Application& app) {
+    if (!isOpen() || impl_->closed) return false;
+    impl_->pump(app);
+    if (impl_->closed) Log::info("window: closed");
+    return !impl_->closed;
+}
+
+void WindowRunner::setTitle(const std::string& title) {
+    if (isOpen()) SDL_SetWindowTitle(impl_->handle->window, title.c_str());
+}
+
+bool WindowRunner::frameOf(Application& app, float seconds) {
+    if (!isOpen() || impl_->closed) return false;
+    const auto now = Clock::now();
     impl_->lastFrame = now;
     impl_->hasLastFrame = true;
 

@@ -57,6 +57,12 @@ class WindowRunner {
     // the given one), then the picture shown. False once the window was closed or the
     // application asked to quit.
     bool frame(Application& app, bool fixedFrameTime = false);
+    // One frame of exactly `seconds` of real time (a replay's recorded frame), then shown.
+    bool frameOf(Application& app, float seconds);
+    // Window events only: the application does not advance and the picture stays (a paused
+    // replay). False once the window was closed.
+    bool idle(Application& app);
+    void setTitle(const std::string& title);
     // Frames until the window closes, the application quits or a limit is reached.
     void run(Application& app, const RunLimits& limits = {});
 
