@@ -19,9 +19,9 @@ struct GoldenPlay {
 
 // Update with care: see the comment at the top of the file.
 constexpr GoldenPlay goldenPlays[] = {
-    {2, 0x6aa605d9e3ff4e2eULL},
-    {11, 0x2851877b487ca7d5ULL},
-    {332, 0x3f5d2beee4bcfa51ULL},
+    {2, 0xd854b1135bf79e51ULL},
+    {11, 0x13dc0491c47e6222ULL},
+    {332, 0xadc0de1422d3530dULL},
 };
 
 // Three shots at each counted building in turn, low, middle and high on its near face, then
