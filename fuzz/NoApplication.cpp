@@ -1,0 +1,19 @@
+// The fuzzers run readers only, never an application: the store's link to the running
+// application's services is answered with "none", so no engine beyond the readers is built.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/Services.h"
+
+namespace platform {
+
+const Services* Services::running() {
+    return nullptr;
+}
+
+void Services::missing(const char* name) {
+    std::fprintf(stderr, "fuzz: no application runs, so there is no %s\n", name);
+    std::abort();
+}
+
+}  // namespace platform
