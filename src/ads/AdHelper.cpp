@@ -1,20 +1,82 @@
-// Stand-in ad controller until the local ad service exists.
+// The ad controller: set-up once, the reward applied on the main thread in the frame after it
+// was earned. Service handlers only publish a pointer or a flag, with atomic stores.
 #include "ads/AdHelper.h"
 
+#include "ads/AdCommon.h"
+#include "level/manager.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/ui/Text.h"
+#include "shooting/BallFire.h"
 
 namespace topple {
 
-void AdHelper::showInterstitiel() {
-    platform::Log::info("ads showInterstitiel");
+using namespace platform;
+
+AdHelper::AdHelper(const AdHelper& other)
+    : Cloneable(other),
+      rewardIdAndroid(other.rewardIdAndroid),
+      currentRewardAd(other.currentRewardAd),
+      manager(other.manager) {}
+
+void AdHelper::awake() {
+    gameObject().dontDestroyOnLoad();
+}
+
+void AdHelper::start() {
+    service_ = AdService::current();
+    if (!service_) {
+        Log::error("ads: this run has no ad service; no rewarded video will be offered");
+        return;
+    }
+    AdCommon::setUp(*service_,
+                    [this](const InitializationStatus& status) { HandleInitCompleteAction(status); });
+    currentRewardAd = rewardIdAndroid;  // the same unit on every platform
+    if (Application::isDevelopmentBuild()) {
+        currentRewardAd = AdCommon::sampleRewardedUnit;
+        Log::info("isDebug");
+    }
+}
+
+void AdHelper::HandleInitCompleteAction(const InitializationStatus&) {
+    // The service calls this on its worker: the load itself is the main thread's.
+    service_->executeInUpdate([this] {
+        Log::info("ads loadReward started");
+        loadReward();
+    });
 }
 
 void AdHelper::loadReward() {
-    platform::Log::info("ads loadReward: no ad service in this build");
+    if (service_) AdCommon::loadReward(*service_, currentRewardAd, rewardedAd);
 }
 
 void AdHelper::showRewardAdd() {
-    platform::Log::info("ads showRewardAdd: no rewarded video is ready");
+    if (service_) AdCommon::showReward(*service_, rewardedAd, rewardAddHint);
+}
+
+bool AdHelper::canShowRewardedVideo() const {
+    return service_ && service_->canShowAd(rewardedAd.load());
+}
+
+void AdHelper::showInterstitiel() {
+    Log::info("ads showInterstitiel debut1");
+}
+
+void AdHelper::update() {
+    // A reward earned while no level play is linked waits for the next one. The back
+    // reference outlives its scene, so it counts only while it is the running controller.
+    if (!rewardAddHint.load() || !manager || manager != manager::instance) return;
+    addHint();
+    rewardAddHint.store(false);
+}
+
+void AdHelper::addHint() {
+    manager->leftBullets += rewardShots;
+    if (manager->left_bullets) manager->left_bullets->text = std::to_string(manager->leftBullets);
+    if (manager->bullet_end) manager->bullet_end->setActive(false);
+    if (auto* cannon = SceneManager::findObjectOfType<BallFire>()) cannon->setEnabled(true);
 }
 
 }  // namespace topple

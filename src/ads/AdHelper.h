@@ -1,8 +1,12 @@
-// The ad controller on the persistent "AdManager" object. This build has no ad service yet:
-// the controller answers that no rewarded video is ready, so the level play runs without ads.
+// The ad controller on the persistent "AdManager" object: sets up the ad service, keeps at most
+// one rewarded video, and turns an earned reward into five more shots for the stage in play.
 #pragma once
 
+#include <atomic>
+#include <string>
+
 #include "platform/core/Component.h"
+#include "platform/services/AdService.h"
 
 namespace topple {
 
@@ -10,18 +14,40 @@ class manager;
 
 class AdHelper : public platform::Cloneable<AdHelper> {
   public:
+    static constexpr int rewardShots = 5;
+
+    AdHelper() = default;
+    // Copies what a template holds; a copy has no video and no service of its own yet.
+    AdHelper(const AdHelper& other);
+
+    std::string rewardIdAndroid = "topple/rewarded/five-more-shots";  // a setting
+    std::string currentRewardAd;                                      // chosen at set-up
+    // Written by the service's worker (load completion) and cleared here; read every frame.
+    std::atomic<platform::RewardedAd*> rewardedAd{nullptr};
+    // Raised by the reward handler on the worker, applied by the next frame's update.
+    std::atomic<bool> rewardAddHint{false};
     topple::manager* manager = nullptr;  // back reference set by the level start
 
-    // Writes one log line and nothing else.
-    void showInterstitiel();
-    // A rewarded video object exists (loaded or loading).
-    bool hasRewardedVideo() const { return false; }
-    // The loaded rewarded video can be shown now.
-    bool canShowRewardedVideo() const { return false; }
-    // A rewarded video exists but can no longer be shown.
-    bool rewardedVideoExpired() const { return false; }
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // Called by the ad service, possibly off the main thread.
+    void HandleInitCompleteAction(const platform::InitializationStatus& status);
     void loadReward();
     void showRewardAdd();
+    // Writes one log line and nothing else.
+    void showInterstitiel();
+
+    // What the level controller asks every frame.
+    bool hasRewardedVideo() const { return rewardedAd.load() != nullptr; }
+    bool canShowRewardedVideo() const;
+    // A video is held but can no longer be shown (watched or expired): the level start reloads.
+    bool rewardedVideoExpired() const { return hasRewardedVideo() && !canShowRewardedVideo(); }
+
+  private:
+    void addHint();
+    platform::AdService* service_ = nullptr;
 };
 
 }  // namespace topple

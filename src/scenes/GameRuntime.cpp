@@ -1,6 +1,8 @@
 // Assembles a run: services first (scenes read the store as they start), then systems, then scenes.
 #include "scenes/GameRuntime.h"
 
+#include "ads/AdHelper.h"
+#include "ads/BannerScript.h"
 #include "menus/UiManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudioBackend.h"
@@ -46,6 +48,7 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     app_->addSystem(std::make_unique<platform::ServicesSystem>());
     auto& input = app_->addSystem(std::make_unique<platform::InputSystem>());
     if (!options.inputFile.empty()) inputRejected_ = !input.loadScript(options.inputFile);
+    app_->addSystem(std::make_unique<platform::AdService>(options.ads));
     app_->addSystem(std::make_unique<platform::PhysicsWorld>());
     app_->addSystem(std::make_unique<platform::PhysicsWorld2D>());
     platform::registerFractureLoaders();
@@ -134,7 +137,13 @@ GameRuntime::~GameRuntime() {
 }
 
 bool GameRuntime::start() {
-    return app_->start(options_.scene.empty() ? std::string(bootSceneName) : options_.scene);
+    if (!app_->start(options_.scene.empty() ? std::string(bootSceneName) : options_.scene)) return false;
+    // The first scene of the run carries the two persistent ad objects, whichever scene it is:
+    // the controller the level scene finds by name, and the banner.
+    platform::Scene& first = app_->activeScene();
+    first.createObject("AdManager").addComponent<AdHelper>();
+    first.createObject("Banner").addComponent<BannerScript>();
+    return true;
 }
 
 nlohmann::json GameRuntime::report() const {

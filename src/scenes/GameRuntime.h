@@ -12,6 +12,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Installed.h"
+#include "platform/services/AdService.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/GamesService.h"
 #include "platform/services/ServiceWorker.h"
@@ -34,7 +35,8 @@ struct RunOptions {
     bool sound = false;               // play through the sound device (falls back to silence)
     // The services keep nothing on disk: twins in memory, for runs that must leave no trace.
     bool inMemoryServices = false;
-    bool recordReplays = true;  // keep a replay of each level play in the data folder
+    bool recordReplays = true;          // keep a replay of each level play in the data folder
+    platform::AdService::Settings ads;  // load time, no fill, video length of the local ad service
 };
 
 class GameRuntime {

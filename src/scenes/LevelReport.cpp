@@ -48,6 +48,7 @@ nlohmann::json levelReport() {
     r["complete"] = level->isComplete();
     r["stars"] = level->starsAwarded();
     if (!level->unplayableReason().empty()) r["unplayable"] = level->unplayableReason();
+    r["outOfShotsPanel"] = level->bullet_end && level->bullet_end->activeSelf();
     return r;
 }
 

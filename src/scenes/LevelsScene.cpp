@@ -89,12 +89,13 @@ void buildLevelsScene(Scene& scene) {
     Transform& root = kit::canvas(scene, "Canvas").transform();
 
     // The list: a viewport of fixed height (its anchors meet, so the scroll step measures it
-    // whole) and the content growing downwards from its top edge.
-    GameObject& view = kit::panel(scene, "Scroll View", root, {0.5f, 0.5f}, {0, -36}, {580, 872},
+    // whole) and the content growing downwards from its top edge. It hangs from under the top
+    // bar and ends high enough that the banner at the bottom of the screen covers no cell.
+    GameObject& view = kit::panel(scene, "Scroll View", root, {0.5f, 1}, {0, -500}, {580, 800},
                                   {0.10f, 0.22f, 0.42f, 0.35f});
     auto& scroll = view.addComponent<ScrollRect>();
     GameObject& viewport = scene.createObject("Viewport", &view.transform());
-    auto& viewportRect = kit::rect(viewport, {0.5f, 0.5f}, {0, 0}, {580, 872});
+    auto& viewportRect = kit::rect(viewport, {0.5f, 0.5f}, {0, 0}, {580, 800});
     GameObject& content = scene.createObject("Content", &viewport.transform());
     auto& contentRect = kit::rect(content, {0.5f, 1}, {0, 0}, {580, 0});
     contentRect.pivot = {0.5f, 1};

@@ -164,7 +164,7 @@ TEST(CompletionTest, OutOfShotsShowsThePanelOnceTheLastShotHasSettled) {
     EXPECT_FALSE(run.level().bullet_end->activeSelf());  // the last ball still has its chance
     run.runGameSeconds(12);
     EXPECT_TRUE(run.level().bullet_end->activeSelf());
-    EXPECT_FALSE(run.level().wash_video->activeSelf());  // no ad service: no video button
+    EXPECT_TRUE(run.level().wash_video->activeSelf());  // the local ad service has a video ready by now
 }
 
 TEST(CompletionTest, DestroyAllBuildingWithABadIndexDoesNothingButSaySo) {

@@ -32,7 +32,9 @@ Application::Application(ApplicationConfig config) : config_(config) {
 }
 
 Application::~Application() {
-    // Scenes go before the systems, whose worlds their components still reference.
+    // Scenes go before the systems, whose worlds their components still reference; systems that
+    // call components from threads of their own stop that first.
+    forEachSystem([](EngineSystem& s) { s.applicationEnding(); });
     active_.reset();
     persistent_.reset();
     Resources::clearCache();

@@ -25,6 +25,8 @@ class EngineSystem {
     // Around scene changes, so a system can drop what belonged to the old scene.
     virtual void sceneUnloading(Scene& /*scene*/) {}
     virtual void sceneLoaded(Scene& /*scene*/) {}
+    // The application is about to end, before its scenes go: stop calling into components.
+    virtual void applicationEnding() {}
     // Adds this system's section to the run report.
     virtual void report(nlohmann::json& /*report*/) const {}
 };

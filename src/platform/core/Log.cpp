@@ -1,6 +1,5 @@
-// Keeps every line in memory; the game runs on one thread, the ad service's worker threads
-// never log directly (they hand their results to the main thread first), yet a mutex keeps a
-// stray line from a worker from corrupting the buffer.
+// Keeps every line in memory. The ad service's handlers log from its worker thread, so the
+// buffer is kept under a mutex and read as a copy.
 #include "platform/core/Log.h"
 
 #include <cstdio>
@@ -39,7 +38,8 @@ void Log::write(LogLevel level, std::string_view text, bool echo) {
     }
 }
 
-const std::vector<LogLine>& Log::lines() {
+std::vector<LogLine> Log::lines() {
+    std::lock_guard lock(bufferMutex());
     return buffer();
 }
 

@@ -23,7 +23,8 @@ class Log {
     static void debug(std::string_view text);
 
     // Every line written since the last clear(), oldest first.
-    static const std::vector<LogLine>& lines();
+    // A copy: the ad service's worker may be writing meanwhile.
+    static std::vector<LogLine> lines();
     static void clear();
     // Whether lines are echoed to standard error (on by default; quiet for tools that print JSON).
     static void setEcho(bool echo);

@@ -1,6 +1,7 @@
 // Canvas scaling: constant pixels, or the reference resolution fitted to the screen.
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -28,6 +29,24 @@ Vector2 Canvas::size() const {
 
 Rect Canvas::screenRect() const {
     return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+namespace {
+float bottomInsetPixels = 0;
+}
+
+void Canvas::setBottomInset(float pixels) {
+    bottomInsetPixels = std::isfinite(pixels) ? std::max(0.0f, pixels) : 0.0f;
+}
+
+float Canvas::bottomInset() {
+    return bottomInsetPixels;
+}
+
+Rect Canvas::layoutRect() const {
+    const Vector2 s = size();
+    const float inset = ignoreBottomInset ? 0.0f : std::min(bottomInsetPixels / scaleFactor(), s.y);
+    return {0, inset, s.x, s.y - inset};
 }
 
 bool Canvas::isRootCanvas() const {

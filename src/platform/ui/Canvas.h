@@ -31,6 +31,14 @@ class Canvas : public Cloneable<Canvas> {
     Rect screenRect() const;
     // True when no canvas sits above this one; nested canvases take their rectangle from their parent.
     bool isRootCanvas() const;
+
+    // Screen pixels along the bottom kept for a banner: root canvases lay their controls out
+    // above them, unless they ignore the inset (the banner's own canvas does).
+    static void setBottomInset(float pixels);
+    static float bottomInset();
+    // Where a root canvas lays out its controls, in its own units: all of it above the inset.
+    Rect layoutRect() const;
+    bool ignoreBottomInset = false;
 };
 
 }  // namespace platform

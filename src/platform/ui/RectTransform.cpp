@@ -35,8 +35,7 @@ float RectTransform::scaleFactor() const {
 Rect RectTransform::canvasRect() const {
     const Canvas* own = gameObject().getComponent<Canvas>();
     if (own && own->isRootCanvas()) {
-        const Vector2 s = own->size();
-        return {0, 0, s.x, s.y};
+        return own->layoutRect();
     }
     Rect parent;
     if (const RectTransform* p = parentRectTransform()) {

@@ -88,8 +88,7 @@ void walk(GameObject& o, const Canvas& canvas, float scale, Rect parent, std::op
 std::vector<UINode> nodes() {
     std::vector<UINode> out;
     for (Canvas* c : rootCanvases()) {
-        const Vector2 size = c->size();
-        walk(c->gameObject(), *c, c->scaleFactor(), Rect{0, 0, size.x, size.y}, std::nullopt, out);
+        walk(c->gameObject(), *c, c->scaleFactor(), c->layoutRect(), std::nullopt, out);
     }
     return out;
 }

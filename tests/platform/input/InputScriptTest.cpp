@@ -198,7 +198,7 @@ TEST_F(InputScriptTest, MalformedFileIsOneErrorLineNamingFileLineAndFaultAndPlay
             "{\"frame\": 1, \"pointer\": [5, 5]}\n" + c.line + "\n{\"frame\": 1, \"press\": true}\n");
         EXPECT_FALSE(input->loadScript(file)) << c.line;
         ASSERT_EQ(Log::lines().size(), 1u) << c.line;
-        const std::string& text = Log::lines()[0].text;
+        const std::string text = Log::lines()[0].text;
         EXPECT_EQ(Log::lines()[0].level, LogLevel::Error);
         EXPECT_NE(text.find(file.string()), std::string::npos) << text;
         EXPECT_NE(text.find("line 2: "), std::string::npos) << text;
