@@ -125,6 +125,19 @@ TEST(UiManagerTest, ASignInShowsTheControlsAFewFramesLaterAndASecondVisitShowsTh
     EXPECT_EQ(games().signInReplies().size(), 1u);
 }
 
+TEST(UiManagerTest, AnAnswerAfterThePlayerHasLeftSetsTheFlagAndTheNextVisitShowsTheControls) {
+    test::MenuRun run("HomeSene");
+    run.tap("Canvas/PlayButton");  // before the sign-in is answered
+    ASSERT_EQ(run.scenes().back(), "MainScene");
+    run.app().runFrames(games().settings().latencyFrames + 2);
+    EXPECT_TRUE(Constantes::isConnectedToGamesService);
+    EXPECT_FALSE(platform::SceneManager::findObjectOfType<UiManager>());
+    platform::SceneManager::loadScene("HomeSene");
+    run.app().runFrames(2);
+    EXPECT_TRUE(controlsShown());
+    EXPECT_EQ(games().signInRequests(), 1);
+}
+
 TEST(UiManagerTest, TheSignInDecidesTheControlsAndTheScoreButAchievementsAreAlwaysKept) {
     for (const bool fails : {true, false}) {
         SCOPED_TRACE(fails ? "sign-in fails" : "sign-in succeeds");
