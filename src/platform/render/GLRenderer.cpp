@@ -158,7 +158,7 @@ struct GLRenderer::Impl {
         // everywhere, so its eye stands far back along it: a line in the camera's own plane
         // still faces the viewer instead of showing its edge.
         const Vector3 eye =
-            camera.orthographic ? camera.position + Vector3(inverseView[2]) * 1.0e4f : camera.position;
+            camera.orthographic ? camera.position - Vector3(inverseView[2]) * 1.0e4f : camera.position;
         if (Application::exists()) {
             gatherScene(Application::current().persistentScene(), eye, right, up);
             gatherScene(Application::current().activeScene(), eye, right, up);
