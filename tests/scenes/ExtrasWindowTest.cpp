@@ -77,6 +77,7 @@ class ExtrasWindowTest : public ::testing::Test {
 
 TEST_F(ExtrasWindowTest, TheRangeDrawsTheArcAlongThePreviewPoints) {
     open("RangeScene");
+    if (IsSkipped() || HasFatalFailure()) return;
     auto* launcher = SceneManager::activeScene().findObjectOfType<projectilem>();
     ASSERT_NE(launcher, nullptr);
     pointAt(launcher->shootPoint->position() + Camera::main()->transform().right() * 0.8f);
@@ -95,6 +96,7 @@ TEST_F(ExtrasWindowTest, TheRangeDrawsTheArcAlongThePreviewPoints) {
 
 TEST_F(ExtrasWindowTest, TheCupTossShowsItsDotsWhileADragLastsAndNotAfter) {
     open("CupScene");
+    if (IsSkipped() || HasFatalFailure()) return;
     auto* game = SceneManager::activeScene().findObjectOfType<GameManager>();
     ASSERT_NE(game, nullptr);
     auto* input = runtime->app().system<InputSystem>();
