@@ -39,6 +39,9 @@ inline bool openBenchWindow(benchmark::State& state, platform::Application& app,
     platform::WindowConfig config;
     config.vsync = false;
     if (const char* samples = std::getenv("TOPPLE_BENCH_SAMPLES")) config.samples = std::atoi(samples);
+    // As in the game's window; TOPPLE_BENCH_DYNAMIC=0 keeps the 3D pass at the window's resolution.
+    const char* dynamic = std::getenv("TOPPLE_BENCH_DYNAMIC");
+    config.dynamicResolution = !dynamic || std::atoi(dynamic) != 0;
     if (window.open(app, config)) return true;
     state.SkipWithError("no display: run under Xvfb (scripts/test starts one)");
     return false;

@@ -253,7 +253,8 @@ int CommandLine::runGame() {
         config.width = options.width;
         config.height = options.height;
         config.visible = !headless;
-        windowed = window.open(app, config);  // hidden windows draw offscreen without a display
+        config.dynamicResolution = !headless;  // a played window holds its frame rate on a slow machine
+        windowed = window.open(app, config);   // hidden windows draw offscreen without a display
         if (!windowed && !headless)
             std::cerr << "topple: no display is available; running the headless demo\n";
         if (!windowed && headless)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -18,6 +19,7 @@
 #include "platform/render/detail/BackdropCache.h"
 #include "platform/render/detail/CameraView.h"
 #include "platform/render/detail/ColliderOutlines.h"
+#include "platform/render/detail/DynamicResolution.h"
 #include "platform/render/detail/FrameTargets.h"
 #include "platform/render/detail/Gl.h"
 #include "platform/render/detail/GlThread.h"
@@ -54,11 +56,14 @@ struct GLRenderer::Impl {
     LinePass lines;
     FrameTargets targets;
     InterfacePass interface;
+    DynamicResolution resolution;
+    float fixedScale = 0;  // set by hand, over dynamic resolution
 
     // What render() gathered for the GL thread to draw.
     RenderSettings settings;
     CameraView camera;
     Matrix4 viewProj{1.0f}, lightViewProj{1.0f};
+    float scale = 1;  // of the 3D pass this frame
     double gatherMs = 0;
     GlThread gl;
     Presenter presenter;
@@ -73,9 +78,27 @@ struct GLRenderer::Impl {
         return shadow.init() && makeTargets();
     }
 
+    int sceneWidth = 1, sceneHeight = 1;  // of the targets the 3D pass draws into now
+
+    // The 3D pass's pictures at this frame's scale; at the window's size it draws straight into
+    // the frame's picture. A failure keeps the window's size.
+    void sizeScenePass() {
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+        if (w == sceneWidth && h == sceneHeight) return;
+        if (!targets.setScaledSize(w, h) || !backdrop.make(w, h)) {
+            targets.setScaledSize(width, height);
+            backdrop.make(width, height);
+            sceneWidth = width, sceneHeight = height;
+            return;
+        }
+        sceneWidth = w, sceneHeight = h;
+    }
+
     bool makeTargets() {
         width = std::max(1, width), height = std::max(1, height);
         const bool made = targets.make(width, height, samples) && backdrop.make(width, height);
+        sceneWidth = width, sceneHeight = height;
         if (!made) backdrop.releaseTarget();
         return made;
     }
@@ -147,6 +170,7 @@ struct GLRenderer::Impl {
             return;
         }
         settings = RenderSettings::current();
+        scale = fixedScale > 0 ? fixedScale : resolution.scale();
         camera = mainCameraView(static_cast<float>(width) / static_cast<float>(height));
         viewProj = camera.projection * camera.view;
         const Matrix4 inverseView = glm::inverse(camera.view);
@@ -187,6 +211,10 @@ struct GLRenderer::Impl {
         stats.instances = 0;
         stats.backdropDraws = 0;
         batches.upload();
+        sizeScenePass();
+        const bool scaledPass = sceneWidth != width || sceneHeight != height;
+        stats.resolutionScale = static_cast<float>(sceneWidth) / static_cast<float>(width);
+        stats.sceneWidth = sceneWidth, stats.sceneHeight = sceneHeight;
 
         // Every mesh is closed, so the faces turned away are never seen: drop them before they
         // are rasterised.
@@ -201,12 +229,22 @@ struct GLRenderer::Impl {
         // outward face clockwise on screen.
         glFrontFace(glm::determinant(glm::mat3(camera.view)) < 0 ? GL_CW : GL_CCW);
         useLitProgram(settings, camera, viewProj, lightViewProj);
-        backdrop.draw(settings, camera, viewProj, samples > 1 ? targets.scene().fbo : frame.fbo, batches,
-                      litProgram, shadow.texture(), stats.drawCalls, stats.instances, stats.backdropDraws);
+        const bool multisampled = samples > 1 && !scaledPass;
+        const GLuint scene = scaledPass     ? targets.scaled().fbo
+                             : multisampled ? targets.scene().fbo
+                                            : frame.fbo;
+        backdrop.draw(settings, camera, viewProj, scene, multisampled, batches, litProgram, shadow.texture(),
+                      stats.drawCalls, stats.instances, stats.backdropDraws);
         batches.drawLit(false, stats.drawCalls, stats.instances);
         glFrontFace(GL_CCW);
         lines.draw(viewProj, stats.drawCalls);
-        if (samples > 1) {
+        if (scaledPass) {
+            // Scaled up under the interface, which is drawn at the window's resolution.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.scaled().fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
+            glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
+        } else if (multisampled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.scene().fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
             glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -291,6 +329,13 @@ void GLRenderer::present() {
     impl_->presenter.finish();
 }
 
+void GLRenderer::setDynamicResolution(bool on) {
+    impl_->resolution.setEnabled(on);
+}
+void GLRenderer::setResolutionScale(float scale) {
+    impl_->fixedScale = scale > 0 ? std::min(scale, 1.0f) : 0.0f;
+}
+
 void GLRenderer::setOverlayVisible(bool on) {
     impl_->overlay = on;
 }
@@ -305,6 +350,7 @@ void GLRenderer::setDebugLineSource(std::function<void(std::vector<DebugLine>&)>
 }
 void GLRenderer::setFrameTimes(double frameMs, double engineFrameMs) {
     impl_->stats.frameMs = frameMs;
+    impl_->resolution.frame(frameMs);
     impl_->stats.simulationMs = std::max(0.0, engineFrameMs - impl_->gatherMs);
 }
 const GLRenderer::Stats& GLRenderer::stats() const {

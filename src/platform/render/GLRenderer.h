@@ -20,12 +20,14 @@ class GLRenderer : public Renderer {
   public:
     struct Stats {
         int drawCalls = 0;
-        int instances = 0;        // meshes and particles drawn this frame
-        int hullMeshes = 0;       // distinct convex hull meshes on the GPU
-        int backdropDraws = 0;    // 1 when the cached backdrop was redrawn this frame
-        double frameMs = 0;       // whole frame, as the window measured it
-        double renderMs = 0;      // the GL thread's time on the last drawn frame
-        double simulationMs = 0;  // the rest of the engine's frame: input, physics, updates
+        int instances = 0;                    // meshes and particles drawn this frame
+        int hullMeshes = 0;                   // distinct convex hull meshes on the GPU
+        int backdropDraws = 0;                // 1 when the cached backdrop was redrawn this frame
+        double frameMs = 0;                   // whole frame, as the window measured it
+        double renderMs = 0;                  // the GL thread's time on the last drawn frame
+        double simulationMs = 0;              // the rest of the engine's frame: input, physics, updates
+        float resolutionScale = 1;            // of the 3D pass, against the window's resolution
+        int sceneWidth = 0, sceneHeight = 0;  // the 3D pass's pixels
     };
     // A line in world space for the developer overlay (collider outlines).
     struct DebugLine {
@@ -55,6 +57,14 @@ class GLRenderer : public Renderer {
     // Frees every GL object while the context still exists and ends the GL thread, leaving the
     // context current on the calling thread; the renderer draws nothing after.
     void releaseGl();
+
+    // Dynamic resolution: while frames run over their budget the 3D pass draws at a lower
+    // resolution, scaled up under the interface, which stays at the window's; it climbs back
+    // when there is room. Off by default; the game's window turns it on.
+    void setDynamicResolution(bool on);
+    // Fixes the 3D pass's scale (0 < scale <= 1) whatever the frame times; 0 leaves it to
+    // dynamic resolution.
+    void setResolutionScale(float scale);
 
     void setOverlayVisible(bool on);
     bool overlayVisible() const;

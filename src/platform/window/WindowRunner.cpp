@@ -183,6 +183,7 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
         impl_->close();
         return false;
     }
+    renderer->setDynamicResolution(config.dynamicResolution);
     app.addSystem(std::move(renderer));
     impl_->closed = false;
     impl_->hasLastFrame = false;

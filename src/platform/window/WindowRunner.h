@@ -24,6 +24,10 @@ struct WindowConfig {
     // Multisampling of the 3D scene; 0 or 1 turns it off. -1: 4 on a graphics card, none on
     // a software renderer (Mesa's llvmpipe), where it would cost more than it shows.
     int samples = -1;
+    // The 3D pass draws at a lower resolution while frames run over their budget (the
+    // interface stays sharp). Off by default, so pictures of test runs do not depend on the
+    // machine's speed; the game's own window turns it on.
+    bool dynamicResolution = false;
     std::string title = "Topple";
 };
 

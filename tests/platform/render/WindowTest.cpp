@@ -161,6 +161,35 @@ TEST_F(WindowTest, DrawsTheSceneAndTheInterfaceOverTheSky) {
     if (!std::getenv("TOPPLE_KEEP_PICTURES")) std::filesystem::remove(file);
 }
 
+TEST_F(WindowTest, BelowFullResolutionTheSceneIsScaledUpUnderASharpInterface) {
+    GLRenderer& renderer = *runner.renderer();
+    const Picture full = frame();
+    renderer.setResolutionScale(0.5f);
+    const Picture half = frame();
+    EXPECT_FLOAT_EQ(renderer.stats().resolutionScale, 0.5f);
+    EXPECT_EQ(renderer.stats().sceneWidth, W / 2);
+    ASSERT_EQ(half.width, W);
+    // The scene is still all there: the box reads red where it stood.
+    const Vector3 boxAt = Camera::main()->worldToScreenPoint({0, 0.5f, 0});
+    const std::uint32_t box = half.pixel(int(boxAt.x), int(boxAt.y));
+    EXPECT_GT(int(box >> 24), int((box >> 16) & 255) + 60) << std::hex << box;
+    // The interface is drawn at the window's resolution: the button is the same, and the
+    // title's letters keep as many pure white pixels.
+    EXPECT_EQ(half.pixel(W / 2, 80), full.pixel(W / 2, 80));
+    const auto white = [](const Picture& p) {
+        int n = 0;
+        for (int x = 20; x < W - 20; ++x)
+            for (int y = H - 80; y < H - 20; ++y)
+                if (channelDistance(p.pixel(x, y), 0xffffffffu) < 30) ++n;
+        return n;
+    };
+    EXPECT_GT(white(full), 40);
+    EXPECT_NEAR(white(half), white(full), white(full) / 10 + 2);
+    renderer.setResolutionScale(0);
+    frame();
+    EXPECT_FLOAT_EQ(renderer.stats().resolutionScale, 1.0f);  // dynamic resolution is off here
+}
+
 TEST_F(WindowTest, APictureShowsTheSceneAsItStoodWhenItsFrameEnded) {
     // The GL thread is still drawing when the frame returns: what the engine changes from then
     // on belongs to the next picture.

@@ -82,12 +82,13 @@ void BackdropCache::drawSky(const RenderSettings& s, const CameraView& camera, c
     glDepthFunc(GL_LESS);
 }
 
-// Painted scenery and sky cost one screen-covering triangle a frame instead of being shaded
-// again. A triangle, not a blit: a software rasteriser copies a blit on the calling thread, but
-// shades a triangle on its own threads while this one goes on.
+// Painted scenery and sky cost one copy a frame instead of being shaded again. A framebuffer blit
+// where it can: a screen-covering pass that writes depth from its fragment shader is a shaded,
+// depth-writing pixel each for a software rasteriser, a blit a plain copy of both pictures.
+// Multisampled targets take the screen-covering pass, since a blit cannot write samples.
 void BackdropCache::draw(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj,
-                         GLuint target, MeshBatches& batches, GLuint litProgram, GLuint shadowTexture,
-                         int& drawCalls, int& instances, int& redraws) {
+                         GLuint target, bool multisampled, MeshBatches& batches, GLuint litProgram,
+                         GLuint shadowTexture, int& drawCalls, int& instances, int& redraws) {
     if (frameKey_ != drawnKey_) {
         glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
         glViewport(0, 0, width_, height_);
@@ -99,6 +100,18 @@ void BackdropCache::draw(const RenderSettings& s, const CameraView& camera, cons
         glUseProgram(litProgram);
         std::swap(drawnKey_, frameKey_);
         ++redraws;
+    }
+    if (!multisampled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_,
+                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width_, height_);
+        glUseProgram(litProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width_, height_);

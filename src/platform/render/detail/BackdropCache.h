@@ -27,10 +27,13 @@ class BackdropCache {
     void gatherInputs(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj,
                       MeshBatches& batches);
     // Redraws the picture when anything it shows has changed since it was drawn, then lays it,
-    // depth included, into `target`; the lit program is in use before and after.
+    // depth included, into `target` (of the picture's size); the lit program is in use before and
+    // after. `multisampled`: the target has samples, which a blit cannot write.
     void draw(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj, GLuint target,
-              MeshBatches& batches, GLuint litProgram, GLuint shadowTexture, int& drawCalls, int& instances,
-              int& redraws);
+              bool multisampled, MeshBatches& batches, GLuint litProgram, GLuint shadowTexture,
+              int& drawCalls, int& instances, int& redraws);
+    int width() const { return width_; }
+    int height() const { return height_; }
 
     // The camera's background at the top, paling towards the horizon.
     static Vector3 skyTop(const RenderSettings& s, const CameraView& camera);

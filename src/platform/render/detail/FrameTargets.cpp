@@ -62,6 +62,8 @@ void FrameTargets::releaseTarget(Target& t, bool textures) {
 
 void FrameTargets::release() {
     releaseTarget(scene_, false);
+    releaseTarget(scaled_, true);
+    scaledWidth_ = scaledHeight_ = 0;
     for (Target& f : frames_) releaseTarget(f, true);
     lastDrawn_ = -1;
 }
@@ -79,6 +81,19 @@ bool FrameTargets::make(int width, int height, int& samples) {
         Log::error("renderer: cannot make " + std::to_string(width) + "x" + std::to_string(height) +
                    " pictures to draw into");
     return made;
+}
+
+bool FrameTargets::setScaledSize(int width, int height) {
+    if (width == scaledWidth_ && height == scaledHeight_) return true;
+    releaseTarget(scaled_, true);
+    scaledWidth_ = scaledHeight_ = 0;
+    if (width == width_ && height == height_) return true;
+    if (!makeTextureTarget(scaled_, width, height)) {
+        releaseTarget(scaled_, true);
+        return false;
+    }
+    scaledWidth_ = width, scaledHeight_ = height;
+    return true;
 }
 
 Picture FrameTargets::read() const {

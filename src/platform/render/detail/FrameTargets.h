@@ -31,12 +31,18 @@ class FrameTargets {
     void drawn() { lastDrawn_ = (lastDrawn_ + 1) % 2; }
     bool any() const { return lastDrawn_ >= 0; }
     const Target& scene() const { return scene_; }
+    // The picture the 3D pass draws into while it runs below the window's resolution; made at
+    // that size, released at the window's own.
+    bool setScaledSize(int width, int height);
+    const Target& scaled() const { return scaled_; }
     // The last drawn frame, top row first.
     Picture read() const;
 
   private:
     int width_ = 1, height_ = 1;
     Target scene_;  // multisampled, when samples > 1
+    Target scaled_;
+    int scaledWidth_ = 0, scaledHeight_ = 0;
     std::array<Target, 2> frames_;
     int lastDrawn_ = -1;  // the picture of the last drawn frame, -1 before the first
 };

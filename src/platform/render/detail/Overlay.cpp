@@ -89,6 +89,8 @@ void drawOverlay(const OverlayData& data) {
     ImGui::Text("frame %.2f ms (%.0f fps)  GL thread %.2f ms", s.frameMs,
                 s.frameMs > 0 ? 1000.0 / s.frameMs : 0.0, s.renderMs);
     ImGui::Text("input, physics, updates %.2f ms", s.simulationMs);
+    ImGui::Text("3D pass at %.0f %% of the window (%dx%d)", s.resolutionScale * 100.0f, s.sceneWidth,
+                s.sceneHeight);
     ImGui::Text("draw calls %d  instances %d  hull meshes %d  backdrop %s", s.drawCalls, s.instances,
                 s.hullMeshes, s.backdropDraws ? "redrawn" : "cached");
     if (const PhysicsWorld* physics = PhysicsWorld::current()) {
