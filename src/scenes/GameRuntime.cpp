@@ -13,6 +13,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
+#include "platform/render/ScriptTargets.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/GamesService.h"
 #include "platform/services/ServicesSystem.h"
@@ -47,6 +48,7 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     // contacts, the 2D world beside it, the interface, sound.
     app_->addSystem(std::make_unique<platform::ServicesSystem>());
     auto& input = app_->addSystem(std::make_unique<platform::InputSystem>());
+    platform::ScriptTargets::connect(input);
     if (!options.inputFile.empty()) inputRejected_ = !input.loadScript(options.inputFile);
     app_->addSystem(std::make_unique<platform::AdService>(options.ads));
     app_->addSystem(std::make_unique<platform::PhysicsWorld>());

@@ -4,12 +4,7 @@
 #include <utility>
 
 #include "platform/core/Application.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneManager.h"
-#include "platform/render/Camera.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/UISystem.h"
 
 namespace platform {
 namespace {
@@ -191,42 +186,28 @@ void InputSystem::play(const InputScript::Entry& e, const std::string& source) {
             apply({Event::Kind::Button, {}, 0, false});
             break;
         case InputScript::Action::Aim: {
-            const Camera* cam = Camera::main();
-            if (!cam) {
-                Log::error(where + "aim: no main camera (an enabled camera tagged \"MainCamera\")");
+            std::string error = "nothing in this run turns world points into screen points";
+            const std::optional<Vector2> s =
+                scriptPointer_.aim ? scriptPointer_.aim(e.value, error) : std::nullopt;
+            if (!s) {
+                Log::error(where + "aim: " + error);
                 break;
             }
-            const Vector3 s = cam->worldToScreenPoint(e.value);
-            if (!(s.z > 0.0f)) {
-                Log::error(where + "aim: the point is behind the main camera");
-                break;
-            }
-            apply({Event::Kind::Pointer, {s.x, s.y}, 0, false});
+            apply({Event::Kind::Pointer, *s, 0, false});
             break;
         }
         case InputScript::Action::Click: {
-            GameObject* target = SceneManager::find(e.path);
-            const RectTransform* rect = target ? target->getComponent<RectTransform>() : nullptr;
-            if (!target) {
-                Log::error(where + "click: no active object at '" + e.path + "'");
+            std::string error = "nothing in this run finds controls by path", note;
+            const std::optional<Vector2> c =
+                scriptPointer_.click ? scriptPointer_.click(e.path, error, note) : std::nullopt;
+            if (!c) {
+                Log::error(where + "click: " + error);
                 break;
             }
-            if (!rect) {
-                Log::error(where + "click: '" + e.path + "' is not a UI control (no RectTransform)");
-                break;
-            }
+            if (!note.empty()) Log::info(where + "click: " + note);
             // As a finger would: over the centre, down and up there. The interface pass turns it
             // into a click of whatever is top-most there; the game sees a release as well.
-            const Vector2 c = rect->screenRect().center();
-            // Say so when something else is on top there: the finger hits that instead.
-            const GameObject* top = UISystem::raycast(c);
-            bool reaches = false;
-            for (const Transform* t = top ? &top->transform() : nullptr; t && !reaches; t = t->parent())
-                reaches = &t->gameObject() == target;
-            if (!reaches)
-                Log::info(where + "click: '" + (top ? top->path() : std::string("nothing")) +
-                          "' is on top of '" + e.path + "' there");
-            apply({Event::Kind::Pointer, c, 0, false});
+            apply({Event::Kind::Pointer, *c, 0, false});
             apply({Event::Kind::Button, {}, 0, true});
             apply({Event::Kind::Button, {}, 0, false});
             break;

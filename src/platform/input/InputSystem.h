@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,15 @@ struct InputRecording {
     std::vector<Frame> frames;
 };
 
+// Where a script's "aim" and "click" entries put the pointer. The layers above input answer (the
+// main camera, the interface), so that input knows neither: each gives a screen point, or nothing
+// with the reason in error; click may leave a note (another control lies on top there).
+struct ScriptPointer {
+    std::function<std::optional<Vector2>(const Vector3& world, std::string& error)> aim;
+    std::function<std::optional<Vector2>(const std::string& path, std::string& error, std::string& note)>
+        click;
+};
+
 class InputSystem : public EngineSystem {
   public:
     InputSystem();
@@ -72,6 +82,9 @@ class InputSystem : public EngineSystem {
     bool loadScript(const std::filesystem::path& file);
     // Script entries not yet played.
     std::size_t pendingScriptEntries() const;
+    // How "aim" and "click" entries find their screen point (ScriptTargets::connect sets the usual
+    // one); without it they are error lines.
+    void setScriptPointer(ScriptPointer pointer) { scriptPointer_ = std::move(pointer); }
 
     // Records, from the next frame on, every event each frame applies and the frame's real length.
     void startRecording();
@@ -110,6 +123,7 @@ class InputSystem : public EngineSystem {
         std::vector<bool> played;
     };
     std::vector<Loaded> scripts_;
+    ScriptPointer scriptPointer_;
 
     bool recording_ = false;
     InputRecording recorded_;

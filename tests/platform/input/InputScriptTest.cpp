@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ScriptTargets.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -67,6 +68,7 @@ class InputScriptTest : public ::testing::Test {
                 [this] { clickFrames.push_back(Time::frameCount()); });
         });
         input = &app.addSystem(std::make_unique<InputSystem>());
+        ScriptTargets::connect(*input);
         app.addSystem(std::make_unique<UISystem>());
         ASSERT_TRUE(app.start("InputScene"));
     }

@@ -12,6 +12,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/ScriptTargets.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -60,6 +61,7 @@ class UIClickTest : public ::testing::Test {
         clicks.clear();
         Log::clear();
         input = &app.addSystem(std::make_unique<InputSystem>());
+        ScriptTargets::connect(*input);
         ui = &app.addSystem(std::make_unique<UISystem>());
     }
     // Press at one point and release at another, a frame apart.
