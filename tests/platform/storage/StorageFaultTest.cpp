@@ -180,3 +180,26 @@ TEST(StorageFault, ReadersLeaveTheDataFolderAsTheyFoundIt) {
     EXPECT_NE(problem.find("cannot be read"), std::string::npos) << problem;
     EXPECT_TRUE(setAside(dir.path()).empty());
 }
+
+// A file far larger than any save is neither read nor called damaged: it stays as it is, the run
+// keeps its sets in memory, and closing says they were not saved.
+TEST(StorageFault, AFileLargerThanAnySaveIsLeftAloneAndNotRead) {
+    ScratchDir dir;
+    const fs::path file = dir / "progress.sqlite3";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "SQLite format 3";
+    }
+    fs::resize_file(file, 65 * 1024 * 1024);  // sparse: no real disk space is taken
+    Log::clear();
+    {
+        auto store = ProgressStore::open(file);
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(Log::contains("more than a save of this game ever holds", LogLevel::Error));
+        EXPECT_FALSE(store->setInt("currentlevel", 3));
+        EXPECT_EQ(store->getInt("currentlevel"), 3);
+    }
+    EXPECT_TRUE(Log::contains("1 change was not saved", LogLevel::Error));
+    EXPECT_TRUE(setAside(dir.path()).empty());
+    EXPECT_EQ(fs::file_size(file), 65u * 1024 * 1024);
+}

@@ -42,6 +42,19 @@ bool codeMeansBusy(int code) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// A save of this game holds a few hundred rows; a file far beyond that is not read at all (its
+// integrity check alone would take minutes), and it is not ours to call damaged either.
+constexpr std::uintmax_t maxFileBytes = 64 * 1024 * 1024;
+constexpr int maxPages = static_cast<int>(maxFileBytes / 4096);
+
+std::optional<Refusal> tooLarge(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec || size <= maxFileBytes) return std::nullopt;
+    return Refusal{"it is " + std::to_string(size) + " bytes, more than a save of this game ever holds (" +
+                   std::to_string(maxFileBytes) + ")"};
+}
+
 Refusal refusal(sqlite3* db, int code, std::string_view what) {
     std::string reason(what);
     reason += ": ";
@@ -135,6 +148,8 @@ std::optional<Refusal> prepareDatabase(sqlite3* db, std::span<const SqliteTable>
                            (mode.empty() ? std::string("nothing") : mode.front()) + ")"};
         // Full sync: a committed value survives a power cut too, not only a crash of the game.
         if (auto failed = exec(db, "PRAGMA synchronous=FULL")) return failed;
+        // Growth stops at the size limit: a set beyond it fails as on a full disk and is kept.
+        if (auto failed = exec(db, "PRAGMA max_page_count=" + std::to_string(maxPages))) return failed;
     }
     bool allPresent = false;
     if (auto failed = checkShape(db, tables, allPresent)) return failed;
@@ -177,6 +192,7 @@ std::optional<Refusal> ensureOwnerOnlyFile(const fs::path& file) {
 }
 
 std::optional<Refusal> tryOpen(const fs::path& file, std::span<const SqliteTable> tables, SqliteDb& out) {
+    if (auto failed = tooLarge(file)) return failed;
     if (auto failed = ensureParent(file)) return failed;
     if (auto failed = ensureOwnerOnlyFile(file)) return failed;
     sqlite3* raw = nullptr;
@@ -224,6 +240,7 @@ std::string uriOf(const fs::path& file, std::string_view query) {
 // file is made, which is what lets a full or read-only disk still be read.
 std::optional<Refusal> tryOpenReadOnly(const fs::path& file, std::span<const SqliteTable> tables,
                                        SqliteDb& out) {
+    if (auto failed = tooLarge(file)) return failed;
     // An empty journal (left by an open that the disk stopped half-way) holds no transaction.
     auto holdsData = [](const fs::path& side) {
         std::error_code ec;
