@@ -55,11 +55,11 @@ class LevelRun {
     // Plays `stage` (absent: whatever the fresh store says) from a new save.
     explicit LevelRun(std::optional<int> stage = std::nullopt, std::uint64_t seed = 1)
         : LevelRun(stage, seed, {}) {}
-    // The same with some options of the run set: development build, screen size.
+    // The same with some options of the run set: development build, screen size, first scene.
     LevelRun(std::optional<int> stage, std::uint64_t seed, RunOptions options) {
         options.dataDir = dir_.path();
         options.seed = seed;
-        options.scene = "MainScene";
+        if (options.scene.empty()) options.scene = "MainScene";
         options.stage = stage;
         runtime_ = std::make_unique<GameRuntime>(options);
         EXPECT_TRUE(runtime_->start());

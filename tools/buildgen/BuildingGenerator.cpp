@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "Builder.h"
 #include "platform/core/Random.h"
@@ -282,6 +283,23 @@ void castle(Builder& b, double w, double d, double wallH, bool keep) {
     }
 }
 
+// A river bridge: a low deck on a row of stone piers, lamp posts along its railings.
+void viaduct(Builder& b, double span, double deckY, int piers) {
+    tintAll(b, {Mat::Stone, Mat::Steel});
+    const double half = span / 2, step = span / (piers + 1);
+    std::vector<double> xs{-half + 0.8};
+    for (int k = 1; k <= piers; ++k) xs.push_back(-half + step * k);
+    xs.push_back(half - 0.8);
+    for (double cx : xs) column(b, cx, 0, 1.6, 0, deckY - T, Mat::Stone);
+    b.block("deck", {-half, deckY - T, -2.4}, {half, deckY, 2.4}, Mat::Stone);
+    b.block("railing", {-half, deckY, -2.4}, {half, deckY + 0.9, -1.6}, Mat::Stone);
+    b.block("railing", {-half, deckY, 1.6}, {half, deckY + 0.9, 2.4}, Mat::Stone);
+    for (double cx : xs) {
+        column(b, cx, -2.0, 0.8, deckY + 0.9, deckY + 4.1, Mat::Steel);
+        b.block("lamp", {cx - 0.4, deckY + 4.1, -2.4}, {cx + 0.4, deckY + 4.9, -1.6}, Mat::Gold);
+    }
+}
+
 void bridge(Builder& b, double span, double deckY, bool highWalk) {
     tintAll(b, {Mat::Stone, Mat::Steel, Mat::Slate});
     const double half = span / 2, tw = 3.2, td = 3.2, tx = half - 5.6;  // tower centres at ±tx
@@ -352,7 +370,9 @@ void waterTower(Builder& b, double legH, double tank) {
 
 void factory(Builder& b, double w, double d, double chimneyH, int chimneys) {
     tintAll(b, {Mat::Brick, Mat::Slate});
-    Floors f{-w / 2, w / 2 - 3.2, -d / 2, d / 2};
+    // One stack stands at the right end of the hall; a second one at the left end, so that the
+    // camera, looking along the depth, sees both.
+    Floors f{chimneys == 1 ? -w / 2 : -w / 2 + 3.2, w / 2 - 3.2, -d / 2, d / 2};
     f.count = 1;
     f.wallH = 4.0;
     f.wall = Mat::Brick;
@@ -363,7 +383,7 @@ void factory(Builder& b, double w, double d, double chimneyH, int chimneys) {
     gable(b, f.x0, f.x1, f.z0, f.z1, top, d * 0.3, Mat::Slate);
     // Square hollow stacks beside the hall: four walls per course.
     for (int c = 0; c < chimneys; ++c) {
-        const double cx = w / 2 - 1.6, cz = chimneys == 1 ? 0 : (c == 0 ? -d / 4 : d / 4);
+        const double cx = c == 0 ? w / 2 - 1.6 : -w / 2 + 1.6, cz = 0;
         const double h = chimneyH - 4.0 * c;
         for (double y = 0; y < h - 1e-6; y += 4.0) {
             const double y1 = std::min(h, y + 4.0);
@@ -413,9 +433,11 @@ void church(Builder& b, double w, double d, double naveH, double towerW, double 
     pyramid(b, t.x0, t.x1, t.z0, t.z1, ttop, spireH, Mat::Slate);
 }
 
-void domedHall(Builder& b, double w, double d, int storeys, double domeR, bool minarets) {
+void domedHall(Builder& b, double w, double d, int storeys, double domeR, bool minarets,
+               bool pavilions = false) {
     tintAll(b, {Mat::Plaster, Mat::Copper, Mat::Gold});
-    const double mw = minarets ? 1.6 : 0;
+    if (pavilions) tintAll(b, {Mat::Stone});
+    const double mw = minarets ? 1.6 : pavilions ? 3.2 : 0;
     Floors f{-w / 2 + mw, w / 2 - mw, -d / 2, d / 2};
     f.count = storeys;
     f.wallH = 3.0;
@@ -428,6 +450,20 @@ void domedHall(Builder& b, double w, double d, int storeys, double domeR, bool m
     const double drum = domeR;
     b.block("drum", {-drum, top, -drum}, {drum, top + 1.6, drum}, Mat::Plaster);
     b.dome("dome", 0, top + 1.6, 0, domeR, T, Mat::Copper);
+    if (pavilions) {
+        for (double x0 : {-w / 2, w / 2 - mw}) {
+            Floors p{x0, x0 + mw, -d / 2, d / 2};
+            p.count = storeys + 1;
+            p.wallH = 3.0;
+            p.wall = Mat::Stone;
+            p.front = win(1, 1.0, 1.6);
+            p.side = win(1);
+            p.back = win(0);
+            p.door = false;
+            const double ptop = floors(b, p);
+            hip(b, p.x0, p.x1, p.z0, p.z1, ptop, 2.4, Mat::Copper);
+        }
+    }
     if (minarets) {
         for (double cx : {-w / 2 + mw / 2, w / 2 - mw / 2}) {
             column(b, cx, 0, mw, 0, top + 6, Mat::Plaster);
@@ -436,8 +472,9 @@ void domedHall(Builder& b, double w, double d, int storeys, double domeR, bool m
     }
 }
 
-void townhouses(Builder& b, int count, double d, int lo, int hi) {
+void townhouses(Builder& b, int count, double d, int lo, int hi, bool shops = false) {
     tintAll(b, {Mat::RoofTile, Mat::Slate});
+    if (shops) tintAll(b, {Mat::Plaster});
     const double widths[] = {4.4, 4.8, 4.8, 4.0};
     double total = 0;
     for (int i = 0; i < count; ++i) total += widths[i % 4];
@@ -452,8 +489,23 @@ void townhouses(Builder& b, int count, double d, int lo, int hi) {
         f.front = win(2, 1.0, 1.4);
         f.side = win(0);
         f.back = win(0);
-        const double top = floors(b, f);
-        gable(b, f.x0, f.x1, f.z0, f.z1, top, pick(2.4, 3.2), i % 2 ? Mat::Slate : Mat::RoofTile);
+        if (shops) {
+            // A shop front on the street: one wide pane under a fascia, flat roofs behind parapets,
+            // the storeys stepping up and down along the row.
+            f.wall = i % 2 ? Mat::Plaster : Mat::Brick;
+            Floors ground = f;
+            ground.count = 1;
+            ground.front = win(1, w - 2.4, 1.8, true);
+            const double y = floors(b, ground);
+            f.count = 1 + (i + 1) % 3;
+            f.y0 = y;
+            f.door = false;
+            const double top = floors(b, f);
+            parapet(b, f.x0, f.x1, f.z0, f.z1, top, Mat::Plaster, 1.2);
+        } else {
+            const double top = floors(b, f);
+            gable(b, f.x0, f.x1, f.z0, f.z1, top, pick(2.4, 3.2), i % 2 ? Mat::Slate : Mat::RoofTile);
+        }
         x += w;
     }
 }
@@ -546,6 +598,19 @@ void apartment(Builder& b, double w, double d, int storeys, Mat wall, bool balco
     b.block("water tank", {f.x1 - 3.2, top, f.z1 - 3.2}, {f.x1 - 0.8, top + 2.0, f.z1 - 0.8}, Mat::Steel);
 }
 
+void school(Builder& b, double w, double d, int storeys) {
+    tintAll(b, {Mat::Brick, Mat::RoofTile});
+    Floors f{-w / 2, w / 2, -d / 2, d / 2};
+    f.count = storeys;
+    f.wallH = 3.2;
+    f.wall = Mat::Brick;
+    f.front = win(6, 1.6, 1.8);
+    f.side = win(1, 1.2, 1.4);
+    f.back = win(2);
+    const double top = floors(b, f);
+    gable(b, f.x0, f.x1, f.z0, f.z1, top, d * 0.35, Mat::RoofTile);
+}
+
 void townHall(Builder& b, double w, double d, int storeys) {
     tintAll(b, {Mat::Stone, Mat::Slate, Mat::Gold});
     const double tw = 4.0;
@@ -604,7 +669,7 @@ std::vector<Design> designs() {
         {"Apartment block", "apartment", 800, [](Builder& b) { apartment(b, 14, 8, 4, Mat::Brick, false); }},
         {"Harbour light", "lighthouse", 720, [](Builder& b) { lighthouse(b, 4.8, 4); }},
         {"Barn", "barn", 560, [](Builder& b) { barn(b, 10, 8); }},
-        {"Shop row", "townhouse", 720, [](Builder& b) { townhouses(b, 3, 5.6, 1, 2); }},
+        {"Shop row", "townhouse", 720, [](Builder& b) { townhouses(b, 3, 5.6, 1, 2, true); }},
         {"Office tower", "office", 880, [](Builder& b) { office(b, 10, 8, 6, Mat::Concrete, 3, true); }},
         {"Glass skyscraper", "skyscraper", 960, [](Builder& b) { skyscraper(b, 8, 5.6, 12, 0, true); }},
         {"Domed hall", "dome", 880, [](Builder& b) { domedHall(b, 14, 9, 2, 3.6, false); }},
@@ -617,7 +682,7 @@ std::vector<Design> designs() {
         {"Castle keep", "castle", 960, [](Builder& b) { castle(b, 14, 10, 5.6, true); }},
         {"Setback skyscraper", "skyscraper", 960, [](Builder& b) { skyscraper(b, 10, 5.6, 11, 6, false); }},
         {"Twin-stack factory", "factory", 880, [](Builder& b) { factory(b, 18, 9.6, 28, 2); }},
-        {"Palace", "dome", 960, [](Builder& b) { domedHall(b, 18, 10, 3, 4.4, false); }},
+        {"Palace", "dome", 960, [](Builder& b) { domedHall(b, 18, 10, 2, 4.4, false, true); }},
         {"Clock tower", "tower", 880, [](Builder& b) { tower(b, 6.4, 8, Mat::Stone, 2); }},
         {"Row houses", "townhouse", 720, [](Builder& b) { townhouses(b, 4, 7.2, 1, 2); }},
         {"Step temple", "ziggurat", 880, [](Builder& b) { ziggurat(b, 16, 10, 4, 1.6); }},
@@ -634,19 +699,19 @@ std::vector<Design> designs() {
         {"Cathedral", "church", 1040, [](Builder& b) { church(b, 18, 10, 6.0, 4.8, 8.0); }},
         {"Railway water tower", "water tower", 800, [](Builder& b) { waterTower(b, 12, 7.2); }},
         {"Flats", "apartment", 800, [](Builder& b) { apartment(b, 14, 7.6, 5, Mat::Brick, true); }},
-        {"River bridge", "bridge", 880, [](Builder& b) { bridge(b, 17.6, 4.8, false); }},
+        {"River bridge", "bridge", 880, [](Builder& b) { viaduct(b, 17.6, 6.4, 3); }},
         {"Tower block", "skyscraper", 960, [](Builder& b) { skyscraper(b, 8.8, 5.6, 14, 0, false); }},
         {"Temple pagoda", "pagoda", 720, [](Builder& b) { pagoda(b, 4, 8.8); }},
         {"Border fort", "castle", 960, [](Builder& b) { castle(b, 18, 9.6, 7.2, false); }},
         {"Farmhouse", "house", 720,
          [](Builder& b) { house(b, 14, 8, 2, Mat::Stone, Mat::Slate, Roof::Gable, true); }},
-        {"School", "town hall", 880, [](Builder& b) { townHall(b, 18, 8, 2); }},
+        {"School", "town hall", 880, [](Builder& b) { school(b, 18, 8, 2); }},
         {"Mid-rise office", "office", 880, [](Builder& b) { office(b, 12, 9, 5, Mat::Plaster, 3, true); }},
         {"Hut", "house", 560,
          [](Builder& b) { house(b, 6.4, 5.2, 1, Mat::Wood, Mat::Slate, Roof::Hip, false, 3.6, 0.9); }},
         {"Twin towers", "skyscraper", 960, [](Builder& b) { twinTowers(b, 5.6, 10, 6); }},
         {"Lighthouse", "lighthouse", 800, [](Builder& b) { lighthouse(b, 6, 8); }},
-        {"Spire skyscraper", "skyscraper", 960, [](Builder& b) { skyscraper(b, 8, 5.6, 12, 0, true); }},
+        {"Spire skyscraper", "skyscraper", 960, [](Builder& b) { skyscraper(b, 7.2, 5.6, 14, 9, true); }},
         {"Market hall", "warehouse", 800, [](Builder& b) { warehouse(b, 18, 10, 5.6); }},
         {"Town hall", "town hall", 880, [](Builder& b) { townHall(b, 18, 9, 2); }},
     };

@@ -2,6 +2,7 @@
 // fresh run of the generator that made them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -104,4 +105,53 @@ TEST(BuildingAssets, GeneratorIsDeterministicAndReproducesTheCommittedFiles) {
     const std::string other = BuildingGenerator::generate(2, 1).toText();
     const std::string base = BuildingGenerator::generate(2, BuildingGenerator::defaultSeed).toText();
     EXPECT_NE(other.substr(other.find("\"materials\"")), base.substr(base.find("\"materials\"")));
+}
+
+namespace {
+// What the level camera, looking along the depth, sees of a building: the cells of a half-metre
+// grid that its pieces cover across the width and up, and its mean colour over them.
+struct FrontView {
+    std::set<std::pair<int, int>> cells;
+    std::array<double, 3> colour{0, 0, 0};
+};
+FrontView frontView(const BuildingTemplate& t) {
+    FrontView v;
+    double covered = 0;
+    for (const auto& p : t.pieces) {
+        const auto shape = PieceShape::of(p);
+        if (!shape) continue;
+        const glm::dvec3 lo = shape->boundsMin(), hi = shape->boundsMax();
+        int n = 0;
+        for (int x = static_cast<int>(std::floor(lo.x * 2)); x < static_cast<int>(std::ceil(hi.x * 2)); ++x)
+            for (int y = static_cast<int>(std::floor(lo.y * 2)); y < static_cast<int>(std::ceil(hi.y * 2));
+                 ++y, ++n)
+                v.cells.insert({x, y});
+        for (int k = 0; k < 3; ++k) v.colour[k] += t.materials[p.material].color[k] * n;
+        covered += n;
+    }
+    for (double& c : v.colour) c /= covered;
+    return v;
+}
+}  // namespace
+
+TEST(BuildingAssets, NoTwoBuildingsLookAlikeFromTheCamera) {
+    std::vector<FrontView> views;
+    for (const auto& t : committed()) views.push_back(frontView(t));
+    for (int a = 0; a < BuildingGenerator::buildingCount; ++a)
+        for (int b = a + 1; b < BuildingGenerator::buildingCount; ++b) {
+            std::size_t both = 0;
+            for (const auto& c : views[a].cells) both += views[b].cells.count(c);
+            const double overlap =
+                double(both) / double(views[a].cells.size() + views[b].cells.size() - both);
+            double colour = 0;
+            for (int k = 0; k < 3; ++k) colour += std::abs(views[a].colour[k] - views[b].colour[k]);
+            EXPECT_FALSE(overlap > 0.95 && colour < 0.3)
+                << "buildings " << a << " and " << b << " share their outline (" << overlap
+                << ") and their colours (" << colour << ")";
+        }
+    // The twin-stack factory's stacks stand apart across the width, not one behind the other.
+    std::set<int> stacks;
+    for (const auto& p : committed()[25].pieces)
+        if (p.name.rfind("chimney", 0) == 0) stacks.insert(static_cast<int>(std::round(p.position[0] / 4.0)));
+    EXPECT_GE(stacks.size(), 2u);
 }
