@@ -155,10 +155,12 @@ TEST_F(HomeScreenWindowTest, AStageWonInTheWindowFillsTheAchievementsBars) {
     tap("Canvas/AchievementsButton");
     const Picture after = frames(2);
     keep(after, "topple-achievements.png");
-    // One three-star stage of five: a fifth of the bar, drawn in green.
-    const int green = count(after, bar, isGreen);
-    EXPECT_GT(green, bar.width * (bar.height - 2) * 0.15);
-    EXPECT_LT(green, bar.width * (bar.height - 2) * 0.25);
+    // One three-star stage of five: a fifth of the bar, drawn in green. The bar is looked up
+    // again: once the banner has come, the screen stands higher above it.
+    const Rect barNow = rectOf("AchievementsScreen/Panel/Row6/Bar");
+    const int green = count(after, barNow, isGreen);
+    EXPECT_GT(green, barNow.width * (barNow.height - 2) * 0.15);
+    EXPECT_LT(green, barNow.width * (barNow.height - 2) * 0.25);
     const Rect unlockedBar = rectOf("AchievementsScreen/Panel/Row2/Bar");  // 20 last-shot wins: none
     EXPECT_EQ(count(after, unlockedBar, isGreen), 0);
     // The run's report says the same.
