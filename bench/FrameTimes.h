@@ -22,10 +22,14 @@ void timedFrame(Frame&& frame, std::vector<double>& ms) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
 
-// Median, 95th percentile and worst of the frame times, in milliseconds.
+// Median, 95th percentile and worst of the frame times, in milliseconds, and how many frames took
+// over 50 ms (a visible stall).
 inline void reportFrameTimes(benchmark::State& state, std::vector<double>& ms) {
     std::sort(ms.begin(), ms.end());
     if (ms.empty()) return;
+    state.counters["frames"] = static_cast<double>(ms.size());
+    state.counters["over_50ms"] =
+        static_cast<double>(ms.end() - std::upper_bound(ms.begin(), ms.end(), 50.0));
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
     state.counters["max_ms"] = ms.back();

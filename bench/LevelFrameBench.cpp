@@ -1,6 +1,7 @@
 // Frame time of the real level scene on its heaviest stage (index 332: four buildings, 675
-// pieces) while every piece comes loose and falls, at 600x1000: drawn in a window under Xvfb,
-// and the same run headless. Reports median and p95 over the collapse.
+// pieces) while every piece comes loose and falls, at 600x1000: drawn in a window under Xvfb
+// (with dynamic resolution, as the game's window; TOPPLE_BENCH_DYNAMIC=0 turns it off), and the
+// same run headless. Reports median, p95 and frames over 50 ms over the collapse.
 // TOPPLE_BENCH_SHOT=file.png also writes the window's last frame; TOPPLE_BENCH_SHADOWS=0 draws
 // without the shadow map, to see what it costs.
 #include <benchmark/benchmark.h>
@@ -107,5 +108,38 @@ void BM_LevelFrameWindow(benchmark::State& state) {
     reportFrameTimes(state, ms);
 }
 BENCHMARK(BM_LevelFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A minute of heavy window frames: the stage is played again and again, each time collapsing
+// whole, until the collapse frames add up to 60 s. Pin it (taskset -c 0,1) to see a slow machine.
+void BM_LevelFrameWindowMinute(benchmark::State& state) {
+    std::vector<double> ms;
+    float lowest = 1;
+    for (auto _ : state) {
+        double total = 0;
+        while (total < 60'000) {
+            ScratchDir dir;
+            auto runtime = startStage(state, dir.path());
+            if (!runtime) return;
+            Application& app = runtime->app();
+            WindowRunner window;
+            if (!topple::bench::openBenchWindow(state, app, window)) return;
+            const size_t before = ms.size();
+            if (!runStage(
+                    state, app,
+                    [&] {
+                        window.frame(app, true);
+                        lowest = std::min(lowest, window.renderer()->stats().resolutionScale);
+                    },
+                    ms)) {
+                state.SkipWithError("no building to strike");
+                return;
+            }
+            for (size_t i = before; i < ms.size(); ++i) total += ms[i];
+        }
+    }
+    state.counters["lowest_scale"] = lowest;
+    reportFrameTimes(state, ms);
+}
+BENCHMARK(BM_LevelFrameWindowMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

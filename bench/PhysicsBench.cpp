@@ -83,6 +83,7 @@ class LayerWorld {
   public:
     explicit LayerWorld(const std::vector<Brick>& bricks)
         : physics_(app_.addSystem(std::make_unique<platform::PhysicsWorld>())) {
+        physics_.setFreezesRestingBodies(false);  // Bullet by hand has no such thing
         using namespace platform;
         Scene& scene = app_.activeScene();
         GameObject& floor = scene.createObject("floor");

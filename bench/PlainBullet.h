@@ -1,4 +1,4 @@
-// A Bullet world built by hand, set up as the engine sets up its own (gravity, 10 solver passes,
+// A Bullet world built by hand, set up as the engine sets up its own (gravity, its solver passes,
 // one fixed step at a time) with one static box as the ground: the side of the physics
 // benchmarks that runs without our layer. Also the hash both sides of a benchmark compare.
 #pragma once
@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "platform/physics/Rigidbody.h"
 
 namespace topple::bench {
 
@@ -32,7 +34,7 @@ class PlainBullet {
           world_(&dispatcher_, &broadphase_, &solver_, &config_),
           groundShape_(groundHalf) {
         world_.setGravity(btVector3(0, -9.81f, 0));
-        world_.getSolverInfo().m_numIterations = 10;
+        world_.getSolverInfo().m_numIterations = platform::Rigidbody::defaultSolverIterations;
         ground_.setCollisionShape(&groundShape_);
         ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), groundCentre));
         world_.addCollisionObject(&ground_, btBroadphaseProxy::StaticFilter,

@@ -133,6 +133,7 @@ class LayerWorld {
   public:
     explicit LayerWorld(const std::vector<Building>& buildings)
         : physics_(app_.addSystem(std::make_unique<platform::PhysicsWorld>())) {
+        physics_.setFreezesRestingBodies(false);  // Bullet by hand has no such thing
         using namespace platform;
         Scene& scene = app_.activeScene();
         GameObject& ground = scene.createObject("ground");

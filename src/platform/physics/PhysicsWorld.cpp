@@ -65,6 +65,10 @@ std::uint64_t PhysicsWorld::stepCount() const {
     return impl_->stepCount();
 }
 
+void PhysicsWorld::setFreezesRestingBodies(bool on) {
+    impl_->setFreezesRestingBodies(on);
+}
+
 int PhysicsWorld::solverIterations() const {
     return impl_->solverIterations();
 }

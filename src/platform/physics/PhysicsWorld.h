@@ -81,6 +81,9 @@ class PhysicsWorld : public EngineSystem {
     std::uint64_t stepCount() const;
     // Solver passes of the last step: the most any body in the world asks for.
     int solverIterations() const;
+    // Whether loose bodies at rest are frozen until struck (on by default). Off, the world is
+    // Bullet's own simulation step for step, as benchmarks against plain Bullet need.
+    void setFreezesRestingBodies(bool on);
 
     detail::WorldImpl& impl() { return *impl_; }
 

@@ -416,7 +416,7 @@ void WorldImpl::step(float dt) {
     ++steps_;
 
     poses_.writeBack(steps_);
-    RestingBodies::afterStep(dynamic_, *dispatcher_, dt);
+    if (freezesResting_) RestingBodies::afterStep(dynamic_, *dispatcher_, dt);
     contacts_.collect(*dispatcher_);
     contacts_.callListeners();
     contacts_.deliver();

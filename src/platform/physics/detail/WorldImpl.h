@@ -36,6 +36,7 @@ class WorldImpl {
     void bodyGravityChanged(Rigidbody& rb);
     void bodyDampingChanged(Rigidbody& rb);
     void solverIterationsChanged() { iterationsDirty_ = true; }
+    void setFreezesRestingBodies(bool on) { freezesResting_ = on; }
 
     void step(float dt);
     // Pushes transforms moved by game code into Bullet (kinematic follow, dynamic teleport), and
@@ -98,6 +99,7 @@ class WorldImpl {
     std::uint32_t nextId_ = 1;
     std::uint64_t steps_ = 0;
     bool iterationsDirty_ = true;
+    bool freezesResting_ = true;
 
     PoseSync poses_;
     ContactBook contacts_;
