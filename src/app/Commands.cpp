@@ -240,6 +240,24 @@ int CommandLine::runGame() {
     options.stage = stage;
     options.sound = !headless;
 
+    for (;;) {
+        std::optional<std::filesystem::path> watch;
+        const int code = playGame(options, watch);
+        if (!watch) return code;
+        // The player asked to watch the play just won: it plays, then the game goes on where the
+        // player was, in the level scene on the stage the save game now names.
+        ReplayRun run;
+        run.file = *watch;
+        run.headless = headless;
+        playReplay(run);
+        if (headless) return code;
+        options.scene = "MainScene";
+        options.stage.reset();
+        options.inputFile.clear();
+    }
+}
+
+int CommandLine::playGame(const RunOptions& options, std::optional<std::filesystem::path>& watch) {
     GameRuntime runtime(options);
     if (!runtime.start()) return fail("--scene: no scene named '" + scene + "'");
     platform::Application& app = runtime.app();
@@ -283,7 +301,10 @@ int CommandLine::runGame() {
         return fail("--screenshot: cannot write " + screenshotFile);
 
     // The play in progress is kept as a replay, and the report names its file.
-    if (auto* recorder = ReplayRecorder::current()) recorder->finish();
+    if (auto* recorder = ReplayRecorder::current()) {
+        recorder->finish();
+        watch = recorder->watchRequest();
+    }
     if (!reportFile.empty()) {
         std::ofstream out(reportFile);
         out << runtime.report().dump(2) << "\n";

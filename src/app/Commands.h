@@ -4,8 +4,13 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+
+namespace topple {
+struct RunOptions;
+}
 
 namespace topple::app {
 
@@ -18,6 +23,8 @@ class CommandLine {
 
   private:
     int runGame();
+    // One run of the game; `watch` names a replay the player asked to watch as it ended.
+    int playGame(const RunOptions& options, std::optional<std::filesystem::path>& watch);
     int catalogue();
     int prefs();
     int bot();

@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "scenes/SceneKit.h"
 #include "scenes/UnplayableStagePanel.h"
+#include "scenes/WatchReplay.h"
 
 namespace topple::hud {
 
@@ -308,11 +309,21 @@ void buildCompletionPanel(Scene& scene, Transform& root, manager& level) {
     kit::button(scene, d,
                 {.name = "ReplayButton",
                  .caption = "Replay",
-                 .position = {0, -192},
-                 .size = {320, 60},
+                 .position = {-82, -192},
+                 .size = {156, 60},
                  .colour = blue,
                  .target = &level,
                  .method = "replaylevel"});
+    // Watching shows the play just won again, as it was played.
+    auto& watcher = d.gameObject().addComponent<WatchReplay>();
+    kit::button(scene, d,
+                {.name = "WatchButton",
+                 .caption = "Watch it",
+                 .position = {82, -192},
+                 .size = {156, 60},
+                 .colour = blue,
+                 .target = &watcher,
+                 .method = "watch"});
     cover->setActive(false);
     level.levelCompletionPanal = cover;
 }

@@ -118,6 +118,16 @@ std::optional<std::filesystem::path> ReplayRecorder::finish() {
     return file;
 }
 
+void ReplayRecorder::watchNow() {
+    if (watch_) return;  // a second tap while the run winds down
+    watch_ = finish();
+    if (!watch_) {
+        platform::Log::error("replay: there is no replay of this play to watch");
+        return;
+    }
+    platform::Application::current().quit();
+}
+
 void ReplayRecorder::prune() const {
     std::error_code ec;
     std::vector<std::filesystem::path> files;

@@ -28,6 +28,10 @@ class ReplayRecorder : public platform::EngineSystem {
     // Ends the play in progress and writes its file (the run is ending, or the player asked to
     // watch it); the file, or nothing when no play was in progress or it could not be written.
     std::optional<std::filesystem::path> finish();
+    // Ends the play in progress as a replay file and asks the run to stop, so that the program
+    // can show it (watchRequest() names it); one error line when it cannot be kept.
+    void watchNow();
+    const std::optional<std::filesystem::path>& watchRequest() const { return watch_; }
     // The replay files written by this run, oldest first.
     const std::vector<std::filesystem::path>& written() const { return written_; }
     // The running application's recorder, or null.
@@ -47,6 +51,7 @@ class ReplayRecorder : public platform::EngineSystem {
     platform::TimeState timeAtLoad_;
     std::optional<platform::Replay> play_;  // the play being recorded: all but its input and end
     std::vector<std::filesystem::path> written_;
+    std::optional<std::filesystem::path> watch_;
 };
 
 }  // namespace topple

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "destruction/completionCollision.h"
+#include "level/manager.h"
 #include "platform/core/BuildId.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Replay.h"
@@ -197,6 +198,57 @@ TEST(ReplayProgramTest, AWindowPlayPlaysBackHeadlessAndAnEditedOneIsRefused) {
     text.insert(text.find("\"frames\": ") + 10, "1");
     writeText(files[0], text);
     EXPECT_EQ(runTopple("replay --headless " + files[0].string()).exitCode, 2);
+}
+
+}  // namespace topple::test
+
+namespace topple::test {
+
+// The completion panel's Watch control ends the play as a replay and has the run stop for it;
+// the replay it names plays back to the world of the win. The win comes from shots alone, as
+// anything but input would be missing from the replay.
+TEST(ReplayWatchTest, WatchingTheStageJustWonKeepsItsReplayAndStopsTheRunForIt) {
+    TempDir keep;
+    fs::path kept;
+    {
+        LevelRun run(0, /*seed=*/3);
+        const Vector3 base = run.level().placedBuildings().at(0).copy->transform().position();
+        for (int shot = 0; shot < 6 && !run.level().levelCompletionPanal->activeSelf(); ++shot) {
+            run.pointAt(base + Vector3(0, 1.5f + 2.0f * static_cast<float>(shot), -4));
+            run.release();
+            run.runGameSeconds(3);
+        }
+        ASSERT_TRUE(run.level().levelCompletionPanal->activeSelf()) << "the shots did not win stage 1";
+        run.tap("Canvas/LevelCompletionPanal/Panel/WatchButton");
+        EXPECT_TRUE(run.app().quitRequested());
+        const auto& file = ReplayRecorder::current()->watchRequest();
+        ASSERT_TRUE(file);
+        kept = keep / file->filename();
+        fs::copy_file(*file, kept);
+    }
+    std::string error;
+    auto replay = ReplayPlayer::open(kept, error);
+    ASSERT_TRUE(replay) << error;
+    ReplayPlayer player(std::move(*replay));
+    ASSERT_TRUE(player.start(error)) << error;
+    player.playToEnd();
+    EXPECT_TRUE(player.matches());
+    EXPECT_TRUE(manager::instance->levelCompletionPanal->activeSelf()) << "the playback shows the win too";
+}
+
+// Through the program: the tap on Watch ends the run, the replay plays, and its verdict is said.
+TEST(ReplayWatchTest, TheProgramPlaysTheReplayTheWatchControlAskedFor) {
+    TempDir dir;
+    std::string script;
+    // One shot wins stage 1; the next tap lands where the completion panel's Watch control is.
+    script += "{\"frame\": 3, \"aim\": [12, 1.5, -131.9]}\n{\"frame\": 4, \"press\": true}\n";
+    script += "{\"frame\": 5, \"release\": true}\n";
+    script += "{\"frame\": 400, \"click\": \"Canvas/LevelCompletionPanal/Panel/WatchButton\"}\n";
+    writeText(dir / "win.jsonl", script);
+    const auto run = runTopple("--headless --stage 0 --frames 900 --input " + (dir / "win.jsonl").string() +
+                               " --data-dir " + dir.str());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("400 frames played; the world ends as recorded"), std::string::npos) << run.out;
 }
 
 }  // namespace topple::test
