@@ -91,9 +91,10 @@ TEST(UiManagerTest, PlaytheGameStartsAStageUpToTheFurthestUnlockedAndIgnoresOneB
         const bool plays = no == 3;
         EXPECT_EQ(ui.loading->activeSelf(), plays);
         EXPECT_EQ(run.store().hasKey(Constantes::PLAY_LEVEL), plays);
-        run.app().runFrame();
+        run.app().runFrames(2);  // the load, then the level scene's start
         EXPECT_EQ(run.scenes().back(), plays ? "MainScene" : "HomeSene");
         if (plays) {
+            ASSERT_TRUE(manager::instance);
             EXPECT_EQ(manager::instance->stageIndex(), 3);
         }
     }
