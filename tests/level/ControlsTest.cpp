@@ -222,3 +222,16 @@ TEST(ControlsTest, TheFrenchDebugLinesStayInTheLogAndOffAPlayersTerminal) {
         EXPECT_NE(report.find("Start debut"), std::string::npos);
     }
 }
+
+TEST(ControlsTest, StarsLightFromTheMiddleOnTheCompletionPanelAsInTheStageList) {
+    LevelRun run(0);
+    win(run, 3);  // one star
+    const auto centreX = [](const platform::Transform& t) {
+        const platform::Rect r = t.gameObject().getComponent<platform::RectTransform>()->screenRect();
+        return r.x + r.width / 2;
+    };
+    platform::Transform& stars = run.level().Starparent->transform();
+    ASSERT_TRUE(stars.child(0)->gameObject().activeSelf());
+    EXPECT_FALSE(stars.child(1)->gameObject().activeSelf());
+    EXPECT_NEAR(centreX(*stars.child(0)), centreX(stars), 1.0f);
+}

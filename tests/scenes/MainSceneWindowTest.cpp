@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
+#include "shooting/BallFire.h"
 #include "support/RunProgram.h"
 
 using namespace platform;
@@ -141,6 +142,24 @@ TEST_F(MainSceneWindowTest, ClickingTheSettingsButtonShowsTheSettingsPanelInTheN
     EXPECT_TRUE(manager::instance->Settingpanal->activeSelf());
     const int sampled = int(panel.width / 2) * int(panel.height / 2);
     EXPECT_GT(pixelsChanged(before, after, panel), sampled / 2) << "the settings panel does not show";
+}
+
+TEST_F(MainSceneWindowTest, TheStageOpensWithNoStrayAimMarkerWhereThePointerHappensToRest) {
+    // The pointer has not moved since the stage opened: it rests in the corner (or where the
+    // last menu tap was), and no marker may show there until the player points.
+    const Picture opened = frame();
+    keep(opened, "topple-mainscene-opened.png");
+    ASSERT_NE(BallFire::instance, nullptr);
+    BallFire::instance->setEnabled(false);
+    BallFire::instance->curser->setActive(false);
+    const Picture without = frame();
+    EXPECT_LT(pixelsChanged(opened, without, {0, 0, 160, 160}), 10) << "a marker in the bottom-left corner";
+    // Once the player points, the marker shows under the pointer.
+    BallFire::instance->setEnabled(true);
+    auto* input = runtime->app().system<InputSystem>();
+    input->pushPointer(300, 250);
+    frame();
+    EXPECT_TRUE(BallFire::instance->curser->activeSelf());
 }
 
 }  // namespace topple::test
