@@ -54,3 +54,13 @@ TEST(BotTest, TheNaivePlayerIsSeededAndReportsLikeTheSkilledOne) {
     }
     EXPECT_EQ(runTopple("bot --player lucky --stages 3").exitCode, 2);
 }
+
+// The skilled bot's figures are what the difficulty curve is judged by: two runs over a spread
+// of stages, from the first to the heaviest and the last, must say exactly the same.
+TEST(BotTest, TheSkilledBotSaysTheSameTwiceOverASpreadOfStages) {
+    const std::string args = "bot --stages 0,57,131,211,288,332,399 --jobs 2 --json";
+    const auto first = runTopple(args);
+    const auto again = runTopple(args);
+    ASSERT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.out, again.out);
+}
