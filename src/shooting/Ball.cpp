@@ -18,23 +18,30 @@ void Ball::awake() {
     rb = gameObject().getComponent<platform::Rigidbody2D>();
 }
 
+platform::Rigidbody2D* Ball::body() {
+    // A body added to the object after the ball woke is found on first use.
+    if (!rb) rb = gameObject().getComponent<platform::Rigidbody2D>();
+    return rb;
+}
+
 platform::Vector3 Ball::pos() const {
     return transform().position();
 }
 
 void Ball::Push(const platform::Vector2& force) {
-    if (rb) rb->addForce(force, platform::ForceMode2D::Impulse);
+    if (auto* b = body()) b->addForce(force, platform::ForceMode2D::Impulse);
 }
 
 void Ball::ActivateRb() {
-    if (rb) rb->setKinematic(false);
+    if (auto* b = body()) b->setKinematic(false);
 }
 
 void Ball::DesactivateRb() {
-    if (!rb) return;
-    rb->setVelocity({0, 0});
-    rb->setAngularVelocity(0);
-    rb->setKinematic(true);
+    auto* b = body();
+    if (!b) return;
+    b->setVelocity({0, 0});
+    b->setAngularVelocity(0);
+    b->setKinematic(true);
 }
 
 void Ball::goToMain() {

@@ -30,6 +30,9 @@ class Ball : public platform::Cloneable<Ball> {
     void DesactivateRb();
     // Back to the home screen.
     void goToMain();
+
+  private:
+    platform::Rigidbody2D* body();
 };
 
 }  // namespace topple

@@ -2,7 +2,10 @@
 // kinematic switching, impulses and gravity checked against what a game developer expects.
 #include <gtest/gtest.h>
 
+#include <box2d/box2d.h>
+
 #include <cmath>
+#include <vector>
 
 #include "platform/core/SceneManager.h"
 #include "platform/physics2d/Physics2D.h"
@@ -224,4 +227,51 @@ TEST(PhysicsWorld2DTest, HandlersMaySwitchCollidersOffAndScenesUnloadCleanly) {
     s.app.runFrame();
     const BodyCounts2D c = s.world.counts();
     EXPECT_EQ(c.dynamic + c.kinematic + c.staticBodies, 0);
+}
+
+// The layer runs Box2D's own simulation, bit for bit: balls poured into a bin through the layer
+// end where the same bodies made straight in Box2D end, those that fell asleep included.
+TEST(PhysicsWorld2DTest, ThePoseInEveryTransformIsBox2DsOwnEvenForBodiesFallenAsleep) {
+    b2World plain(b2Vec2(0, -g));
+    PhysicsScene2D s;
+    const float bin[3][4] = {{0, -0.5f, 6, 0.5f}, {-3.5f, 5, 0.5f, 5}, {3.5f, 5, 0.5f, 5}};
+    for (const auto& w : bin) {
+        b2BodyDef def;
+        def.position.Set(w[0], w[1]);
+        b2PolygonShape box;
+        box.SetAsBox(w[2], w[3]);
+        b2FixtureDef fixture;
+        fixture.shape = &box;
+        fixture.friction = 0.4f;
+        plain.CreateBody(&def)->CreateFixture(&fixture);
+        s.staticBox("wall", {w[0], w[1]}, {2 * w[2], 2 * w[3]});
+    }
+    std::vector<b2Body*> bodies;
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 30; ++i) {
+        const Vector2 at(-2.5f + 0.7f * static_cast<float>(i % 8), 1.0f + 0.7f * static_cast<float>(i / 8));
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(at.x, at.y);
+        b2CircleShape circle;
+        circle.m_radius = 0.3f;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.friction = 0.4f;
+        fixture.density = 1.0f / (b2_pi * 0.3f * 0.3f);
+        bodies.push_back(plain.CreateBody(&def));
+        bodies.back()->CreateFixture(&fixture);
+        balls.push_back(&s.ball("ball", at, 0.3f));
+    }
+    const int n = 400;
+    for (int k = 0; k < n; ++k) plain.Step(dt, 8, 3);
+    s.steps(n);
+    int asleep = 0;
+    for (size_t i = 0; i < balls.size(); ++i) {
+        const Vector3 p = balls[i]->transform().position();
+        EXPECT_EQ(p.x, bodies[i]->GetPosition().x) << i;
+        EXPECT_EQ(p.y, bodies[i]->GetPosition().y) << i;
+        asleep += !bodies[i]->IsAwake();
+    }
+    EXPECT_GT(asleep, 0);
 }

@@ -79,13 +79,13 @@ Body2DRecord& World2D::makeRecord(GameObject& o, Rigidbody2D* body) {
     auto r = std::make_unique<Body2DRecord>();
     r->gameObject = &o;
     r->body = body;
-    r->pose = Vector2(o.transform().position());
-    r->angle = angleOf(o.transform());
+    r->seenPose = Vector2(o.transform().position());
+    r->seenAngle = angleOf(o.transform());
     r->scale = planeScale(o.transform());
     b2BodyDef def;
     def.type = !body ? b2_staticBody : body->isKinematic_ ? b2_kinematicBody : b2_dynamicBody;
-    def.position = toB2(r->pose);
-    def.angle = r->angle;
+    def.position = toB2(r->seenPose);
+    def.angle = r->seenAngle;
     if (body) {
         def.linearVelocity = toB2(body->velocity_);
         def.angularVelocity = body->angularVelocity_;
@@ -93,6 +93,8 @@ Body2DRecord& World2D::makeRecord(GameObject& o, Rigidbody2D* body) {
     }
     def.userData.pointer = reinterpret_cast<uintptr_t>(r.get());
     r->b2 = world_->CreateBody(&def);
+    r->written = def.position;
+    r->writtenAngle = def.angle;
     if (body) body->record_ = r.get();
     records_.push_back(std::move(r));
     return *records_.back();
@@ -277,27 +279,33 @@ void World2D::syncFromTransforms() {
         }
         const Vector2 p(t.position());
         const float a = angleOf(t);
-        if (p != r->pose || a != r->angle) {
+        if (p != r->seenPose || a != r->seenAngle) {
             r->b2->SetTransform(toB2(p), a);
             r->b2->SetAwake(true);
-            r->pose = p;
-            r->angle = a;
+            r->written = r->b2->GetPosition();
+            r->writtenAngle = r->b2->GetAngle();
+            r->seenPose = p;
+            r->seenAngle = a;
         }
     }
 }
 
 void World2D::writeBack() {
     for (const auto& r : records_) {
-        if (!r->body || !r->b2->IsAwake()) continue;
-        Transform& t = r->gameObject->transform();
-        const Vector2 p = toVec(r->b2->GetPosition());
+        if (!r->body) continue;
+        // Asleep or not: a body that fell asleep in this step still moved in it.
+        const b2Vec2 at = r->b2->GetPosition();
         const float a = r->b2->GetAngle();
-        if (p == r->pose && a == r->angle) continue;
+        if (at == r->written && a == r->writtenAngle) continue;
+        r->written = at;
+        r->writtenAngle = a;
+        Transform& t = r->gameObject->transform();
+        const Vector2 p = toVec(at);
         t.setPositionAndRotation(Vector3(p, t.position().z), glm::angleAxis(a, Vector3(0, 0, 1)));
-        // What the transform now reads back, so that only a move by game code counts as one.
-        r->pose = Vector2(t.position());
-        r->angle = angleOf(t);
-        if (r->pose != p || r->angle != a) r->b2->SetTransform(toB2(r->pose), r->angle);
+        // The body keeps its own exact pose; the transform's reading of it, rounded through the
+        // rotation, is what a later move by game code is told from.
+        r->seenPose = Vector2(t.position());
+        r->seenAngle = angleOf(t);
     }
 }
 

@@ -22,10 +22,13 @@ struct Body2DRecord {
     b2Body* b2 = nullptr;
     std::vector<Collider2D*> colliders;
     Vector2 scale{1.0f};  // lossy scale the shapes were built with
-    // The pose last taken from or written into the transform: a different one means game code
-    // moved the object.
-    Vector2 pose{0.0f};
-    float angle = 0;
+    // What the transform read after the layer last took its pose or wrote one into it: a
+    // different reading means game code moved the object.
+    Vector2 seenPose{0.0f};
+    float seenAngle = 0;
+    // The body's own pose when it was last written into the transform.
+    b2Vec2 written{0, 0};
+    float writtenAngle = 0;
 };
 
 class World2D : public b2ContactListener {
