@@ -279,3 +279,39 @@ TEST(Fracture, SameRunTwiceEndsInTheSamePlaces) {
     EXPECT_GT(first.second, 5);  // the run did break something
     EXPECT_EQ(first, second);
 }
+
+// The break rule at its edge: the same strike, measured once, breaks a building a little weaker
+// than its impulse and leaves one a little stronger standing. A rule that asks for more (twice
+// the strength, say) or less than the impulse itself fails one side of the table.
+TEST(Fracture, AStrikeBreaksJustBelowItsImpulseAndNotJustAbove) {
+    const auto strike = [](float strength, float* peak) {
+        FractureScene s;
+        s.floor();
+        FracturedBuilding& b = s.place(wall(7, 4, strength));
+        s.ball({0, 1.5f, -3}, {0, 0, 25}, 50);
+        float most = 0;
+        s.world.addContactListener(
+            [&](const std::vector<ContactReport>& contacts) {
+                for (const ContactReport& r : contacts) most = std::max(most, r.impulse);
+            },
+            ContactFilter::Kinematic);
+        s.simulate(0.6);
+        if (peak) *peak = most;
+        return fracture_test::detachedCount(b);
+    };
+    float impulse = 0;
+    ASSERT_EQ(strike(1e9f, &impulse), 0);  // too strong to break: the strike's impulse, measured
+    ASSERT_GT(impulse, 0.0f);
+    struct Case {
+        float share;  // of the measured impulse
+        bool breaks;
+    };
+    for (const Case& c : {Case{0.55f, true}, Case{0.9f, true}, Case{1.1f, false}, Case{1.8f, false}}) {
+        SCOPED_TRACE("strength " + std::to_string(c.share) + " of the impulse " + std::to_string(impulse));
+        const int freed = strike(c.share * impulse, nullptr);
+        if (c.breaks)
+            EXPECT_GT(freed, 0);
+        else
+            EXPECT_EQ(freed, 0);
+    }
+}
