@@ -162,7 +162,8 @@ void manager::loadLevel() {
 
     const int count = stage.buildingCount();
     setLabel(levelStart, std::to_string(i + 1));
-    setLabel(levelend, std::to_string(i + 2));
+    // The last stage has no next one to name.
+    setLabel(levelend, HandleStages::isStage(i + 1) ? std::to_string(i + 2) : std::string("END"));
 
     const int background = stage.backgroundNumber;
     if (background >= 0 && background < static_cast<int>(Totalgrounds.size()) &&
@@ -257,7 +258,8 @@ void manager::fitCamera() {
     }
     if (canon) {
         const Vector3 at = canon->transform().position();
-        for (const Vector3& offset : {Vector3(-2.5f, -2, 0), Vector3(2.5f, 5, 0)}) points.push_back(at + offset);
+        for (const Vector3& offset : {Vector3(-2.5f, -2, 0), Vector3(2.5f, 5, 0)})
+            points.push_back(at + offset);
     }
     adjustCamera::fitView(*camera, points, {});
 }
@@ -445,6 +447,7 @@ void manager::checklevelcomplition() {
     if (static_cast<int>(completionCollision::obj.size()) == completionlevelcheckcount) {
         if (!completed) return;
         setActive(imageVerte, true);
+        setActive(stageCard, false);
         SetStarForCompleteion();
         setCannonEnabled(false);
         iscomplete = true;

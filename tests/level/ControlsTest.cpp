@@ -132,6 +132,7 @@ TEST(ControlsTest, ReplayPlaysTheStageJustWonAndNextPlaysTheFollowingOne) {
 
 TEST(ControlsTest, TheLastStageEndsTheGameWithTheStarTotalAndTheWayToTheStageList) {
     LevelRun run(HandleStages::stageCount - 1);
+    EXPECT_EQ(run.level().levelend->getComponent<platform::Text>()->text, "END");  // no stage 401
     run.store().setInt(Constantes::starsLevelKey(3), 2);
     win(run, 1);
     EXPECT_FALSE(run.level().levelCompletionPanal->activeSelf());
