@@ -105,11 +105,12 @@ InputEvent eventFromJson(const json& j) {
     return e;
 }
 
-std::uint64_t digestOf(const json& body) {
+}  // namespace
+
+std::uint64_t Replay::digest(const json& body) {
     const std::string canonical = body.dump();  // object keys come out sorted: one text per content
     return fnv1a(canonical.data(), canonical.size());
 }
-}  // namespace
 
 json Replay::toJson() const {
     json words = json::array();
@@ -153,7 +154,7 @@ json Replay::toJson() const {
         {"worldHash", toHex(worldHash)},
     };
     if (!fixedFrames) body["frameSeconds"] = frameSeconds;
-    body["digest"] = toHex(digestOf(body));
+    body["digest"] = toHex(digest(body));
     return body;
 }
 
@@ -167,9 +168,9 @@ std::optional<Replay> Replay::fromJson(const json& j, std::string& error) {
             throw Fault("format version " + std::to_string(version) + " is not the one this build reads (" +
                         std::to_string(formatVersion) + ")");
         json body = j;
-        const std::uint64_t digest = hexValue(j, "digest");
+        const std::uint64_t stated = hexValue(j, "digest");
         body.erase("digest");
-        if (digestOf(body) != digest)
+        if (digest(body) != stated)
             throw Fault("its content does not match its digest: the file was changed after it was recorded");
 
         Replay r;
@@ -201,7 +202,7 @@ std::optional<Replay> Replay::fromJson(const json& j, std::string& error) {
         r.time.fixedAccumulator = number(clock, "fixedAccumulator");
         r.time.frameCount = static_cast<long>(integer(clock, "frameCount", 0, 1LL << 40));
 
-        const long long frames = integer(j, "frames", 0, 10'000'000);
+        const long long frames = integer(j, "frames", 0, maxFrames);
         if (!field(j, "fixedFrames").is_boolean()) throw Fault("\"fixedFrames\" must be true or false");
         r.fixedFrames = j["fixedFrames"].get<bool>();
         r.input.frames.resize(static_cast<std::size_t>(frames));

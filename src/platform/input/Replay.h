@@ -21,6 +21,7 @@ struct Replay {
     static constexpr int formatVersion = 1;
     // No real replay comes near this; anything larger is refused unread.
     static constexpr std::uintmax_t maxFileBytes = 32u << 20;
+    static constexpr long long maxFrames = 1'000'000;  // over four hours at 60 frames a second
 
     std::string build;                               // buildId() of the program that recorded it
     std::string recordedAt;                          // UTC, ISO 8601, for people
@@ -43,6 +44,9 @@ struct Replay {
     // Nothing, and `error` says what is wrong, when the JSON is not a whole replay of this
     // format or its digest does not match its content.
     static std::optional<Replay> fromJson(const nlohmann::json& j, std::string& error);
+
+    // The digest a file carries over the rest of its JSON (`body`, without "digest").
+    static std::uint64_t digest(const nlohmann::json& body);
 
     // Writes the file whole or not at all (a temporary file renamed over it).
     bool save(const std::filesystem::path& file, std::string& error) const;
