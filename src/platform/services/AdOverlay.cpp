@@ -152,19 +152,23 @@ void AdOverlay::update(AdService& service) {
         close_->text = "Close";
         headline_->text = "Play Topple";
     }
-    // The ball flies in during the first third; the tower falls column by column after it.
+    // The ball flies in during the first third; the tower then falls, top rows first, into a
+    // pile of rubble on the ground.
     const size_t ballIndex = blocks_.size() - 1;
     auto* ball = blocks_[ballIndex]->getComponent<RectTransform>();
     const float flight = std::min(1.0f, t * 3.0f);
-    ball->anchoredPosition = {-200 + 300 * flight, 300 - 260 * flight + 200 * flight * (1 - flight)};
+    ball->anchoredPosition = {-200 + 220 * flight, 300 - 220 * flight + 200 * flight * (1 - flight)};
     for (size_t k = 0; k < ballIndex; ++k) {
         const int row = static_cast<int>(k) / 3, col = static_cast<int>(k) % 3;
         const float fall = std::clamp((t - 0.33f - 0.05f * static_cast<float>(5 - row)) * 2.5f, 0.0f, 1.0f);
-        auto* r = blocks_[k]->getComponent<RectTransform>();
         const float x0 = 60.0f + 44.0f * static_cast<float>(col),
                     y0 = 82.0f + 44.0f * static_cast<float>(row);
-        r->anchoredPosition = {x0 + fall * (50.0f + 30.0f * static_cast<float>(row)),
-                               y0 + (82.0f + 44.0f * static_cast<float>(col % 2) - y0) * fall};
+        const int slot = static_cast<int>(k);
+        const float x1 =
+            -40.0f + 44.0f * static_cast<float>(slot % 6) + 22.0f * static_cast<float>((slot / 6) % 2);
+        const float y1 = 82.0f + 42.0f * static_cast<float>(2 - slot / 6);
+        auto* r = blocks_[k]->getComponent<RectTransform>();
+        r->anchoredPosition = {x0 + (x1 - x0) * fall, y0 + (y1 - y0) * fall + 60.0f * fall * (1 - fall)};
     }
 }
 
