@@ -50,7 +50,8 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     auto& input = app_->addSystem(std::make_unique<platform::InputSystem>());
     platform::ScriptTargets::connect(input);
     if (!options.inputFile.empty()) inputRejected_ = !input.loadScript(options.inputFile);
-    app_->addSystem(std::make_unique<platform::AdService>(options.ads));
+    app_->addSystem(
+        std::make_unique<platform::AdService>(platform::AdSettings::withEnvironment(options.ads)));
     app_->addSystem(std::make_unique<platform::PhysicsWorld>());
     app_->addSystem(std::make_unique<platform::PhysicsWorld2D>());
     platform::registerFractureLoaders();

@@ -3,8 +3,12 @@
 #include "platform/services/AdService.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/core/Application.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/services/AdOverlay.h"
 #include "platform/ui/Canvas.h"
@@ -24,6 +28,25 @@ std::optional<ResponseInfo> RewardedAd::GetResponseInfo() const {
 std::optional<ResponseInfo> BannerView::GetResponseInfo() const {
     std::lock_guard lock(service_->mutex_);
     return info_;
+}
+
+AdSettings AdSettings::withEnvironment(AdSettings base) {
+    if (const char* v = std::getenv("TOPPLE_ADS_NO_FILL")) base.noFill = std::string_view(v) == "1";
+    auto seconds = [](const char* name, double& out) {
+        const char* v = std::getenv(name);
+        if (!v) return;
+        char* end = nullptr;
+        const double s = std::strtod(v, &end);
+        if (end == v || *end != '\0' || !std::isfinite(s) || s < 0 || s > 3600) {
+            Log::error(std::string("ads: ") + name + "=" + v +
+                       " is no number of seconds from 0 to 3600; kept " + std::to_string(out));
+            return;
+        }
+        out = s;
+    };
+    seconds("TOPPLE_ADS_LOAD_SECONDS", base.loadSeconds);
+    seconds("TOPPLE_ADS_VIDEO_SECONDS", base.videoSeconds);
+    return base;
 }
 
 AdService::AdService(Settings settings) : settings_(settings), started_(std::chrono::steady_clock::now()) {

@@ -86,6 +86,11 @@ struct AdSettings {
     Reward reward{"shots", 5};  // what a watched video reports; the game decides what it is worth
     // Calls of the reward handler per watched video: networks have been seen to repeat it.
     int rewardNotifications = 1;
+
+    // `base` with what the environment sets: TOPPLE_ADS_NO_FILL=1, TOPPLE_ADS_LOAD_SECONDS=S,
+    // TOPPLE_ADS_VIDEO_SECONDS=S. A value that is no number of seconds from 0 to 3600 is
+    // refused with one error line.
+    static AdSettings withEnvironment(AdSettings base);
 };
 
 class AdService : public EngineSystem {
