@@ -8,24 +8,26 @@
 
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/core/Application.h"
+#include "platform/core/Instance.h"
 #include "platform/core/Time.h"
 
 namespace platform {
 namespace {
-AudioSystem* currentSystem = nullptr;
-}
+// The running application's, published the way components publish themselves.
+const Instance<AudioSystem> running;
+}  // namespace
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
     : backend_(backend ? std::move(backend) : std::make_unique<SilentAudioBackend>()) {
-    currentSystem = this;
+    running.publish(*this);
 }
 
 AudioSystem::~AudioSystem() {
-    if (currentSystem == this) currentSystem = nullptr;
+    running.withdraw(*this);
 }
 
 AudioSystem* AudioSystem::current() {
-    return currentSystem;
+    return running.get();
 }
 
 int AudioSystem::play(const AudioClip& clip, float volume, std::optional<Vector3> position) {

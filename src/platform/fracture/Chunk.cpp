@@ -1,6 +1,7 @@
 // Chunks: finding their building and switching their body loose.
 #include "platform/fracture/Chunk.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/fracture/FracturedBuilding.h"
@@ -10,9 +11,12 @@
 
 namespace platform {
 namespace {
+// Kept by the running application, so no run meets another's.
+struct FreeChunks {
+    std::vector<Chunk*> list;
+};
 std::vector<Chunk*>& registry() {
-    static std::vector<Chunk*> chunks;
-    return chunks;
+    return Application::current().values().get<FreeChunks>().list;
 }
 }  // namespace
 

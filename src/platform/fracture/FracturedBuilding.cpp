@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/fracture/Chunk.h"
@@ -14,9 +15,12 @@
 namespace platform {
 namespace {
 // Buildings with detachments whose support has not been checked yet, in order of detachment.
+// Kept by the running application, so no run meets another's.
+struct PendingSupport {
+    std::vector<FracturedBuilding*> list;
+};
 std::vector<FracturedBuilding*>& pendingBuildings() {
-    static std::vector<FracturedBuilding*> pending;
-    return pending;
+    return Application::current().values().get<PendingSupport>().list;
 }
 
 // Distance from p to the box, 0 inside it.

@@ -4,23 +4,25 @@
 #include <utility>
 
 #include "platform/core/Application.h"
+#include "platform/core/Instance.h"
 #include "platform/core/Log.h"
 
 namespace platform {
 namespace {
-InputSystem* currentSystem = nullptr;
-}
+// The running application's, published the way components publish themselves.
+const Instance<InputSystem> running;
+}  // namespace
 
 InputSystem::InputSystem() {
-    currentSystem = this;
+    running.publish(*this);
 }
 
 InputSystem::~InputSystem() {
-    if (currentSystem == this) currentSystem = nullptr;
+    running.withdraw(*this);
 }
 
 InputSystem* InputSystem::current() {
-    return currentSystem;
+    return running.get();
 }
 
 void InputSystem::pushPointer(float x, float y) {

@@ -3,25 +3,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Instance.h"
 #include "platform/physics/detail/BulletMath.h"
 #include "platform/physics/detail/WorldImpl.h"
 
 namespace platform {
 namespace {
-PhysicsWorld* currentSystem = nullptr;
-}
+// The running application's, published the way components publish themselves.
+const Instance<PhysicsWorld> running;
+}  // namespace
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<detail::WorldImpl>()) {
-    currentSystem = this;
+    running.publish(*this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     impl_.reset();
-    if (currentSystem == this) currentSystem = nullptr;
+    running.withdraw(*this);
 }
 
 PhysicsWorld* PhysicsWorld::current() {
-    return currentSystem;
+    return running.get();
 }
 
 void PhysicsWorld::fixedStep(float dt) {

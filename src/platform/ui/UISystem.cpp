@@ -5,6 +5,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Instance.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -30,7 +31,8 @@ struct UINode {
 };
 
 namespace {
-UISystem* currentSystem = nullptr;
+// The running application's, published the way components publish themselves.
+const Instance<UISystem> running;
 
 std::vector<Canvas*> rootCanvases() {
     std::vector<Canvas*> out;
@@ -120,7 +122,7 @@ bool stillThere(const std::vector<UINode>& list, const T* c, std::uint32_t objec
 }  // namespace
 
 UISystem::UISystem() {
-    currentSystem = this;
+    running.publish(*this);
     ImmediateGui::beginFrame();  // nothing left over from an earlier application
 }
 
@@ -129,11 +131,11 @@ void UISystem::beginFrame() {
 }
 
 UISystem::~UISystem() {
-    if (currentSystem == this) currentSystem = nullptr;
+    running.withdraw(*this);
 }
 
 UISystem* UISystem::current() {
-    return currentSystem;
+    return running.get();
 }
 
 namespace {
