@@ -64,6 +64,7 @@ GameObject& screen(const std::string& name, float dim) {
     canvas.scaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
     canvas.referenceResolution = {600.0f, 1000.0f};
     canvas.matchWidthOrHeight = 0.5f;
+    canvas.ignoreBottomInset = true;  // the whole screen, the banner's strip too
     root.addComponent<RectTransform>().stretch();
     if (dim > 0) {
         GameObject& backdrop = SceneManager::createObject("Backdrop", &root.transform());

@@ -22,7 +22,9 @@ class ServiceScreens {
         float fill = -1;
         bool done = false;
     };
-    static constexpr int sortingOrder = 1000;
+    // Above everything the game shows, the ad service's banner and video included: a service's own
+    // screen covers the whole app, as a store's or a games service's does on a phone.
+    static constexpr int sortingOrder = 1100;
 
     // A full-screen list named `name` over the running scene; its "Panel/CloseButton" closes it.
     static GameObject& list(const std::string& name, const std::string& title, const std::vector<Row>& rows,
