@@ -247,8 +247,11 @@ void pagoda(Builder& b, int tiers, double base) {
     column(b, 0, 0, 0.8, y + 3.2, y + 5.6, Mat::Gold);
 }
 
-void castle(Builder& b, double w, double d, double wallH, bool keep) {
+// `spires`: tile spires on the corner towers and a taller keep, for a castle that must not pass
+// for its plainer cousins.
+void castle(Builder& b, double w, double d, double wallH, bool keep, bool spires = false) {
     tintAll(b, {Mat::Stone, Mat::Slate});
+    if (spires) tintAll(b, {Mat::RoofTile});
     const double ts = 3.2;  // corner tower side
     const double x0 = -w / 2, x1 = w / 2, z0 = -d / 2, z1 = d / 2;
     Openings gate = win(1, 2.4, 0);
@@ -263,6 +266,10 @@ void castle(Builder& b, double w, double d, double wallH, bool keep) {
     for (double cx : {x0 + ts / 2, x1 - ts / 2})
         for (double cz : {z0 + ts / 2, z1 - ts / 2}) {
             column(b, cx, cz, ts, 0, towerH, Mat::Stone);
+            if (spires) {
+                pyramid(b, cx - ts / 2, cx + ts / 2, cz - ts / 2, cz + ts / 2, towerH, 4.0, Mat::RoofTile);
+                continue;
+            }
             b.merlons("merlon", true, cx - ts / 2, cx + ts / 2, cz - ts / 2, cz - ts / 2 + T, towerH, 0.9,
                       Mat::Stone);
             b.merlons("merlon", true, cx - ts / 2, cx + ts / 2, cz + ts / 2 - T, cz + ts / 2, towerH, 0.9,
@@ -271,7 +278,7 @@ void castle(Builder& b, double w, double d, double wallH, bool keep) {
     if (keep) {
         const double kx = std::min(6.4, w - 2 * ts - 1.6) / 2, kz = std::min(4.0, d - 2 * T - 1.6) / 2;
         Floors f{-kx, kx, -kz, kz};
-        f.count = 3;
+        f.count = spires ? 4 : 3;
         f.wallH = 3.0;
         f.wall = Mat::Stone;
         f.front = win(2, 0.9, 1.2);
@@ -688,7 +695,7 @@ std::vector<Design> designs() {
         {"Step temple", "ziggurat", 880, [](Builder& b) { ziggurat(b, 16, 10, 4, 1.6); }},
         {"Glass office", "office", 880, [](Builder& b) { office(b, 14, 9, 6, Mat::Steel, 4, false); }},
         {"Skyscraper", "skyscraper", 1040, [](Builder& b) { skyscraper(b, 10, 5.6, 14, 8, true); }},
-        {"Fortress", "castle", 1040, [](Builder& b) { castle(b, 18, 10, 8, true); }},
+        {"Fortress", "castle", 1040, [](Builder& b) { castle(b, 18, 10, 8, true, true); }},
         {"Depot", "warehouse", 800, [](Builder& b) { warehouse(b, 12, 8, 4.0, 3.2); }},
         {"Mosque", "dome", 880, [](Builder& b) { domedHall(b, 16, 9, 2, 3.6, true); }},
         {"Large brick house", "house", 800,
