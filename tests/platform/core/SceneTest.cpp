@@ -1,0 +1,102 @@
+// What a scene holds: finds by type that follow every change, copies of trees, destruction at
+// the end of the frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/core/CoreFixture.h"
+
+using namespace platform;
+using core_test::CoreTest;
+using core_test::events;
+using core_test::Recorder;
+
+TEST_F(CoreTest, FindByTypeFindsDisabledComponents) {
+    ASSERT_TRUE(app.start("A"));
+    auto* a = SceneManager::find("a")->getComponent<Recorder>();
+    a->setEnabled(false);
+    EXPECT_EQ(SceneManager::findObjectOfType<Recorder>(), a);
+}
+
+// Find by type answers from a list kept between calls: every kind of change must reach it.
+
+TEST_F(CoreTest, FindByTypeFollowsEveryChangeOfObjectsComponentsAndActivity) {
+    struct Marker : Cloneable<Marker> {};
+    ASSERT_TRUE(app.start("A"));
+    Scene& scene = SceneManager::activeScene();
+    auto labels = [](const Scene& s) {
+        std::vector<std::string> out;
+        for (const Recorder* r : s.findObjectsOfType<Recorder>()) out.push_back(r->label);
+        const Recorder* first = s.findObjectOfType<Recorder>();
+        EXPECT_EQ(first ? first->label : "", out.empty() ? "" : out.front());
+        return out;
+    };
+    using L = std::vector<std::string>;
+    GameObject& a = *SceneManager::find("a");
+    EXPECT_EQ(labels(scene), L{"a"});
+    GameObject& b = scene.createObject("b");
+    b.addComponent<Recorder>("b");
+    EXPECT_EQ(labels(scene), (L{"a", "b"}));
+    a.addComponent<Recorder>("a2");  // an older object's new component comes in load order
+    EXPECT_EQ(labels(scene), (L{"a", "a2", "b"}));
+    GameObject& box = scene.createObject("box");
+    GameObject& c = scene.createObject("c", &box.transform());
+    c.addComponent<Recorder>("c");
+    EXPECT_EQ(labels(scene), (L{"a", "a2", "b", "c"}));
+    box.setActive(false);
+    EXPECT_EQ(labels(scene), (L{"a", "a2", "b"}));
+    b.transform().setParent(&box.transform());
+    EXPECT_EQ(labels(scene), (L{"a", "a2"}));
+    box.setActive(true);
+    EXPECT_EQ(labels(scene), (L{"a", "a2", "b", "c"}));
+    scene.instantiate(box);
+    EXPECT_EQ(labels(scene), (L{"a", "a2", "b", "c", "c", "b"}));
+    SceneManager::destroy(a);
+    EXPECT_EQ(labels(scene), (L{"b", "c", "c", "b"}));
+    app.runFrame();
+    EXPECT_EQ(labels(scene), (L{"b", "c", "c", "b"}));
+
+    // Under a parent in another scene, an object still counts in its own scene, while active.
+    GameObject& keeper = scene.createObject("keeper");
+    keeper.addComponent<Marker>();
+    keeper.dontDestroyOnLoad();
+    Scene& persistent = SceneManager::persistentScene();
+    EXPECT_EQ(scene.findObjectsOfType<Marker>().size(), 0u);
+    EXPECT_EQ(persistent.findObjectsOfType<Marker>().size(), 1u);
+    c.transform().setParent(&keeper.transform());
+    keeper.setActive(false);
+    EXPECT_EQ(labels(scene), (L{"b", "c", "b"}));
+    EXPECT_EQ(persistent.findObjectOfType<Marker>(), nullptr);
+}
+
+TEST_F(CoreTest, InstantiateCopiesATreeUnderAParentWithItsLocalPlacement) {
+    ASSERT_TRUE(app.start("A"));
+    Scene& scene = SceneManager::activeScene();
+    GameObject& original = scene.createObject("tpl");
+    original.setActive(false);
+    original.transform().setLocalPosition({1, 2, 3});
+    original.setTag("ballhit");
+    scene.createObject("part", &original.transform()).addComponent<Recorder>("part");
+    GameObject& anchor = scene.createObject("anchor");
+    anchor.transform().setPosition({10, 0, 0});
+    events.clear();
+    GameObject& copy = scene.instantiate(original, &anchor.transform());
+    EXPECT_TRUE(events.empty());  // inactive copy: nothing awakes yet
+    copy.setActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"part:awake", "part:enable"}));
+    EXPECT_EQ(copy.transform().position(), Vector3(11, 2, 3));
+    EXPECT_EQ(copy.tag(), "ballhit");
+    ASSERT_EQ(copy.transform().childCount(), 1);
+    EXPECT_EQ(copy.transform().child(0)->gameObject().name(), "part");
+    EXPECT_EQ(copy.transform().find("part"), copy.transform().child(0));
+}
+
+TEST_F(CoreTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    ASSERT_TRUE(app.start("A"));
+    GameObject* a = SceneManager::find("a");
+    SceneManager::destroy(*a);
+    EXPECT_EQ(SceneManager::find("a"), nullptr);
+    app.runFrame();
+    EXPECT_EQ(events.back(), "a:destroy");
+    EXPECT_TRUE(SceneManager::activeScene().objects().empty());
+}
