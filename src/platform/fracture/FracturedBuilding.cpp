@@ -67,7 +67,8 @@ FracturedBuilding::FracturedBuilding(const FracturedBuilding& other)
       topology_(other.topology_),
       strength_(other.strength_),
       strikeRadius_(other.strikeRadius_),
-      strikeSpeed_(other.strikeSpeed_) {}
+      strikeSpeed_(other.strikeSpeed_),
+      loadShare_(other.loadShare_) {}
 
 FracturedBuilding::~FracturedBuilding() {
     clearPending();
@@ -176,32 +177,98 @@ void FracturedBuilding::strike(Chunk& struck, const Vector3& point, const Vector
     if (Rigidbody* rb = struck.body()) rb->addForce(impulse, ForceMode::Impulse);
 }
 
-int FracturedBuilding::applySupport() {
-    if (!pending_) return 0;
-    clearPending();
-    const std::vector<Chunk*> all = chunks();
+void FracturedBuilding::setLoadShare(float share) {
+    if (!std::isfinite(share) || share < 0 || share > 1) {
+        Log::error("FracturedBuilding on '" + gameObject().path() + "': load share must be within 0 to 1");
+        return;
+    }
+    loadShare_ = share;
+}
+
+void FracturedBuilding::noteSupporters(const std::vector<Chunk*>& all) const {
+    if (!supporters_.empty()) return;
     const int n = chunkCount();
-    auto attached = [&](int i) {
-        return all[static_cast<size_t>(i)] && all[static_cast<size_t>(i)]->isAttached();
-    };
+    supporters_.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        if (!all[static_cast<size_t>(i)] || isGround(i)) continue;
+        const float y = all[static_cast<size_t>(i)]->transform().position().y;
+        for (int j : neighbours(i))
+            if (all[static_cast<size_t>(j)] &&
+                all[static_cast<size_t>(j)]->transform().position().y < y - 0.05f)
+                supporters_[static_cast<size_t>(i)].push_back(j);
+    }
+}
+
+void FracturedBuilding::fall(std::vector<char>& attached) const {
+    const int n = chunkCount();
+    // The load rule walks in index order until nothing more gives way: the same breaks give the
+    // same fall.
+    if (loadShare_ > 0)
+        for (bool again = true; again;) {
+            again = false;
+            for (int i = 0; i < n; ++i) {
+                const auto& below = supporters_[static_cast<size_t>(i)];
+                if (below.empty() || !attached[static_cast<size_t>(i)]) continue;
+                const auto holding = std::count_if(
+                    below.begin(), below.end(), [&](int j) { return attached[static_cast<size_t>(j)] != 0; });
+                if (static_cast<float>(holding) < loadShare_ * static_cast<float>(below.size())) {
+                    attached[static_cast<size_t>(i)] = 0;
+                    again = true;
+                }
+            }
+        }
     std::vector<char> held(static_cast<size_t>(n), 0);
     std::vector<int> queue;
     queue.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        if (isGround(i) && attached(i)) {
+        if (isGround(i) && attached[static_cast<size_t>(i)]) {
             held[static_cast<size_t>(i)] = 1;
             queue.push_back(i);
         }
     for (size_t head = 0; head < queue.size(); ++head)
         for (int j : neighbours(queue[head]))
-            if (!held[static_cast<size_t>(j)] && attached(j)) {
+            if (!held[static_cast<size_t>(j)] && attached[static_cast<size_t>(j)]) {
                 held[static_cast<size_t>(j)] = 1;
                 queue.push_back(j);
             }
+    for (int i = 0; i < n; ++i)
+        if (!held[static_cast<size_t>(i)]) attached[static_cast<size_t>(i)] = 0;
+}
+
+int FracturedBuilding::applySupport() {
+    if (!pending_) return 0;
+    clearPending();
+    const std::vector<Chunk*> all = chunks();
+    const int n = chunkCount();
+    noteSupporters(all);
+    std::vector<char> attached(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i)
+        attached[static_cast<size_t>(i)] =
+            all[static_cast<size_t>(i)] && all[static_cast<size_t>(i)]->isAttached();
+    fall(attached);
     int freed = 0;
     for (int i = 0; i < n; ++i)
-        if (attached(i) && !held[static_cast<size_t>(i)] && all[static_cast<size_t>(i)]->loosen()) ++freed;
+        if (all[static_cast<size_t>(i)] && all[static_cast<size_t>(i)]->isAttached() &&
+            !attached[static_cast<size_t>(i)] && all[static_cast<size_t>(i)]->loosen())
+            ++freed;
     return freed;
+}
+
+int FracturedBuilding::predictFall(std::span<const int> loosened) const {
+    const std::vector<Chunk*> all = chunks();
+    const int n = chunkCount();
+    noteSupporters(all);
+    std::vector<char> attached(static_cast<size_t>(n), 0);
+    int before = 0;
+    for (int i = 0; i < n; ++i) {
+        attached[static_cast<size_t>(i)] =
+            all[static_cast<size_t>(i)] && all[static_cast<size_t>(i)]->isAttached();
+        before += attached[static_cast<size_t>(i)];
+    }
+    for (int k : loosened)
+        if (k >= 0 && k < n) attached[static_cast<size_t>(k)] = 0;
+    fall(attached);
+    return before - static_cast<int>(std::count(attached.begin(), attached.end(), 1));
 }
 
 void FracturedBuilding::applyPendingSupport() {

@@ -38,6 +38,13 @@ class FracturedBuilding : public Cloneable<FracturedBuilding> {
     float strikeSpeed() const { return strikeSpeed_; }
     void setStrikeSpeed(float speed);
 
+    // The load rule: a chunk that rested on others (bonded to chunks below it) falls once fewer
+    // than this share of them still hold; what rested on it may follow. A column knocked out drops
+    // the floor it carried; a piece off a corner drops nothing. 0, the default, leaves only the
+    // path-to-ground rule. Values outside 0 to 1 are refused with one error line.
+    float loadShare() const { return loadShare_; }
+    void setLoadShare(float share);
+
     // The chunks by index, found among this object's children; null where a chunk is missing.
     std::vector<Chunk*> chunks() const;
     int attachedCount() const;
@@ -56,6 +63,11 @@ class FracturedBuilding : public Cloneable<FracturedBuilding> {
     // their first detachment happened.
     static void applyPendingSupport();
 
+    // How many attached chunks would come loose, by the load and support rules, if the chunks
+    // `loosened` were freed now: what a player who knows the building expects of a hit. Changes
+    // nothing.
+    int predictFall(std::span<const int> loosened) const;
+
   private:
     friend class Chunk;
     struct Topology {
@@ -70,7 +82,14 @@ class FracturedBuilding : public Cloneable<FracturedBuilding> {
     float strength_ = 1000;
     float strikeRadius_ = 1.0f;
     float strikeSpeed_ = 1.0f;
+    float loadShare_ = 0;
+    // Per chunk, the bonded chunks below it as it stood: noted at the first support check, while
+    // every chunk still stands where the template put it (freed chunks have not moved yet).
+    mutable std::vector<std::vector<int>> supporters_;
     bool pending_ = false;
+    void noteSupporters(const std::vector<Chunk*>& all) const;
+    // Both rules over an attached flag per chunk, which they lower for what falls.
+    void fall(std::vector<char>& attached) const;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "platform/core/Log.h"
@@ -314,4 +315,36 @@ TEST(Fracture, AStrikeBreaksJustBelowItsImpulseAndNotJustAbove) {
         else
             EXPECT_EQ(freed, 0);
     }
+
+// The load rule: what rested on a piece knocked out falls, however well it is bonded beside; a
+// piece off the top drops nothing. predictFall foresees the same fall and changes nothing.
+TEST(Fracture, TheLoadRuleDropsWhatRestedOnAFreedPieceAndPredictFallForeseesIt) {
+    struct Case {
+        const char* name;
+        float share;
+        std::vector<int> freed;
+        int standing;
+    };
+    // A 3 x 3 wall: indices 0 1 2 on the ground, 3 4 5 above them, 6 7 8 on top.
+    for (const Case& k : {Case{"a ground brick, load rule off: its neighbours hold the rest", 0, {0}, 8},
+                          Case{"a ground brick: its column falls", 1, {0}, 6},
+                          Case{"a middle brick: the one on it falls", 1, {4}, 7},
+                          Case{"a top brick: nothing more", 1, {7}, 8},
+                          Case{"half the supports must hold: one of one is not enough", 0.5f, {1}, 6}}) {
+        SCOPED_TRACE(k.name);
+        FractureScene s;
+        s.floor();
+        FracturedBuilding& b = s.place(wall(3, 3));
+        b.setLoadShare(k.share);
+        s.steps(1);
+        EXPECT_EQ(b.predictFall(k.freed), 9 - k.standing);
+        EXPECT_EQ(b.attachedCount(), 9);
+        for (int i : k.freed) b.chunks()[static_cast<size_t>(i)]->detach();
+        s.steps(1);
+        EXPECT_EQ(b.attachedCount(), k.standing);
+    }
+    FractureScene s;
+    FracturedBuilding& b = s.place(wall(2, 2));
+    for (float bad : {-0.1f, 1.5f, std::numeric_limits<float>::quiet_NaN()}) b.setLoadShare(bad);
+    EXPECT_EQ(b.loadShare(), 0.0f) << "refused";
 }
