@@ -80,7 +80,7 @@ void ImpactRelay::update() {
             m_bRaycastFound = true;
             if (bShot && checkTrigger::instance)
                 platform::Fracture::chunkImpact(*chunk, checkTrigger::instance->pos, ExplosionForce,
-                                                ExplosionRadius, true);
+                                                ExplosionRadius, true, ExplosionMode);
         }
     }
 

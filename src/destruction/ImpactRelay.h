@@ -6,6 +6,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace platform {
 class GameObject;
@@ -31,6 +32,9 @@ class ImpactRelay : public platform::Cloneable<ImpactRelay> {
     float WeaponShotVolume = 1.0f;
     float ExplosionForce = 1.0f;
     float ExplosionRadius = 0.4f;
+    // How ExplosionForce pushes: an impulse (N·s, heavy chunks barely move) or a change of speed
+    // (m/s, every freed chunk is thrown clear alike).
+    platform::ForceMode ExplosionMode = platform::ForceMode::Impulse;
     float RecoilDuration = 0.2f;
     float RecoilIntensity = 0.05f;
     platform::GameObject* ObjectToShoot = nullptr;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "destruction/DifficultyCurve.h"
 #include "destruction/ImpactRelay.h"
 #include "destruction/RelayAim.h"
 #include "destruction/checkTrigger.h"
@@ -22,6 +23,7 @@
 #include "platform/render/RenderSettings.h"
 #include "scenes/MainSceneHud.h"
 #include "scenes/SceneKit.h"
+#include "scenes/ShotFeedback.h"
 #include "shooting/BallFire.h"
 #include "shooting/KeepUpright.h"
 #include "shooting/SoundManager.h"
@@ -258,6 +260,10 @@ void buildMainScene(Scene& scene) {
     cameraObject.transform().setPositionAndRotation(lookAt - view * Vector3(0, 0, 150.0f), view);
     cameraObject.addComponent<LevelManager>();
     cameraObject.addComponent<adjustCamera>();
+    auto& feedback = cameraObject.addComponent<ShotFeedback>();
+    feedback.camera = &camera;
+    feedback.source = &cameraObject.addComponent<AudioSource>();
+    feedback.starClip = AudioClip("star");
     auto& level = cameraObject.addComponent<manager>();
 
     // Ground: solid, records the pieces that reach it.
@@ -329,8 +335,13 @@ void buildMainScene(Scene& scene) {
     relayObject.addComponent<RelayAim>().muzzle = cannon.shootPoint;
     auto& relay = relayObject.addComponent<ImpactRelay>();
     relay.ShootMode = ImpactRelay::Mode::ExplodeRaycast;
-    relay.ExplosionForce = 2500.0f;
-    relay.ExplosionRadius = 12.0f;
+    // The blast throws every freed chunk clear at the same speed, whatever it weighs, so no
+    // loosened block stays wedged in the way; its size and speed follow the stage
+    // (DifficultyCurve), these being the first stage's.
+    relay.ExplosionMode = platform::ForceMode::VelocityChange;
+    relay.ExplosionForce = 3.0f;
+    relay.ExplosionRadius = 8.0f;
+    relayObject.addComponent<DifficultyCurve>().relay = &relay;
     relay.HUDColorNormal = {1, 1, 1, 0.0f};
     relay.HUDColorRaycast = {1, 1, 1, 0.0f};
 

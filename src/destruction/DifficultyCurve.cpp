@@ -1,0 +1,42 @@
+// The curve is a rule of the stage index, not of the catalogue: every building appears early and
+// late, and the late stages' shot allowances are, building for building, no tighter than the
+// early ones'. So the blast of a strike shrinks and the buildings stiffen as the game goes on:
+// early, a hit anywhere brings much down; late, only a hit at a weak point does, through the
+// load rule that drops what rested on the pieces knocked out.
+#include "destruction/DifficultyCurve.h"
+
+#include <algorithm>
+
+#include "destruction/ImpactRelay.h"
+#include "level/manager.h"
+#include "platform/core/GameObject.h"
+#include "platform/fracture/FracturedBuilding.h"
+
+namespace topple {
+
+DifficultyCurve::Values DifficultyCurve::forStage(int stage) {
+    // Measured with scripts/curve (both bots on every stage); see docs/architecture.md.
+    constexpr Values first{8.0f, 3.0f, 1.0f, 1.0f}, last{2.5f, 2.5f, 2.5f, 1.0f};
+    const float t = std::clamp(static_cast<float>(stage) / 399.0f, 0.0f, 1.0f);
+    auto lerp = [t](float a, float b) { return a + (b - a) * t; };
+    return {lerp(first.blastRadius, last.blastRadius), lerp(first.blastSpeed, last.blastSpeed),
+            lerp(first.strengthScale, last.strengthScale), lerp(first.loadShare, last.loadShare)};
+}
+
+void DifficultyCurve::update() {
+    if (applied_ || !manager::instance) return;
+    applied_ = true;
+    const Values v = forStage(manager::instance->stageIndex());
+    if (relay) {
+        relay->ExplosionRadius = v.blastRadius;
+        relay->ExplosionForce = v.blastSpeed;
+        relay->ExplosionMode = platform::ForceMode::VelocityChange;
+    }
+    for (const auto& placed : manager::instance->placedBuildings())
+        if (auto* building = placed.copy->getComponent<platform::FracturedBuilding>()) {
+            building->setStrength(building->strength() * v.strengthScale);
+            building->setLoadShare(v.loadShare);
+        }
+}
+
+}  // namespace topple
