@@ -1,26 +1,31 @@
 // The bot sees what a player sees: where the pieces of the buildings stand, and what lies in
-// the way of a shot. It aims low at the building with the most standing pieces, so that the
-// building loses its support and falls, at a spot the ball can reach.
+// the way of a shot. The skilled one aims at the weak point the ball can reach that brings most
+// down (ShotPlanner); the naive one at random spots.
 #include "scenes/StageBot.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <sstream>
 
 #include "catalogue/HandleStages.h"
+#include "destruction/DifficultyCurve.h"
 #include "destruction/completionCollision.h"
 #include "level/manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/fracture/Chunk.h"
+#include "platform/fracture/FracturedBuilding.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "scenes/GameRuntime.h"
+#include "scenes/ShotPlanner.h"
 #include "shooting/BallFire.h"
 
 namespace topple {
@@ -31,165 +36,26 @@ namespace {
 constexpr double settleLimit = 6.0;   // game seconds to wait for debris after a shot
 constexpr double stageLimit = 400.0;  // game seconds before the bot gives up on a stage
 
-// What the bot remembers of the stage as it first saw it: where every piece stood.
-struct Memory {
-    std::map<const platform::GameObject*, Vector3> initial;
-
-    void remember(const manager& level) {
-        for (const auto& placed : level.placedBuildings())
-            for (const platform::Transform* child : placed.copy->transform().children())
-                initial[&child->gameObject()] = child->position();
-    }
-    bool stillStanding(const platform::GameObject& piece) const {
-        const auto it = initial.find(&piece);
-        return it != initial.end() && glm::length(piece.transform().position() - it->second) < 0.3f;
-    }
-    // Pieces still where they stood at the start: the part of a building that still stands.
-    std::vector<Vector3> standing(const platform::GameObject* building) const {
-        std::vector<Vector3> out;
-        for (const platform::Transform* child : building->transform().children()) {
-            const auto it = initial.find(&child->gameObject());
-            if (it == initial.end() || !child->gameObject().activeInHierarchy()) continue;
-            if (glm::length(child->position() - it->second) < 0.3f) out.push_back(child->position());
-        }
-        return out;
-    }
-};
-
-// Pieces lying clear of the ground: not yet on it, so they still count against the stage.
-std::vector<Vector3> raised(const platform::GameObject* building) {
-    std::vector<Vector3> out;
-    for (const platform::Transform* child : building->transform().children())
-        if (child->gameObject().activeInHierarchy() && child->position().y > 1.5f)
-            out.push_back(child->position());
-    return out;
-}
-
-struct Target {
-    Vector3 point;
-    const platform::GameObject* building;
-};
-
-// The points to aim at, best first. On the building with most left to bring down: low on what
-// still stands, near its middle but clear of the ground (a ball aimed at a plinth only meets the
-// ground in front of it); once nothing stands, the top of the rubble, to spread it. Spots where
-// earlier shots changed nothing are avoided. The other buildings follow, the fullest first, for
-// when rubble bars every shot at the first.
-
-std::vector<Target> rankTargets(const manager& level, const Memory& memory,
-                                const std::vector<Vector3>& fruitless) {
-    std::vector<std::pair<size_t, const platform::GameObject*>> buildings;
-    for (const auto& placed : level.placedBuildings()) {
-        const size_t left = raised(placed.copy).size();
-        if (left > 0) buildings.emplace_back(left, placed.copy);
-    }
-    std::stable_sort(buildings.begin(), buildings.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<Target> targets;
-    for (const auto& [left, building] : buildings) {
-        std::vector<Vector3> pieces = memory.standing(building);
-        const bool rubble = pieces.empty();
-        if (rubble) pieces = raised(building);
-        float minY = std::numeric_limits<float>::max(), maxY = 0, sumX = 0;
-        for (const Vector3& p : pieces) {
-            minY = std::min(minY, std::max(p.y, 1.2f));
-            maxY = std::max(maxY, p.y);
-            sumX += p.x;
-        }
-        const float midX = sumX / static_cast<float>(pieces.size());
-        std::vector<std::pair<float, Vector3>> scored;
-        for (const Vector3& p : pieces) {
-            float score = std::abs(p.x - midX) + 3.0f * std::abs(p.y - (rubble ? maxY : minY)) +
-                          (p.y < 1.2f ? 50.0f : 0.0f);
-            for (const Vector3& f : fruitless)
-                if (glm::length(f - p) < 2.0f) score += 25.0f;
-            scored.emplace_back(score, p);
-        }
-        std::stable_sort(scored.begin(), scored.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [score, p] : scored) targets.push_back({p, building});
-    }
-    return targets;
-}
-
-struct Touch {
-    Vector3 point;
-    const platform::GameObject* object;
-};
-
-// Where a ball fired now from `muzzle` at `aim` would first touch something, and what: the
-// cannon's one-second arc, swept by the ball's reach (a piece within its trigger sphere, anything
-// else within its box). The player sees the same rubble in the way. Absent when the arc stays clear.
-std::optional<Touch> firstTouch(const Vector3& muzzle, const Vector3& aim) {
-    constexpr float pieceReach = 1.75f, solidReach = 1.0f, sampleStep = 0.4f;
-    const Vector3 v = BallFire::CalculateVelocity(aim, muzzle, BallFire::flightTime);
-    const Vector3 g = platform::Physics::gravity();
-    const int samples = std::max(8, static_cast<int>(glm::length(v) * BallFire::flightTime / sampleStep));
-    // Balls fly on the ignored layer, and through the rubble the ground has counted.
-    const unsigned layers = platform::Physics::defaultRaycastLayers &
-                            ~(1u << static_cast<unsigned>(completionCollision::rubbleLayer));
-    // A little past the aim point: a ball aimed at a surface touches it there or just beyond.
-    for (int i = 1; i <= samples + samples / 10; ++i) {
-        const float t = BallFire::flightTime * static_cast<float>(i) / static_cast<float>(samples);
-        const Vector3 p = muzzle + v * t + 0.5f * g * t * t;
-        bool other = false;
-        for (const platform::Collider* c : platform::Physics::overlapSphere(p, pieceReach, layers)) {
-            if (c->gameObject().getComponent<platform::Chunk>()) return Touch{p, &c->gameObject()};
-            other = true;
-        }
-        if (!other) continue;
-        if (const auto near = platform::Physics::overlapSphere(p, solidReach, layers); !near.empty())
-            return Touch{p, &near.front()->gameObject()};
-    }
-    return std::nullopt;
-}
-
-// Puts the pointer over the first target the ball can reach and leaves it there; over the best
-// target when rubble bars them all. A shot reaches when it meets a piece still standing (of
-// whichever building: it breaks) or a piece close to the marker; spots where a shot changed
-// nothing are passed over. A shot barred short of its mark bars the aims no higher on the same
-// building too, so the next look goes higher, as a player's would. False when nothing is left to
-// aim at.
-bool aim(platform::Application& app, platform::InputSystem& input, const Memory& memory,
-         const std::vector<Target>& targets, const std::vector<Vector3>& fruitless, Vector3& chosen) {
-    constexpr size_t tries = 40;    // aims looked at per shot, a frame each
-    constexpr float arrive = 3.0f;  // a touch this close to the marker reaches what was aimed at
+// Puts the pointer over the planner's choice among the targets, looking at each candidate as a
+// player does: the pointer over it for a frame, so the cannon turns and the marker shows where the
+// ball would go. Over the best target when rubble bars them all. False when nothing is left to aim at.
+bool aim(platform::Application& app, platform::InputSystem& input, const ShotPlanner& planner,
+         const std::vector<ShotPlanner::Target>& targets, const std::vector<Vector3>& fruitless, float blast,
+         Vector3& chosen) {
     if (targets.empty()) return false;
     auto point = [&](const Vector3& target) {
         const Vector3 screen = platform::Camera::main()->worldToScreenPoint(target);
         input.pushPointer(screen.x, screen.y);
-        app.runFrame();  // the cannon turns to it and the marker shows where the ball would go
+        app.runFrame();
     };
-    std::vector<Vector3> tried;
-    std::vector<Target> barred;  // aims that fell short
-    for (const auto& [target, building] : targets) {
-        if (tried.size() >= tries) break;
-        if (std::any_of(fruitless.begin(), fruitless.end(),
-                        [&](const Vector3& f) { return glm::length(f - target) < 2.0f; }))
-            continue;
-        if (std::any_of(tried.begin(), tried.end(),
-                        [&](const Vector3& t) { return glm::length(t - target) < 1.0f; }))
-            continue;
-        if (std::any_of(barred.begin(), barred.end(), [&](const Target& b) {
-                return b.building == building && target.y < b.point.y + 1.0f;
-            }))
-            continue;
-        tried.push_back(target);
+    const auto marker = [&](const Vector3& target) -> std::optional<Vector3> {
         point(target);
         const BallFire* cannon = BallFire::instance;
-        if (!cannon || !cannon->shootPoint || !cannon->curser || !cannon->curser->activeSelf()) continue;
-        const Vector3 marker = cannon->curser->transform().position() - Vector3(0, BallFire::markerLift, 0);
-        const std::optional<Touch> touch = firstTouch(cannon->shootPoint->position(), marker);
-        if (!touch) continue;  // flies on past everything
-        const bool near = glm::length(touch->point - marker) < arrive;
-        if (touch->object->getComponent<platform::Chunk>() &&
-            (near || memory.stillStanding(*touch->object))) {
-            chosen = target;
-            return true;
-        }
-        if (!near) barred.push_back({target, building});
-    }
-    chosen = targets.front().point;
+        if (!cannon || !cannon->curser || !cannon->curser->activeSelf()) return std::nullopt;
+        return cannon->curser->transform().position() - Vector3(0, BallFire::markerLift, 0);
+    };
+    const auto choice = planner.choose(targets, fruitless, blast, marker);
+    chosen = choice ? choice->target : targets.front().point;
     point(chosen);
     return true;
 }
@@ -215,16 +81,16 @@ class NaiveDraws {
 };
 
 // A careless shot: a random building among those that count and still have something up, and a
-// random spot on the face of what stands of it that looks towards the cannon. No look at what
+// random spot on the face of what stands of it that looks towards the camera. No look at what
 // lies in the way, no memory of what a shot did. The pointer goes where a player's finger would.
 bool aimNaively(platform::Application& app, platform::InputSystem& input, const manager& level,
-                const Memory& memory, NaiveDraws& draws, Vector3& chosen) {
+                const ShotPlanner& memory, NaiveDraws& draws, Vector3& chosen) {
     struct Box {
         Vector3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
         bool empty() const { return lo.x > hi.x; }
     };
-    const BallFire* cannon = BallFire::instance;
-    const float cannonZ = cannon && cannon->shootPoint ? cannon->shootPoint->position().z : -1000.0f;
+    const platform::Camera* camera = platform::Camera::main();
+    if (!camera) return false;
     std::vector<Box> faces;
     for (const auto& placed : level.placedBuildings()) {
         if (!placed.counted) continue;
@@ -248,18 +114,14 @@ bool aimNaively(platform::Application& app, platform::InputSystem& input, const 
     const Box& face = faces[draws.index(faces.size())];
     chosen.x = face.lo.x + draws.unit() * (face.hi.x - face.lo.x);
     chosen.y = std::max(face.lo.y, 0.0f) + draws.unit() * (face.hi.y - std::max(face.lo.y, 0.0f));
-    chosen.z = std::abs(face.lo.z - cannonZ) < std::abs(face.hi.z - cannonZ) ? face.lo.z : face.hi.z;
-    const Vector3 screen = platform::Camera::main()->worldToScreenPoint(chosen);
+    // The face the player looks at: the camera's forward runs into it.
+    chosen.z = camera->transform().forward().z > 0 ? face.lo.z : face.hi.z;
+    const Vector3 screen = camera->worldToScreenPoint(chosen);
     input.pushPointer(screen.x, screen.y);
     app.runFrame();
     return true;
 }
 
-size_t standingCount(const manager& level, const Memory& memory) {
-    size_t n = 0;
-    for (const auto& placed : level.placedBuildings()) n += memory.standing(placed.copy).size();
-    return n;
-}
 }  // namespace
 
 std::optional<std::vector<int>> parseStageList(const std::string& text, std::string& error) {
@@ -333,20 +195,21 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
         result.notPlayed = level->unplayableReason();
         return result;
     }
-    Memory memory;
+    ShotPlanner memory;
     if (level) memory.remember(*level);
     std::vector<Vector3> fruitless;  // spots whose shot changed nothing
     NaiveDraws draws(seed, stage);
+    const float blast = DifficultyCurve::forStage(stage).blastRadius;
     const double start = platform::Time::timeAsDouble();
     while (level && !level->isComplete() && level->leftBullets > 0 &&
            platform::Time::timeAsDouble() - start < stageLimit) {
         Vector3 target;
-        const bool aimed =
-            player == BotPlayer::Naive
-                ? aimNaively(app, *input, *level, memory, draws, target)
-                : aim(app, *input, memory, rankTargets(*level, memory, fruitless), fruitless, target);
+        const bool aimed = player == BotPlayer::Naive
+                               ? aimNaively(app, *input, *level, memory, draws, target)
+                               : aim(app, *input, memory, memory.rankTargets(*level, fruitless, blast),
+                                     fruitless, blast, target);
         if (!aimed) break;
-        const size_t standingBefore = standingCount(*level, memory);
+        const size_t standingBefore = memory.standingCount(*level);
         const size_t recordedBefore = completionCollision::obj.size();  // what the completion bar shows
         platform::Log::info("bot: stage " + std::to_string(stage) + " shot " +
                             std::to_string(BallFire::instance->starcount + 1) + " at " +
@@ -362,8 +225,9 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
         for (double waited = 0; waited < settleLimit && !level->isComplete() && level->somethingMoving();
              waited += 0.25)
             app.runGameSeconds(0.25);
-        if (standingCount(*level, memory) == standingBefore &&
-            completionCollision::obj.size() == recordedBefore)
+        // A spot whose shot brought down next to nothing is not worth a second ball.
+        if (memory.standingCount(*level) + 1 >= standingBefore &&
+            completionCollision::obj.size() <= recordedBefore + 1)
             fruitless.push_back(target);
     }
     if (level && level->isComplete()) app.runGameSeconds(2.2);  // the completion panel follows 2 s later
