@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "scenes/SceneKit.h"
+#include "scenes/ShotHint.h"
 #include "scenes/UnplayableStagePanel.h"
 #include "scenes/WatchReplay.h"
 
@@ -416,11 +417,13 @@ void buildHud(Scene& scene, manager& level, ImpactRelay& relay) {
     Transform& root = kit::canvas(scene, "Canvas").transform();
     buildTopBar(scene, root, level);
     buildStageCard(scene, root, level);
+    ShotHint& hint = buildHintControl(scene, root);
     buildDevNotice(scene, root, relay);
     buildCompletionPicture(scene, root, level);
     buildSettingsPanel(scene, root, level);
     buildOutOfShotsPanel(scene, root, level);
     buildCompletionPanel(scene, root, level);
+    buildHintCount(scene, level, hint);
     buildFinishedPanel(scene, root, level);
     buildUnplayableStagePanel(scene, level, root);
     buildLoading(scene, root, level);

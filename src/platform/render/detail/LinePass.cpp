@@ -82,6 +82,10 @@ void LinePass::draw(const Matrix4& viewProj, int& drawCalls) {
                     static_cast<GLsizeiptr>(outlines_.size() * sizeof(LineVertex)), outlines_.data());
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // A ribbon has no back: whichever way its corners wind on screen (a view that mirrors the
+    // world turns them), it shows.
+    const bool culling = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
     if (!ribbons_.empty()) {
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ribbons_.size()));
         ++drawCalls;
@@ -92,6 +96,7 @@ void LinePass::draw(const Matrix4& viewProj, int& drawCalls) {
         ++drawCalls;
     }
     glDisable(GL_BLEND);
+    if (culling) glEnable(GL_CULL_FACE);
 }
 
 }  // namespace platform::detail

@@ -1,0 +1,60 @@
+// The level's hint: a ghost arc from the cannon along a shot the skilled player's judgement
+// (ShotPlanner) found for the stage as it stands. It never fires; each time the player asks for
+// it is counted, and the completion panel shows the count.
+#pragma once
+
+#include <optional>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "scenes/ShotPlanner.h"
+
+namespace platform {
+class LineRenderer;
+class Scene;
+class Text;
+class Transform;
+}  // namespace platform
+
+namespace topple {
+
+class manager;
+
+class ShotHint : public platform::Cloneable<ShotHint> {
+  public:
+    ShotHint();
+
+    platform::LineRenderer* arc = nullptr;  // the ghost arc, shown while the hint is up
+    platform::Text* usedLabel = nullptr;    // on the completion panel
+    static constexpr int arcPoints = 48;
+
+    void update() override;
+    // Bound to the hint control: shows the arc of a shot that works from here.
+    void showHint();
+
+    int uses() const { return uses_; }
+    bool showing() const { return showing_; }
+    // The shot on offer: put the pointer over `target` and the ball flies along the arc to `marker`.
+    const std::optional<ShotPlanner::Choice>& shot() const { return shot_; }
+    // The arc a ball fired from `muzzle` at `marker` flies in its one second.
+    static std::vector<platform::Vector3> arcThrough(const platform::Vector3& muzzle,
+                                                     const platform::Vector3& marker);
+
+  private:
+    void hide();
+
+    ShotPlanner planner_;
+    std::optional<ShotPlanner::Choice> shot_;
+    bool remembered_ = false;
+    int plannedAt_ = -1;  // shots fired when shot_ was planned; -1: not planned
+    int firstTries_ = 10;
+    int uses_ = 0;
+    bool showing_ = false;
+};
+
+// The hint control at the foot of the screen under the HUD's root, with its arc.
+ShotHint& buildHintControl(platform::Scene& scene, platform::Transform& root);
+// The count of hints used, on the completion panel (built before).
+void buildHintCount(platform::Scene& scene, const manager& level, ShotHint& hint);
+
+}  // namespace topple
