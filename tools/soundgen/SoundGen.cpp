@@ -1,5 +1,6 @@
 // soundgen: synthesises the game's sound effects into assets/sounds/ (22050 Hz mono 16-bit).
 // The same seed writes the same bytes, so the committed files can be rebuilt and compared.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -136,6 +137,20 @@ Samples buildingHit() {
     normalise(s, 0.9f);
     return s;
 }
+// A bright chime for each star as it arrives on the completion panel: no noise, so it draws
+// nothing from the random stream and the other sounds stay as they were.
+Samples star() {
+    Samples s = silence(0.45f);
+    constexpr float pi = 3.14159265f;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / rate;
+        s[i] = (std::sin(2 * pi * 1046.5f * t) + 0.5f * std::sin(2 * pi * 1568.0f * t) +
+                0.25f * std::sin(2 * pi * 2093.0f * t)) *
+               std::exp(-t * 8.0f) * std::min(1.0f, t / 0.004f);
+    }
+    normalise(s, 0.7f);
+    return s;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +169,7 @@ int main(int argc, char** argv) {
         {"ballhit2", [] { return ballHit(1); }},
         {"ballhit3", [] { return ballHit(2); }},
         {"buildinghit", buildingHit},
+        {"star", star},
     };
     for (const auto& [name, make] : sounds) {
         const auto file = out / (name + ".wav");

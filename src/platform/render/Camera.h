@@ -26,6 +26,11 @@ class Camera : public Cloneable<Camera> {
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     bool clearColor = true;              // false: draw over what earlier cameras drew
     unsigned cullingMask = 0xFFFFFFFFu;  // layers this camera draws
+    // The picture only: drawing shifts the view by this (world units) and magnifies it by the
+    // zoom; screen points, rays and so aiming keep to the camera itself, so a shake or a push
+    // never moves what a tap points at.
+    Vector3 drawOffset{0.0f};
+    float drawZoom = 1.0f;
 
     bool orthographic() const { return projection == Projection::Orthographic; }
     void setOrthographic(bool on) { projection = on ? Projection::Orthographic : Projection::Perspective; }

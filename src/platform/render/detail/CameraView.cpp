@@ -9,9 +9,12 @@ namespace platform::detail {
 CameraView mainCameraView(float aspect) {
     CameraView v;
     if (const Camera* camera = Camera::main()) {
-        v.view = camera->viewMatrix();
+        v.view = camera->viewMatrix() * glm::translate(Matrix4(1.0f), -camera->drawOffset);
         v.projection = camera->projectionMatrix();
-        v.position = camera->transform().position();
+        if (camera->drawZoom > 0 && camera->drawZoom != 1.0f)
+            v.projection =
+                glm::scale(Matrix4(1.0f), Vector3(camera->drawZoom, camera->drawZoom, 1)) * v.projection;
+        v.position = camera->transform().position() + camera->drawOffset;
         v.orthographic = camera->orthographic();
         v.background = Vector3(camera->backgroundColor);
         v.hasCamera = true;
