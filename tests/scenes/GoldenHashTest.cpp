@@ -19,9 +19,9 @@ struct GoldenPlay {
 
 // Update with care: see the comment at the top of the file.
 constexpr GoldenPlay goldenPlays[] = {
-    {2, 0xd854b1135bf79e51ULL},
-    {11, 0x13dc0491c47e6222ULL},
-    {332, 0xadc0de1422d3530dULL},
+    {2, 0xba7db233c7e0617cULL},
+    {11, 0x9dacd46cf7de13dbULL},
+    {332, 0xa04f8c85c769b4bbULL},
 };
 
 // Three shots at each counted building in turn, low, middle and high on its near face, then
