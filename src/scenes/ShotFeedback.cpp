@@ -91,7 +91,7 @@ void ShotFeedback::updateStars() {
             star.setActive(false);
         }
         starsShown_ = 0;
-        starClock_ = starInterval;
+        starClock_ = 0;  // the first with the panel, the others after it
     }
     panelWasUp_ = up;
     if (!up || !stars || starsShown_ >= starsToShow_) return;

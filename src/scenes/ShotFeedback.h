@@ -30,7 +30,7 @@ class ShotFeedback : public platform::Cloneable<ShotFeedback> {
     float collapseWindow = 0.6f;
     float pushSeconds = 1.4f;
     float pushZoom = 1.12f;
-    float starInterval = 0.35f;  // between stars arriving
+    float starInterval = 0.35f;  // between stars arriving; the first comes with the panel
 
     void update() override;
 

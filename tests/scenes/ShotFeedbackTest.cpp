@@ -74,8 +74,8 @@ TEST(ShotFeedbackTest, FeedbackChangesNothingRecordedAndTheStarsArriveOneByOne) 
     const int stars = felt.level.value("stars", 0);
     ASSERT_GT(stars, 0);
     std::vector<int> oneByOne;
-    for (int k = 0; k <= stars; ++k) oneByOne.push_back(k);
-    EXPECT_EQ(felt.starsSeen, oneByOne) << "the panel opens empty and the stars come one at a time";
+    for (int k = 1; k <= stars; ++k) oneByOne.push_back(k);
+    EXPECT_EQ(felt.starsSeen, oneByOne) << "the first star comes with the panel, the others one at a time";
     EXPECT_EQ(felt.chimes, stars);
     EXPECT_EQ(plain.chimes, 0);
 }
