@@ -315,6 +315,7 @@ TEST(Fracture, AStrikeBreaksJustBelowItsImpulseAndNotJustAbove) {
         else
             EXPECT_EQ(freed, 0);
     }
+}
 
 // The load rule: what rested on a piece knocked out falls, however well it is bonded beside; a
 // piece off the top drops nothing. predictFall foresees the same fall and changes nothing.
