@@ -49,6 +49,10 @@ class SmallDisk {
         while (out.write(block.data(), block.size())) {
         }
     }
+    // Gives back `bytes` of the filler, so that only that much is free.
+    void leaveFree(std::uintmax_t bytes) {
+        fs::resize_file(path_ / "filler", fs::file_size(path_ / "filler") - bytes);
+    }
     void empty() { fs::remove(path_ / "filler"); }
     bool remount(bool readOnly) {
         return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | (readOnly ? MS_RDONLY : 0),
@@ -62,7 +66,8 @@ class SmallDisk {
 };
 
 nlohmann::json prefsList(const std::string& dataDir) {
-    return nlohmann::json::parse(runTopple("prefs list --json" + dataDir).out, nullptr, false);
+    auto listed = nlohmann::json::parse(runTopple("prefs list --json" + dataDir).out, nullptr, false);
+    return listed.is_object() ? listed : nlohmann::json::object();
 }
 
 void saveSomeProgress(const std::string& d) {
@@ -76,27 +81,34 @@ void saveSomeProgress(const std::string& d) {
 // A full disk or a read-only one is a fault of the moment: the game runs on what it reads, the
 // files stay where they are, and once the disk is back every earlier value is still there.
 TEST(StorageProgram, AFullOrReadOnlyDiskNeverCostsThePlayerTheSave) {
-    for (const bool readOnly : {false, true}) {
-        SCOPED_TRACE(readOnly ? "read-only disk" : "full disk");
+    enum class Fault { Full, NearlyFull, ReadOnly };
+    for (const Fault fault : {Fault::Full, Fault::NearlyFull, Fault::ReadOnly}) {
+        const bool readOnly = fault == Fault::ReadOnly;
+        SCOPED_TRACE(readOnly ? "read-only disk" : fault == Fault::Full ? "full disk" : "40 kB free");
         SmallDisk disk;
         if (!disk.mounted()) GTEST_SKIP() << "no permission to mount a small file system here";
         const std::string d = disk.dataDir();
         saveSomeProgress(d);
-        if (readOnly)
+        if (readOnly) {
             ASSERT_TRUE(disk.remount(true));
-        else
+        } else {
             disk.fill();
+            if (fault == Fault::NearlyFull) disk.leaveFree(40 * 1024);
+        }
 
         EXPECT_EQ(runTopple("--headless --stage 11 --frames 60" + d).exitCode, 0);
         const auto whileBroken = prefsList(d);
         EXPECT_EQ(whileBroken.value("currentlevel", -1), 12) << whileBroken.dump();
-        EXPECT_NE(runTopple("prefs set currentlevel 13 --int" + d).exitCode, 0)
-            << "a lost set is not success";
+        if (fault != Fault::NearlyFull) {
+            EXPECT_NE(runTopple("prefs set currentlevel 13 --int" + d).exitCode, 0)
+                << "a lost set is not success";
+        }
 
-        if (readOnly)
+        if (readOnly) {
             ASSERT_TRUE(disk.remount(false));
-        else
+        } else {
             disk.empty();
+        }
         EXPECT_TRUE(setAside(disk.path()).empty());
         const auto after = prefsList(d);
         EXPECT_EQ(after.value("currentlevel", -1), 12) << after.dump();
