@@ -2,6 +2,7 @@
 // and the settings button clicked through the input feed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
@@ -160,6 +162,52 @@ TEST_F(MainSceneWindowTest, TheStageOpensWithNoStrayAimMarkerWhereThePointerHapp
     input->pushPointer(300, 250);
     frame();
     EXPECT_TRUE(BallFire::instance->curser->activeSelf());
+}
+
+TEST(MainSceneWindowFitTest, TheRightmostBuildingOfAFourBuildingStageIsWhollyInThePicture) {
+    TempDir dir;
+    RunOptions options;
+    options.dataDir = dir.path();
+    options.seed = 1;
+    options.scene = "MainScene";
+    options.stage = 335;  // stage 336 on screen
+    GameRuntime runtime(options);
+    ASSERT_TRUE(runtime.start());
+    WindowRunner runner;
+    WindowConfig config;
+    config.vsync = false;
+    if (!runner.open(runtime.app(), config)) GTEST_SKIP() << "no display could be opened for a window";
+    for (int k = 0; k < 10; ++k) runner.frame(runtime.app(), true);
+    const auto frame = [&] {
+        runner.frame(runtime.app(), true);
+        return runner.lastFrame();
+    };
+    const Picture with = frame();
+    // The building standing furthest right, and where its pieces fall on the screen.
+    const manager::PlacedBuilding* right = nullptr;
+    for (const auto& b : manager::instance->placedBuildings())
+        if (!right || b.copy->transform().position().x > right->copy->transform().position().x) right = &b;
+    ASSERT_NE(right, nullptr);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    Transform& root = right->copy->transform();
+    for (int k = 0; k < root.childCount(); ++k)
+        if (auto* c = root.child(k)->gameObject().getComponent<Collider>()) {
+            const Bounds box = c->bounds();
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector3 s = Camera::main()->worldToScreenPoint({corner & 1 ? box.max.x : box.min.x,
+                                                                      corner & 2 ? box.max.y : box.min.y,
+                                                                      corner & 4 ? box.max.z : box.min.z});
+                x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y),
+                y1 = std::max(y1, s.y);
+            }
+        }
+    EXPECT_GE(x0, 0.0f);
+    EXPECT_LE(x1, float(with.width)) << "the building runs off the right edge";
+    for (int k = 0; k < root.childCount(); ++k) root.child(k)->gameObject().setActive(false);
+    const Picture without = frame();
+    const Rect drawn{x0, y0, std::min(x1, float(with.width - 1)) - x0, y1 - y0};
+    EXPECT_GT(pixelsChanged(with, without, drawn), int(drawn.width * drawn.height / 4) / 4)
+        << "the building is not drawn where it stands";
 }
 
 }  // namespace topple::test
