@@ -175,6 +175,30 @@ TEST(StorageFault, ReadersLeaveTheDataFolderAsTheyFoundIt) {
     }
     EXPECT_EQ(listing(), before);
 
+    // With the game running beside it (its journal and index in the folder), reading changes
+    // neither of them, not even their times.
+    {
+        auto game = ProgressStore::open(file);
+        ASSERT_TRUE(game->setInt("currentlevel", 14));
+        auto stamped = [&] {
+            std::vector<std::string> out;
+            for (const auto& entry : fs::directory_iterator(dir.path()))
+                out.push_back(entry.path().filename().string() + " " +
+                              std::to_string(fs::file_size(entry.path())) + " " +
+                              std::to_string(fs::last_write_time(entry.path()).time_since_epoch().count()));
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        const auto running = stamped();
+        ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+        {
+            auto reader = ProgressStore::openForReading(file, problem);
+            ASSERT_TRUE(reader);
+            EXPECT_EQ(reader->getInt("currentlevel"), 14);
+        }
+        EXPECT_EQ(stamped(), running);
+    }
+
     { std::ofstream(file, std::ios::trunc) << std::string(4096, 'x'); }
     EXPECT_FALSE(ProgressStore::openForReading(file, problem));
     EXPECT_NE(problem.find("cannot be read"), std::string::npos) << problem;

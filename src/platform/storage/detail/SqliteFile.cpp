@@ -237,7 +237,8 @@ std::string uriOf(const fs::path& file, std::string_view query) {
 
 // Opens `file` for reading only, changing nothing beside it. With no journal beside the file
 // every committed value is in the file itself, so it is opened immutable: no lock and no index
-// file is made, which is what lets a full or read-only disk still be read.
+// file is made, which is what lets a full or read-only disk still be read. With a journal (a
+// game running, or killed), the index is opened read-only.
 std::optional<Refusal> tryOpenReadOnly(const fs::path& file, std::span<const SqliteTable> tables,
                                        SqliteDb& out) {
     if (auto failed = tooLarge(file)) return failed;
@@ -248,8 +249,14 @@ std::optional<Refusal> tryOpenReadOnly(const fs::path& file, std::span<const Sql
         return !ec && size > 0;
     };
     const bool journal = holdsData(file.string() + "-wal") || holdsData(file.string() + "-journal");
+    // With a journal, the index beside it is read without writing to it; only a journal left
+    // without its index (rare: removed by hand) needs SQLite to make one to be read at all.
+    std::error_code ec;
+    const char* query = !journal                                 ? "mode=ro&immutable=1"
+                        : fs::exists(file.string() + "-shm", ec) ? "mode=ro&readonly_shm=1"
+                                                                 : "mode=ro";
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(uriOf(file, journal ? "mode=ro" : "mode=ro&immutable=1").c_str(), &raw,
+    const int rc = sqlite3_open_v2(uriOf(file, query).c_str(), &raw,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
     SqliteDb db(raw);
     if (rc != SQLITE_OK) return refusal(raw, rc, "cannot open");
