@@ -128,7 +128,7 @@ void BM_LevelFrameWindowMinute(benchmark::State& state) {
                     state, app,
                     [&] {
                         window.frame(app, true);
-                        lowest = std::min(lowest, window.renderer()->stats().resolutionScale);
+                        lowest = std::min(lowest, window.renderer()->resolutionScale());
                     },
                     ms)) {
                 state.SkipWithError("no building to strike");

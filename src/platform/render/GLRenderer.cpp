@@ -336,6 +336,10 @@ void GLRenderer::setResolutionScale(float scale) {
     impl_->fixedScale = scale > 0 ? std::min(scale, 1.0f) : 0.0f;
 }
 
+float GLRenderer::resolutionScale() const {
+    return impl_->scale;
+}
+
 void GLRenderer::setOverlayVisible(bool on) {
     impl_->overlay = on;
 }

@@ -65,6 +65,8 @@ class GLRenderer : public Renderer {
     // Fixes the 3D pass's scale (0 < scale <= 1) whatever the frame times; 0 leaves it to
     // dynamic resolution.
     void setResolutionScale(float scale);
+    // The 3D pass's scale chosen for the frame gathered last (does not wait for the GL thread).
+    float resolutionScale() const;
 
     void setOverlayVisible(bool on);
     bool overlayVisible() const;
