@@ -239,22 +239,8 @@ std::string uriOf(const fs::path& file, std::string_view query) {
 // every committed value is in the file itself, so it is opened immutable: no lock and no index
 // file is made, which is what lets a full or read-only disk still be read. With a journal (a
 // game running, or killed), the index is opened read-only.
-std::optional<Refusal> tryOpenReadOnly(const fs::path& file, std::span<const SqliteTable> tables,
-                                       SqliteDb& out) {
-    if (auto failed = tooLarge(file)) return failed;
-    // An empty journal (left by an open that the disk stopped half-way) holds no transaction.
-    auto holdsData = [](const fs::path& side) {
-        std::error_code ec;
-        const auto size = fs::file_size(side, ec);
-        return !ec && size > 0;
-    };
-    const bool journal = holdsData(file.string() + "-wal") || holdsData(file.string() + "-journal");
-    // With a journal, the index beside it is read without writing to it; only a journal left
-    // without its index (rare: removed by hand) needs SQLite to make one to be read at all.
-    std::error_code ec;
-    const char* query = !journal                                 ? "mode=ro&immutable=1"
-                        : fs::exists(file.string() + "-shm", ec) ? "mode=ro&readonly_shm=1"
-                                                                 : "mode=ro";
+std::optional<Refusal> openReadOnlyWith(const fs::path& file, std::span<const SqliteTable> tables,
+                                        const char* query, SqliteDb& out) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(uriOf(file, query).c_str(), &raw,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -267,6 +253,29 @@ std::optional<Refusal> tryOpenReadOnly(const fs::path& file, std::span<const Sql
     if (!allPresent) return Refusal{"it holds no tables yet"};
     out = std::move(db);
     return std::nullopt;
+}
+
+std::optional<Refusal> tryOpenReadOnly(const fs::path& file, std::span<const SqliteTable> tables,
+                                       SqliteDb& out) {
+    if (auto failed = tooLarge(file)) return failed;
+    // An empty journal (left by an open that the disk stopped half-way) holds no transaction.
+    auto holdsData = [](const fs::path& side) {
+        std::error_code ec;
+        const auto size = fs::file_size(side, ec);
+        return !ec && size > 0;
+    };
+    const bool journal = holdsData(file.string() + "-wal") || holdsData(file.string() + "-journal");
+    if (!journal) return openReadOnlyWith(file, tables, "mode=ro&immutable=1", out);
+    // With a journal, the index beside it is read without writing to it. An index left by a
+    // game killed mid-write cannot be read that way; then SQLite rebuilds it (the index only,
+    // never the data), as it does when the journal's index is missing altogether.
+    std::error_code ec;
+    if (fs::exists(file.string() + "-shm", ec)) {
+        auto failed = openReadOnlyWith(file, tables, "mode=ro&readonly_shm=1", out);
+        if (!failed || failed->fileIsBad) return failed;
+        out.reset();
+    }
+    return openReadOnlyWith(file, tables, "mode=ro", out);
 }
 
 // Renames the bad file and its journal files; the WAL keeps the "-wal" suffix after the new name
