@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdRun.h"
+#include "menus/ExtrasMenu.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -80,7 +81,8 @@ TEST(BannerScriptTest, ClickingTheBannerOpensAndClosesItsPageWithTheirLines) {
 // Every control of the scenes the banner stays over sits above it, in the frames after it showed.
 TEST(BannerScriptTest, TheBannerCoversNoControlOfAnyScene) {
     AdRun run;
-    for (const char* scene : {"MainScene", "HomeSene", "LevelsScene", "PolicyScene"}) {
+    for (const char* scene : {"MainScene", "HomeSene", "LevelsScene", "PolicyScene", ExtrasMenu::extrasScene,
+                              ExtrasMenu::rangeScene, ExtrasMenu::cupScene}) {
         SCOPED_TRACE(scene);
         SceneManager::loadScene(scene);
         ASSERT_TRUE(run.runUntil([&] { return run.service().bannerOnScreen() != nullptr; }, 120));
