@@ -21,6 +21,9 @@ TEST(DynamicResolutionTest, SlowFramesLowerTheScaleToItsFloorAndRoomRaisesItBack
     EXPECT_GT(first, DynamicResolution::steps.back());  // a step at a time
     EXPECT_EQ(after(r, 30, 200), DynamicResolution::steps.back());
     EXPECT_EQ(after(r, 4, 400), 1.0f);
+    // A frame well inside the budget climbs back all the way, though not all of it scales.
+    after(r, 30, 200);
+    EXPECT_EQ(after(r, 10, 400), 1.0f);
 }
 
 TEST(DynamicResolutionTest, AFrameThatOnlyFitsAtTheLowerStepKeepsIt) {

@@ -10,8 +10,11 @@ constexpr int settleUp = 45;
 constexpr double smoothing = 0.15;
 // Lowered only after this many frames in a row over the budget: one slow frame is no trend.
 constexpr int overInARow = 4;
-// Raised when the frame, at the step above, would still leave this share of the budget free.
-constexpr double headroom = 0.8;
+// Raised when the frame, at the step above, would still fit this share of the budget.
+constexpr double headroom = 0.85;
+// The share of a frame that goes with the pixels the 3D pass draws; the rest (physics, updates,
+// the interface, the copy up) stays whatever the scale.
+constexpr double drawnShare = 0.5;
 }  // namespace
 
 void DynamicResolution::setEnabled(bool on) {
@@ -35,10 +38,11 @@ void DynamicResolution::frame(double frameMs) {
         return;
     }
     if (step_ > 0 && sinceChange_ > settleUp) {
-        // Drawing cost goes with the pixels drawn, so with the square of the scale.
+        // The drawn share goes with the pixels, so with the square of the scale.
         const double ratio =
             steps[static_cast<std::size_t>(step_ - 1)] / steps[static_cast<std::size_t>(step_)];
-        if (average_ * ratio * ratio < budgetMs * headroom) {
+        const double expected = average_ * (1 - drawnShare + drawnShare * ratio * ratio);
+        if (expected < budgetMs * headroom) {
             --step_;
             sinceChange_ = 0;
         }
