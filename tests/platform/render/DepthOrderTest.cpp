@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/UISystem.h"
+#include "platform/window/WindowFixture.h"
 #include "platform/window/WindowRunner.h"
 
 using namespace platform;
@@ -69,16 +70,10 @@ TEST_P(DepthOrderTest, TheNearerBoxWinsItsPixelOverAFartherWall) {
     current = GetParam();
     Log::clear();
     SceneManager::registerScene("DepthOrderScene", buildScene);
-    Application app{ApplicationConfig{.headless = false, .width = W, .height = H}};
-    app.addSystem(std::make_unique<InputSystem>());
-    app.addSystem(std::make_unique<UISystem>());
-    WindowRunner runner;
-    WindowConfig config;
-    config.width = W;
-    config.height = H;
-    config.vsync = false;
-    config.visible = false;
-    if (!runner.open(app, config)) GTEST_SKIP() << "no display could be opened";
+    window_test::Window window(W, H);
+    if (!window.open(/*visible=*/false)) GTEST_SKIP() << "no display could be opened: " << window.lastLine();
+    Application& app = window.app;
+    WindowRunner& runner = window.runner;
     ASSERT_TRUE(app.start("DepthOrderScene"));
     runner.frame(app, true);
     const Picture p = runner.lastFrame();

@@ -27,6 +27,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "platform/window/WindowFixture.h"
 #include "platform/window/WindowRunner.h"
 #include "support/EnvVar.h"
 #include "support/PixelControl.h"
@@ -110,23 +111,14 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         Log::clear();
         SceneManager::registerScene("WindowTestScene", buildScene);
-        app.addSystem(std::make_unique<InputSystem>());
-        app.addSystem(std::make_unique<PhysicsWorld>());
-        app.addSystem(std::make_unique<UISystem>());
-        WindowConfig config;
-        config.width = W;
-        config.height = H;
-        config.vsync = false;
-        if (!runner.open(app, config)) GTEST_SKIP() << "no display could be opened: " << lastLine();
+        if (!window.open()) GTEST_SKIP() << "no display could be opened: " << lastLine();
         ASSERT_TRUE(app.start("WindowTestScene"));
     }
-    static std::string lastLine() { return Log::lines().empty() ? "" : Log::lines().back().text; }
-    Picture frame() {
-        runner.frame(app, true);
-        return runner.lastFrame();
-    }
-    Application app{ApplicationConfig{.headless = false, .width = W, .height = H}};
-    WindowRunner runner;
+    static std::string lastLine() { return window_test::Window::lastLine(); }
+    Picture frame() { return window.frame(); }
+    window_test::Window window{W, H, [](Application& a) { a.addSystem(std::make_unique<PhysicsWorld>()); }};
+    Application& app = window.app;
+    WindowRunner& runner = window.runner;
 };
 }  // namespace
 
