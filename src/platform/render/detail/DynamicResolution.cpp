@@ -14,7 +14,7 @@ constexpr int overInARow = 4;
 constexpr double headroom = 0.85;
 // The share of a frame that goes with the pixels the 3D pass draws; the rest (physics, updates,
 // the interface, the copy up) stays whatever the scale.
-constexpr double drawnShare = 0.5;
+constexpr double drawnShare = 0.75;
 }  // namespace
 
 void DynamicResolution::setEnabled(bool on) {
