@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "level/manager.h"
+#include "platform/fracture/Chunk.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -11,8 +12,12 @@ namespace topple {
 
 std::vector<platform::GameObject*> completionCollision::obj;
 
+namespace {
+constexpr float heapRest = 0.5f;  // m/s: a heap piece slower than this lies still
+}  // namespace
+
 void completionCollision::start() {
-    obj.clear();
+    if (!heap_) obj.clear();  // a new play begins with the ground's own
 }
 
 void completionCollision::onCollisionEnter(const platform::Collision& collision) {
@@ -20,10 +25,23 @@ void completionCollision::onCollisionEnter(const platform::Collision& collision)
     platform::GameObject* body =
         collision.rigidbody ? &collision.rigidbody->gameObject() : collision.gameObject;
     if (!body || !body->compareTag("Bullet")) return;
+    // A heap piece counts only loose pieces, what still holds to its building stands however much
+    // rubble lies against it, and only while it lies still itself: a piece still tumbling passes
+    // nothing on to the rubble it strikes in the air.
+    if (heap_) {
+        const auto* chunk = body->getComponent<platform::Chunk>();
+        if (chunk && chunk->isAttached()) return;
+        const auto* own = gameObject().getComponent<platform::Rigidbody>();
+        if (!own || glm::length(own->velocity()) > heapRest) return;
+    }
     if (std::find(obj.begin(), obj.end(), body) == obj.end()) {
         obj.push_back(body);
         body->setTag("floor");
         body->setLayer(rubbleLayer);
+        // Late in a stage rubble piles on rubble and never reaches the ground itself; a player
+        // sees it down all the same. One layer deep: what lies on the ground's own rubble.
+        if (!heap_ && !body->getComponent<completionCollision>())
+            body->addComponent<completionCollision>(true);
         if (manager::instance) manager::instance->FillingImage();
     }
     if (manager::instance) manager::instance->checklevelcomplition();

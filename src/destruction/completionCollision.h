@@ -1,4 +1,5 @@
 // On the ground: records each building piece that reaches it, once, and drives the completion check.
+// A recorded piece carries the same contact on, so rubble landing on the ground's rubble counts too.
 #pragma once
 
 #include <vector>
@@ -16,8 +17,15 @@ class completionCollision : public platform::Cloneable<completionCollision> {
     // through it, so that counted rubble never shields what still stands or blocks the cannon.
     static constexpr int rubbleLayer = 9;
 
+    completionCollision() = default;
+    // On a recorded piece: part of the heap on the ground, not the ground itself.
+    explicit completionCollision(bool heap) : heap_(heap) {}
+
     void start() override;
     void onCollisionEnter(const platform::Collision& collision) override;
+
+  private:
+    bool heap_ = false;
 };
 
 }  // namespace topple

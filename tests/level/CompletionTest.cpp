@@ -187,6 +187,33 @@ TEST(CompletionTest, APieceThatTouchesTheGroundTwiceIsRecordedOnce) {
     EXPECT_FLOAT_EQ(run.level().filledImage->fillAmount(), fill);
 }
 
+// Rubble that comes to rest on the ground's own rubble counts as down; one layer deep, so a
+// stack on that rubble does not.
+TEST(CompletionTest, APieceOnTheGroundsRubbleIsRecordedButNotOneOnTopOfThat) {
+    LevelRun run(0);
+    run.dropPieces(1);
+    platform::GameObject* base = completionCollision::obj.back();
+    run.runGameSeconds(1.0);  // the recorded piece comes to lie still
+    const platform::Vector3 at = base->transform().position();
+    auto stack = [&](float height) -> platform::GameObject& {
+        platform::GameObject& piece = platform::SceneManager::createObject("stacked piece");
+        piece.setTag("Bullet");
+        piece.transform().setPosition(at + platform::Vector3(0, height, 0));
+        piece.addComponent<platform::BoxCollider>(platform::Vector3(1.0f));
+        piece.addComponent<platform::Rigidbody>().setMass(50.0f);
+        run.runGameSeconds(2.0);
+        return piece;
+    };
+    platform::GameObject& onRubble = stack(1.2f);
+    ASSERT_EQ(completionCollision::obj.size(), 2u);
+    EXPECT_EQ(completionCollision::obj.back(), &onRubble);
+    EXPECT_GT(onRubble.transform().position().y, at.y + 0.5f) << "it slid down to the ground";
+    platform::GameObject& onTop = stack(2.4f);
+    EXPECT_GT(onTop.transform().position().y, at.y + 1.5f) << "the stack fell";
+    EXPECT_EQ(completionCollision::obj.size(), 2u);
+    EXPECT_EQ(onTop.tag(), "Bullet");
+}
+
 // Counters and star keys set by hand to the ends of the 32-bit range (which `prefs set --int`
 // allows) stop there when a completion adds to them or sums them: nothing wraps negative.
 TEST(CompletionTest, CountersAtTheLimitOfThirtyTwoBitsStopThereInsteadOfWrapping) {
