@@ -48,8 +48,10 @@ Camera& mainCamera(Scene& scene, const Color& sky) {
     return camera;
 }
 
-// The way back: to the list of extras and to the home screen.
-void backControls(Scene& scene, Transform& root, ExtrasMenu& menu) {
+// The way back: to the list of extras and to the home screen (by default through the menu; a
+// scene whose own component leads home names it).
+void backControls(Scene& scene, Transform& root, ExtrasMenu& menu, Component* home = nullptr,
+                  const std::string& homeMethod = "home") {
     kit::button(scene, root,
                 {.name = "HomeButton",
                  .caption = "Home",
@@ -57,8 +59,8 @@ void backControls(Scene& scene, Transform& root, ExtrasMenu& menu) {
                  .position = {80, -44},
                  .size = {140, 60},
                  .colour = grey,
-                 .target = &menu,
-                 .method = "home"});
+                 .target = home ? home : &menu,
+                 .method = homeMethod});
     kit::button(scene, root,
                 {.name = "ExtrasButton",
                  .caption = "Extras",
@@ -297,24 +299,7 @@ void buildCupScene(Scene& scene) {
     manager.pushForce = 4.0f;
 
     Transform& root = kit::canvas(scene, "Canvas").transform();
-    kit::button(scene, root,
-                {.name = "HomeButton",
-                 .caption = "Home",
-                 .anchor = {0, 1},
-                 .position = {80, -44},
-                 .size = {140, 60},
-                 .colour = grey,
-                 .target = &ball,
-                 .method = "goToMain"});
-    kit::button(scene, root,
-                {.name = "ExtrasButton",
-                 .caption = "Extras",
-                 .anchor = {1, 1},
-                 .position = {-80, -44},
-                 .size = {140, 60},
-                 .colour = grey,
-                 .target = &menu,
-                 .method = "extras"});
+    backControls(scene, root, menu, &ball, "goToMain");
     landing.score = &kit::label(scene, root,
                                 {.name = "Score",
                                  .text = "In the cup: 0",
