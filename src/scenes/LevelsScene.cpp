@@ -118,17 +118,7 @@ void buildLevelsScene(Scene& scene) {
     levels.contentPanel = &contentRect;
 
     // Title bar, with the back control on its left.
-    GameObject& bar = kit::panel(scene, "TopBar", root, {0.5f, 1}, {0, -46}, {580, 72}, paper);
-    kit::label(scene, bar.transform(),
-               {.name = "Title", .text = "Stages", .size = {300, 60}, .fontSize = 38, .colour = ink});
-    kit::button(scene, bar.transform(),
-                {.name = "BackButton",
-                 .caption = "Back",
-                 .position = {-226, 0},
-                 .size = {112, 54},
-                 .colour = {0.32f, 0.36f, 0.44f, 1},
-                 .target = &levels,
-                 .method = "goBackToMainScript"});
+    GameObject& bar = kit::titleBar(scene, root, "Stages", paper, levels, "goBackToMainScript");
     // The stars earned so far, read as the list opens.
     kit::star(scene, "StarIcon", bar.transform(), {180, 0}, 34, gold);
     kit::label(scene, bar.transform(),

@@ -143,17 +143,7 @@ void buildPolicyScene(Scene& scene) {
     auto& policy = cameraObject.addComponent<PolicyScript>();
 
     Transform& root = kit::canvas(scene, "Canvas").transform();
-    GameObject& bar = kit::panel(scene, "TopBar", root, {0.5f, 1}, {0, -46}, {580, 72}, colors::white);
-    kit::label(scene, bar.transform(),
-               {.name = "Title", .text = "Privacy", .size = {300, 60}, .fontSize = 38, .colour = ink});
-    kit::button(scene, bar.transform(),
-                {.name = "BackButton",
-                 .caption = "Back",
-                 .position = {-226, 0},
-                 .size = {112, 54},
-                 .colour = {0.32f, 0.36f, 0.44f, 1},
-                 .target = &policy,
-                 .method = "goParameters"});
+    kit::titleBar(scene, root, "Privacy", colors::white, policy, "goParameters");
     GameObject& page = kit::panel(scene, "Page", root, {0.5f, 1}, {0, -360}, {580, 520}, colors::white);
     kit::label(scene, page.transform(),
                {.text = policyText,

@@ -112,4 +112,21 @@ Image& star(Scene& scene, const std::string& name, Transform& parent, Vector2 po
     return image;
 }
 
+GameObject& titleBar(Scene& scene, Transform& root, const std::string& title, const Color& colour,
+                     Component& target, const std::string& method) {
+    const Color ink{0.12f, 0.14f, 0.20f, 1};
+    GameObject& bar = panel(scene, "TopBar", root, {0.5f, 1}, {0, -46}, {580, 72}, colour);
+    label(scene, bar.transform(),
+          {.name = "Title", .text = title, .size = {300, 60}, .fontSize = 38, .colour = ink});
+    button(scene, bar.transform(),
+           {.name = "BackButton",
+            .caption = "Back",
+            .position = {-226, 0},
+            .size = {112, 54},
+            .colour = {0.32f, 0.36f, 0.44f, 1},
+            .target = &target,
+            .method = method});
+    return bar;
+}
+
 }  // namespace topple::kit

@@ -67,6 +67,11 @@ struct ButtonDef {
     std::string method{};
 };
 platform::Button& button(platform::Scene& scene, platform::Transform& parent, const ButtonDef& def);
+// A screen's title bar at the top of `root`: its title in the middle and a Back control on the
+// left that calls `method` of `target`.
+platform::GameObject& titleBar(platform::Scene& scene, platform::Transform& root, const std::string& title,
+                               const platform::Color& colour, platform::Component& target,
+                               const std::string& method);
 // A star picture.
 platform::Image& star(platform::Scene& scene, const std::string& name, platform::Transform& parent,
                       platform::Vector2 position, float size, const platform::Color& colour);
