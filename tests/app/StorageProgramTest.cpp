@@ -14,20 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "support/RunProgram.h"
+#include "support/SetAside.h"
 
 namespace fs = std::filesystem;
 using topple::test::runTopple;
 using topple::test::TempDir;
+using topple::testing::setAside;
 
 namespace {
-
-std::vector<std::string> setAside(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
-            out.push_back(entry.path().filename().string());
-    return out;
-}
 
 // A tmpfs of 600 kB under a scratch folder, unmounted with the object; `mounted()` is false where
 // the machine does not allow mounting (the in-process fault tests cover that case).

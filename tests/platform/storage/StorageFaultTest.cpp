@@ -17,6 +17,7 @@
 #include "support/FaultyDisk.h"
 #include "support/ScratchDir.h"
 #include "support/ServiceFrames.h"
+#include "support/SetAside.h"
 
 namespace fs = std::filesystem;
 using platform::Log;
@@ -24,16 +25,9 @@ using platform::LogLevel;
 using platform::ProgressStore;
 using topple::testing::FaultyDisk;
 using topple::testing::ScratchDir;
+using topple::testing::setAside;
 
 namespace {
-
-std::vector<std::string> setAside(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
-            out.push_back(entry.path().filename().string());
-    return out;
-}
 
 int errorCount() {
     int n = 0;
