@@ -3,6 +3,7 @@
 
 #include "menus/ExtrasMenu.h"
 #include "platform/core/SceneManager.h"
+#include "scenes/BuildingSheet.h"
 #include "scenes/ExtrasScenes.h"
 #include "scenes/LevelsScene.h"
 #include "scenes/MainScene.h"
@@ -20,6 +21,8 @@ void registerGameScenes() {
     SceneManager::registerScene(ExtrasMenu::extrasScene, buildExtrasScene);
     SceneManager::registerScene(ExtrasMenu::rangeScene, buildRangeScene);
     SceneManager::registerScene(ExtrasMenu::cupScene, buildCupScene);
+    // For developers (scripts/building-sheet): no control of the game leads there.
+    SceneManager::registerScene(buildingSheetSceneName, buildBuildingSheet);
 }
 
 }  // namespace topple

@@ -64,6 +64,12 @@ int Builder::material(Mat m) {
     return static_cast<int>(used_.size()) - 1;
 }
 
+void Builder::repaint(Mat m, glm::dvec3 color) {
+    tints_.push_back({m, color});
+    const auto it = std::find(used_.begin(), used_.end(), m);
+    if (it != used_.end()) t_.materials[static_cast<std::size_t>(it - used_.begin())].color = a3(color);
+}
+
 std::string Builder::nextName(const std::string& part) {
     int n = 1;
     for (const auto& r : raw_)

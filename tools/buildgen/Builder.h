@@ -45,6 +45,9 @@ class Builder {
     // Tints the palette colour of a material for this building (shared by all its pieces).
     void tint(Mat m, glm::dvec3 color);
     int material(Mat m);
+    // Gives a material its own colour in this building, whenever its pieces were made: the pieces,
+    // their masses and the random draws stay as they were.
+    void repaint(Mat m, glm::dvec3 color);
 
     // One box piece between two corners.
     void box(const std::string& part, glm::dvec3 lo, glm::dvec3 hi, Mat m);

@@ -2,6 +2,7 @@
 // fresh run of the generator that made them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -149,6 +150,30 @@ TEST(BuildingAssets, NoTwoBuildingsLookAlikeFromTheCamera) {
                 << "buildings " << a << " and " << b << " share their outline (" << overlap
                 << ") and their colours (" << colour << ")";
         }
+    // Pairs a playtest took for one another (one design at two sizes, or two of a kind): the
+    // material that covers most of each front differs in colour.
+    auto mainColour = [](const BuildingTemplate& t) {
+        std::vector<double> area(t.materials.size(), 0);
+        for (const auto& p : t.pieces) {
+            const auto shape = PieceShape::of(p);
+            if (!shape) continue;
+            const glm::dvec3 e = shape->boundsMax() - shape->boundsMin();
+            area[static_cast<std::size_t>(p.material)] += e.x * e.y;
+        }
+        return t
+            .materials[static_cast<std::size_t>(std::max_element(area.begin(), area.end()) - area.begin())]
+            .color;
+    };
+    const std::pair<int, int> lookAlikes[] = {{0, 15},  {1, 48},  {6, 43},  {7, 23},  {9, 39},  {10, 22},
+                                              {11, 40}, {12, 50}, {15, 47}, {16, 31}, {16, 42}, {18, 33},
+                                              {18, 52}, {21, 43}, {31, 51}, {33, 52}};
+    for (const auto& [a, b] : lookAlikes) {
+        const auto ca = mainColour(committed()[a]), cb = mainColour(committed()[b]);
+        double colour = 0;
+        for (int k = 0; k < 3; ++k) colour += std::abs(ca[k] - cb[k]);
+        EXPECT_GE(colour, 0.35) << "buildings " << a << " and " << b << " are of one colour (" << colour
+                                << ")";
+    }
     // The twin-stack factory's stacks stand apart across the width, not one behind the other.
     std::set<int> stacks;
     for (const auto& p : committed()[25].pieces)
