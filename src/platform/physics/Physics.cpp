@@ -2,7 +2,6 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -25,12 +24,6 @@ bool queryAccepts(const btBroadphaseProxy* proxy, unsigned mask) {
     const auto* r = obj ? static_cast<const Record*>(obj->getUserPointer()) : nullptr;
     if (!r || r->kind == RecordKind::Trigger || r->parts.empty()) return false;
     return (mask & (1u << static_cast<unsigned>(r->gameObject->layer()))) != 0;
-}
-
-// Bit b of row a: layers a and b pass through each other. Shared by every world, as the layers are.
-std::array<std::uint32_t, 32>& ignoredLayers() {
-    static std::array<std::uint32_t, 32> ignored{};
-    return ignored;
 }
 
 bool validLayer(int layer) {
@@ -112,20 +105,18 @@ void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
                    std::to_string(b) + " must be 0 to 31");
         return;
     }
-    auto& ignored = ignoredLayers();
-    const auto ua = static_cast<unsigned>(a), ub = static_cast<unsigned>(b);
-    if (ignore) {
-        ignored[ua] |= 1u << ub;
-        ignored[ub] |= 1u << ua;
-    } else {
-        ignored[ua] &= ~(1u << ub);
-        ignored[ub] &= ~(1u << ua);
+    auto* w = detail::currentWorld();
+    if (!w) {
+        Log::error("Physics::ignoreLayerCollision: no physics world is running");
+        return;
     }
+    w->ignoreLayers(static_cast<unsigned>(a), static_cast<unsigned>(b), ignore);
 }
 
 bool Physics::layersCollide(int a, int b) {
-    if (!validLayer(a) || !validLayer(b)) return true;
-    return (ignoredLayers()[static_cast<unsigned>(a)] & (1u << static_cast<unsigned>(b))) == 0;
+    const auto* w = detail::currentWorld();
+    if (!w || !validLayer(a) || !validLayer(b)) return true;
+    return w->layersCollide(static_cast<unsigned>(a), static_cast<unsigned>(b));
 }
 
 Vector3 Physics::gravity() {

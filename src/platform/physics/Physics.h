@@ -50,7 +50,8 @@ class Physics {
                                                 unsigned layerMask = allLayers);
     // While ignored, bodies and colliders on layers a and b pass through each other: no contacts,
     // no trigger entries. A layer changed at run time counts from the next step. Rays and
-    // overlaps still meet both. Layers outside 0 to 31 are one error line and change nothing.
+    // overlaps still meet both. Layers outside 0 to 31 are one error line and change nothing. The
+    // pairs belong to the running world: a new application starts with every pair colliding.
     static void ignoreLayerCollision(int a, int b, bool ignore = true);
     static bool layersCollide(int a, int b);
     static Vector3 gravity();

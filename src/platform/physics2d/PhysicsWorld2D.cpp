@@ -3,24 +3,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Instance.h"
 #include "platform/physics2d/detail/World2D.h"
 
 namespace platform {
 namespace {
-PhysicsWorld2D* currentSystem = nullptr;
-}
+// The running application's, published the way components publish themselves.
+const Instance<PhysicsWorld2D> running;
+}  // namespace
 
 PhysicsWorld2D::PhysicsWorld2D() : impl_(std::make_unique<detail::World2D>()) {
-    currentSystem = this;
+    running.publish(*this);
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
     impl_.reset();
-    if (currentSystem == this) currentSystem = nullptr;
+    running.withdraw(*this);
 }
 
 PhysicsWorld2D* PhysicsWorld2D::current() {
-    return currentSystem;
+    return running.get();
 }
 
 void PhysicsWorld2D::fixedStep(float dt) {

@@ -627,13 +627,10 @@ TEST(PhysicsWorldTest, ChangingABodyKeepsItsOngoingContactsAndASwitchedOffBodyLe
 }
 
 TEST(PhysicsWorldTest, IgnoredLayersPassThroughEachOtherWhileQueriesStillMeetThem) {
-    struct Restore {
-        ~Restore() { Physics::ignoreLayerCollision(5, 6, false); }
-    } restore;
+    PhysicsScene s;
     Physics::ignoreLayerCollision(5, 6);
     EXPECT_FALSE(Physics::layersCollide(6, 5));
     EXPECT_TRUE(Physics::layersCollide(5, 5));
-    PhysicsScene s;
     s.floor();
     GameObject& slab = s.staticBox("slab", {0, 2, 0}, {4, 0.5f, 4});
     slab.setLayer(6);
@@ -663,4 +660,18 @@ TEST(PhysicsWorldTest, IgnoredLayersPassThroughEachOtherWhileQueriesStillMeetThe
     Physics::ignoreLayerCollision(5, 32);
     EXPECT_TRUE(Log::contains("must be 0 to 31", LogLevel::Error));
     EXPECT_TRUE(Physics::layersCollide(5, 32));
+}
+
+TEST(PhysicsWorldTest, IgnoredLayersBelongToTheWorldThatIgnoredThem) {
+    {
+        PhysicsScene first;
+        Physics::ignoreLayerCollision(5, 6);
+        EXPECT_FALSE(Physics::layersCollide(5, 6));
+    }
+    EXPECT_TRUE(Physics::layersCollide(5, 6));  // no world: nothing is ignored
+    Log::clear();
+    Physics::ignoreLayerCollision(5, 6);
+    EXPECT_TRUE(Log::contains("no physics world is running", LogLevel::Error));
+    PhysicsScene second;
+    EXPECT_TRUE(Physics::layersCollide(5, 6));
 }

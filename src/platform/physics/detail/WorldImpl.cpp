@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Instance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -25,24 +26,31 @@ constexpr int dynamicMask = btBroadphaseProxy::AllFilter;
 
 class LayerDispatcher : public btCollisionDispatcher {
   public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    LayerDispatcher(btCollisionConfiguration* config, const WorldImpl& world)
+        : btCollisionDispatcher(config), world_(world) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         if (!btCollisionDispatcher::needsCollision(a, b)) return false;
-        // Objects of ours carry a layer; anything else (index -1) collides with everything.
-        return Physics::layersCollide(a->getUserIndex(), b->getUserIndex());
+        // Objects of ours carry a layer (0 to 31); anything else (index -1) collides with everything.
+        const int la = a->getUserIndex(), lb = b->getUserIndex();
+        if (la < 0 || la >= 32 || lb < 0 || lb >= 32) return true;
+        return world_.layersCollide(static_cast<unsigned>(la), static_cast<unsigned>(lb));
     }
+
+  private:
+    const WorldImpl& world_;
 };
 
-WorldImpl* current = nullptr;
+// The running application's world: a second run never meets the first one's.
+const Instance<WorldImpl> running;
 }  // namespace
 
 WorldImpl* currentWorld() {
-    return current;
+    return running.get();
 }
 
 WorldImpl::WorldImpl()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<LayerDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<LayerDispatcher>(config_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -55,7 +63,7 @@ WorldImpl::WorldImpl()
     dispatcher_->setNearCallback(&RestingBodies::nearCallback);
     world_->setGravity(btVector3(0, -9.81f, 0));
     world_->getSolverInfo().m_numIterations = Rigidbody::defaultSolverIterations;
-    current = this;
+    running.publish(*this);
 }
 
 void WorldImpl::startAfresh() {
@@ -79,7 +87,7 @@ WorldImpl::~WorldImpl() {
         }
         list->clear();
     }
-    if (current == this) current = nullptr;
+    running.withdraw(*this);
 }
 
 RecordList& WorldImpl::listFor(const Record& r) {

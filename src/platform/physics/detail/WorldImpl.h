@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +24,19 @@ class WorldImpl {
     ~WorldImpl();
 
     btDiscreteDynamicsWorld& world() { return *world_; }
+
+    // Which layer pairs pass through each other: the world's, so every run starts with all
+    // layers colliding whatever a run before it ignored.
+    void ignoreLayers(unsigned a, unsigned b, bool ignore) {
+        if (ignore) {
+            ignoredLayers_[a] |= 1u << b;
+            ignoredLayers_[b] |= 1u << a;
+        } else {
+            ignoredLayers_[a] &= ~(1u << b);
+            ignoredLayers_[b] &= ~(1u << a);
+        }
+    }
+    bool layersCollide(unsigned a, unsigned b) const { return (ignoredLayers_[a] & (1u << b)) == 0; }
 
     void colliderEnabled(Collider& c);
     void colliderDisabled(Collider& c);
@@ -88,6 +102,8 @@ class WorldImpl {
     void insert(std::unique_ptr<Record> r);
     std::unique_ptr<Record> take(Record& r);
 
+    // Bit b of row a: layers a and b pass through each other. Before the dispatcher, which reads it.
+    std::array<std::uint32_t, 32> ignoredLayers_{};
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Instance.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/physics2d/BoxCollider2D.h"
@@ -13,7 +14,8 @@
 
 namespace platform::detail {
 namespace {
-World2D* current = nullptr;
+// The running application's world: a second run never meets the first one's.
+const Instance<World2D> running;
 
 constexpr int velocityIterations = 8;
 constexpr int positionIterations = 3;
@@ -48,12 +50,12 @@ void forEveryComponent(GameObject& o, F&& f) {
 }  // namespace
 
 World2D* currentWorld2D() {
-    return current;
+    return running.get();
 }
 
 World2D::World2D() : world_(std::make_unique<b2World>(b2Vec2(0, PhysicsWorld2D::defaultGravityY))) {
     world_->SetContactListener(this);
-    current = this;
+    running.publish(*this);
 }
 
 World2D::~World2D() {
@@ -66,7 +68,7 @@ World2D::~World2D() {
     }
     world_->SetContactListener(nullptr);
     world_.reset();
-    if (current == this) current = nullptr;
+    running.withdraw(*this);
 }
 
 Body2DRecord* World2D::recordOf(const GameObject& o) const {
