@@ -118,7 +118,6 @@ int CommandLine::catalogue() {
 
 int CommandLine::prefs() {
     platform::Log::setEcho(false);  // the output is the answer; problems come back as messages
-    platform::DataDirectory::setOverride(dataDir);
     auto sayErrors = [] {
         for (const auto& line : platform::Log::lines())
             if (line.level == platform::LogLevel::Error) std::cerr << "topple: " << line.text << "\n";
@@ -127,7 +126,7 @@ int CommandLine::prefs() {
 
     if (prefsList->parsed() || prefsGet->parsed()) {
         // Readers leave the data folder exactly as they found it: no folder, file or journal is made.
-        const auto file = platform::DataDirectory::locate() / "progress.sqlite3";
+        const auto file = platform::DataDirectory::locate(dataDir) / "progress.sqlite3";
         std::string problem;
         auto store = platform::ProgressStore::openForReading(file, problem);
         sayErrors();
@@ -169,7 +168,7 @@ int CommandLine::prefs() {
         return 0;
     }
 
-    const auto file = platform::DataDirectory::get() / "progress.sqlite3";
+    const auto file = platform::DataDirectory::get(dataDir) / "progress.sqlite3";
     auto store = platform::ProgressStore::open(file);
     sayErrors();
     if (!store) return fail("prefs: cannot open " + file.string());

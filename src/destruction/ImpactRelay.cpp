@@ -22,7 +22,7 @@ namespace topple {
 using platform::Input;
 using platform::Vector3;
 
-bool ImpactRelay::bShot = false;
+platform::RunValue<bool> ImpactRelay::bShot{false};
 
 void ImpactRelay::start() {
     const platform::Vector2 pointer = Input::mousePosition();

@@ -6,6 +6,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/RunValue.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace platform {
@@ -19,7 +20,7 @@ class ImpactRelay : public platform::Cloneable<ImpactRelay> {
   public:
     enum class Mode { ShootObjects = 0, ExplodeRaycast = 1 };
 
-    static bool bShot;  // the shot flag: up for 0.1 s after a ball touched a piece
+    static platform::RunValue<bool> bShot;  // the shot flag: up for 0.1 s after a ball touched a piece
 
     Mode ShootMode = Mode::ExplodeRaycast;
     float MouseSpeed = 0.3f;

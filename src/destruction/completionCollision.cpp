@@ -10,14 +10,14 @@
 
 namespace topple {
 
-std::vector<platform::GameObject*> completionCollision::obj;
+platform::RunValue<std::vector<platform::GameObject*>> completionCollision::obj;
 
 namespace {
 constexpr float heapRest = 0.5f;  // m/s: a heap piece slower than this lies still
 }  // namespace
 
 void completionCollision::start() {
-    if (!heap_) obj.clear();  // a new play begins with the ground's own
+    if (!heap_) obj->clear();  // a new play begins with the ground's own
 }
 
 void completionCollision::onCollisionEnter(const platform::Collision& collision) {
@@ -34,8 +34,9 @@ void completionCollision::onCollisionEnter(const platform::Collision& collision)
         const auto* own = gameObject().getComponent<platform::Rigidbody>();
         if (!own || glm::length(own->velocity()) > heapRest) return;
     }
-    if (std::find(obj.begin(), obj.end(), body) == obj.end()) {
-        obj.push_back(body);
+    std::vector<platform::GameObject*>& recorded = obj;
+    if (std::find(recorded.begin(), recorded.end(), body) == recorded.end()) {
+        recorded.push_back(body);
         body->setTag("floor");
         body->setLayer(rubbleLayer);
         // Late in a stage rubble piles on rubble and never reaches the ground itself; a player

@@ -32,8 +32,8 @@ using platform::SceneManager;
 using platform::Vector3;
 
 platform::Instance<manager> manager::instance;
-int manager::completionlevelcheckcount = 0;
-int manager::buildingparts = 0;
+platform::RunValue<int> manager::completionlevelcheckcount{0};
+platform::RunValue<int> manager::buildingparts{0};
 
 namespace {
 platform::ProgressStore& store() {
@@ -108,7 +108,7 @@ void manager::start() {
         adHelper = ads->getComponent<AdHelper>();
         if (adHelper) adHelper->manager = this;
     }
-    completionCollision::obj.clear();
+    completionCollision::obj->clear();
     platform::Time::setTimeScale(1.15f);
     instance.publish(*this);
     completionlevelcheckcount = buildingparts * 60 / 100;
@@ -273,7 +273,7 @@ void manager::showGoal() {
     const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(playedStage_)];
     int goal = totalparts * completionShare(stage) / 100;
     if (goal == 0 && totalparts > 0) goal = 1;
-    const int fallen = std::min(static_cast<int>(completionCollision::obj.size()), goal);
+    const int fallen = std::min(static_cast<int>(completionCollision::obj->size()), goal);
     goalLabel->text = std::to_string(fallen) + " / " + std::to_string(goal);
 }
 
@@ -444,7 +444,7 @@ void manager::computeThreshold() {
 void manager::checklevelcomplition() {
     if (!unplayable_.empty()) return;
     computeThreshold();
-    if (static_cast<int>(completionCollision::obj.size()) == completionlevelcheckcount) {
+    if (static_cast<int>(completionCollision::obj->size()) == completionlevelcheckcount) {
         if (!completed) return;
         setActive(imageVerte, true);
         setActive(stageCard, false);

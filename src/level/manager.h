@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
+#include "platform/core/RunValue.h"
 
 namespace platform {
 class Camera;
@@ -29,8 +30,8 @@ class manager : public platform::Cloneable<manager> {
     ~manager() override;
 
     static platform::Instance<manager> instance;
-    static int completionlevelcheckcount;  // completion threshold
-    static int buildingparts;              // piece count published by countchilds
+    static platform::RunValue<int> completionlevelcheckcount;  // completion threshold
+    static platform::RunValue<int> buildingparts;              // piece count published by countchilds
 
     // Scene settings.
     platform::GameObject* levelStart = nullptr;  // object with a Text: stage number

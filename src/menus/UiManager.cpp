@@ -13,7 +13,7 @@
 
 namespace topple {
 
-bool UiManager::alreadyCalled = false;
+platform::RunValue<bool> UiManager::alreadyCalled{false};
 
 UiManager::UiManager() {
     registerMethod("SetLevels", &UiManager::SetLevels);

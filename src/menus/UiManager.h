@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
+#include "platform/core/RunValue.h"
 
 namespace platform {
 class GameObject;
@@ -18,7 +19,7 @@ namespace topple {
 class UiManager : public platform::Cloneable<UiManager> {
   public:
     // The rating prompt has started in this run; never reset within it.
-    static bool alreadyCalled;
+    static platform::RunValue<bool> alreadyCalled;
 
     platform::Transform* AllLevels = nullptr;          // set in the scene, unused
     platform::GameObject* loading = nullptr;           // shown when a stage is about to start

@@ -13,30 +13,31 @@
 
 namespace topple {
 
-bool Constantes::isConnectedToGamesService = false;
-bool Constantes::FROM_HOME = true;
+// Per run: each application starts signed out and with the stage list leading home.
+platform::RunValue<bool> Constantes::isConnectedToGamesService{false};
+platform::RunValue<bool> Constantes::FROM_HOME{true};
 
 // The games-service identifiers, all in one place. The local service accepts any identifier;
 // a deployment to an online service sets its own here.
-std::string Constantes::leaderboard = "leaderboard_total_stars";
-std::string Constantes::id_last_bullet_5 = "achievement_last_bullet_5";
-std::string Constantes::id_last_bullet_20 = "achievement_last_bullet_20";
-std::string Constantes::id_destruction_100 = "achievement_destruction_100";
-std::string Constantes::id_destruction_1000 = "achievement_destruction_1000";
-std::string Constantes::id_destruction_2000 = "achievement_destruction_2000";
-std::string Constantes::id_stars_stage_5 = "achievement_stars_stage_5";
-std::string Constantes::id_stars_stage_50 = "achievement_stars_stage_50";
-std::string Constantes::id_stars_stage_300 = "achievement_stars_stage_300";
-std::string Constantes::id_stars_1000 = "achievement_stars_1000";
-std::string Constantes::id_destruction_100_android = "progress_destruction_100";
-std::string Constantes::id_destruction_1000_android = "progress_destruction_1000";
-std::string Constantes::id_destruction_2000_android = "progress_destruction_2000";
-std::string Constantes::id_stars_stage_5_android = "progress_stars_stage_5";
-std::string Constantes::id_stars_stage_50_android = "progress_stars_stage_50";
-std::string Constantes::id_stars_stage_300_android = "progress_stars_stage_300";
-std::string Constantes::id_last_bullet_5_androi = "progress_last_bullet_5";
-std::string Constantes::id_last_bullet_20_android = "progress_last_bullet_20";
-std::string Constantes::id_stars_1000_android = "progress_stars_1000";
+const std::string Constantes::leaderboard = "leaderboard_total_stars";
+const std::string Constantes::id_last_bullet_5 = "achievement_last_bullet_5";
+const std::string Constantes::id_last_bullet_20 = "achievement_last_bullet_20";
+const std::string Constantes::id_destruction_100 = "achievement_destruction_100";
+const std::string Constantes::id_destruction_1000 = "achievement_destruction_1000";
+const std::string Constantes::id_destruction_2000 = "achievement_destruction_2000";
+const std::string Constantes::id_stars_stage_5 = "achievement_stars_stage_5";
+const std::string Constantes::id_stars_stage_50 = "achievement_stars_stage_50";
+const std::string Constantes::id_stars_stage_300 = "achievement_stars_stage_300";
+const std::string Constantes::id_stars_1000 = "achievement_stars_1000";
+const std::string Constantes::id_destruction_100_android = "progress_destruction_100";
+const std::string Constantes::id_destruction_1000_android = "progress_destruction_1000";
+const std::string Constantes::id_destruction_2000_android = "progress_destruction_2000";
+const std::string Constantes::id_stars_stage_5_android = "progress_stars_stage_5";
+const std::string Constantes::id_stars_stage_50_android = "progress_stars_stage_50";
+const std::string Constantes::id_stars_stage_300_android = "progress_stars_stage_300";
+const std::string Constantes::id_last_bullet_5_androi = "progress_last_bullet_5";
+const std::string Constantes::id_last_bullet_20_android = "progress_last_bullet_20";
+const std::string Constantes::id_stars_1000_android = "progress_stars_1000";
 
 namespace {
 

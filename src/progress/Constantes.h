@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/RunValue.h"
+
 namespace platform {
 class GamesService;
 }
@@ -15,7 +17,7 @@ namespace topple {
 class Constantes {
   public:
     // Signed in to the games service in this run; the score report sends nothing while false.
-    static bool isConnectedToGamesService;
+    static platform::RunValue<bool> isConnectedToGamesService;
 
     // Progress-store keys.
     static constexpr std::string_view CURRENT_LEVEL = "currentlevel";
@@ -24,26 +26,26 @@ class Constantes {
     static constexpr std::string_view PLAY_LEVEL = "PlayLevel";
     static constexpr std::string_view STARS_LEVEL = "STARS_LEVEL";  // followed by the stage index
 
-    // Games-service identifiers: deployment settings, given their local defaults in Constantes.cpp.
-    static std::string leaderboard;
-    static std::string id_last_bullet_5;
-    static std::string id_last_bullet_20;
-    static std::string id_destruction_100;
-    static std::string id_destruction_1000;
-    static std::string id_destruction_2000;
-    static std::string id_stars_stage_5;
-    static std::string id_stars_stage_50;
-    static std::string id_stars_stage_300;
-    static std::string id_stars_1000;
-    static std::string id_destruction_100_android;
-    static std::string id_destruction_1000_android;
-    static std::string id_destruction_2000_android;
-    static std::string id_stars_stage_5_android;
-    static std::string id_stars_stage_50_android;
-    static std::string id_stars_stage_300_android;
-    static std::string id_last_bullet_5_androi;
-    static std::string id_last_bullet_20_android;
-    static std::string id_stars_1000_android;
+    // Games-service identifiers: deployment settings, given their values in Constantes.cpp.
+    static const std::string leaderboard;
+    static const std::string id_last_bullet_5;
+    static const std::string id_last_bullet_20;
+    static const std::string id_destruction_100;
+    static const std::string id_destruction_1000;
+    static const std::string id_destruction_2000;
+    static const std::string id_stars_stage_5;
+    static const std::string id_stars_stage_50;
+    static const std::string id_stars_stage_300;
+    static const std::string id_stars_1000;
+    static const std::string id_destruction_100_android;
+    static const std::string id_destruction_1000_android;
+    static const std::string id_destruction_2000_android;
+    static const std::string id_stars_stage_5_android;
+    static const std::string id_stars_stage_50_android;
+    static const std::string id_stars_stage_300_android;
+    static const std::string id_last_bullet_5_androi;
+    static const std::string id_last_bullet_20_android;
+    static const std::string id_stars_1000_android;
 
     // Achievement counters in the store.
     static constexpr std::string_view LAST_BULLET = "LAST_BULLET";
@@ -51,7 +53,7 @@ class Constantes {
     static constexpr std::string_view STARS_3 = "STARS_3";
 
     // Where stage selection returns: true the home scene, false the level scene.
-    static bool FROM_HOME;
+    static platform::RunValue<bool> FROM_HOME;
 
     // Stage indices whose start is logged to analytics.
     static constexpr std::array<int, 23> analyticsMilestones{30,  40,  50,  60,  70,  80,  90,  100,

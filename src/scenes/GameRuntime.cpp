@@ -3,7 +3,6 @@
 
 #include "ads/AdHelper.h"
 #include "ads/BannerScript.h"
-#include "menus/UiManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Log.h"
@@ -37,9 +36,6 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     config.height = options.height;
     config.seed = options.seed;
     app_ = std::make_unique<platform::Application>(config);
-    // What a run starts with: signed out, no rating prompt yet.
-    Constantes::isConnectedToGamesService = false;
-    UiManager::alreadyCalled = false;
     // The game's debug chatter stays in the log and the report; a player's terminal gets none of it.
     platform::Log::setEchoDebug(options.development);
 
@@ -65,8 +61,8 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     if (options.stage) progress_->setInt(Constantes::PLAY_LEVEL, *options.stage);
     // A run that must leave no trace keeps no replays either.
     if (options.recordReplays && !options.inMemoryServices)
-        app_->addSystem(std::make_unique<ReplayRecorder>(platform::DataDirectory::get() / "replays",
-                                                         options.seed, options.development));
+        app_->addSystem(std::make_unique<ReplayRecorder>(
+            platform::DataDirectory::get(options.dataDir) / "replays", options.seed, options.development));
     games_->settings() = platform::GamesService::Settings::fromEnvironment();
     Constantes::describeGamesService(*games_);
 
@@ -112,8 +108,7 @@ void GameRuntime::installServices(const RunOptions& options) {
         games_ = {*app_, GamesService::openInMemory()};
         return;
     }
-    DataDirectory::setOverride(options.dataDir);
-    const auto dir = DataDirectory::get();
+    const auto dir = DataDirectory::get(options.dataDir);
     progress_ = {*app_, ProgressStore::open(dir / "progress.sqlite3")};
     analytics_ = {*app_, std::make_unique<AnalyticsLog>(dir / "analytics.jsonl")};
     games_ = {*app_, GamesService::open(dir / "games.sqlite3")};

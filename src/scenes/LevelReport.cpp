@@ -43,8 +43,8 @@ nlohmann::json levelReport() {
     if (cannon)
         for (const auto& s : cannon->shots()) shots.push_back({{"t", s.t}, {"velocity", vec(s.velocity)}});
     r["shots"] = std::move(shots);
-    r["recorded"] = completionCollision::obj.size();
-    r["threshold"] = manager::completionlevelcheckcount;
+    r["recorded"] = completionCollision::obj->size();
+    r["threshold"] = manager::completionlevelcheckcount.get();
     r["complete"] = level->isComplete();
     r["stars"] = level->starsAwarded();
     if (!level->unplayableReason().empty()) r["unplayable"] = level->unplayableReason();

@@ -210,12 +210,12 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
                                      fruitless, blast, target);
         if (!aimed) break;
         const size_t standingBefore = memory.standingCount(*level);
-        const size_t recordedBefore = completionCollision::obj.size();  // what the completion bar shows
+        const size_t recordedBefore = completionCollision::obj->size();  // what the completion bar shows
         platform::Log::info("bot: stage " + std::to_string(stage) + " shot " +
                             std::to_string(BallFire::instance->starcount + 1) + " at " +
                             std::to_string(target.x) + " " + std::to_string(target.y) + " " +
                             std::to_string(target.z) + ", recorded " +
-                            std::to_string(completionCollision::obj.size()));
+                            std::to_string(completionCollision::obj->size()));
         input->pushButton(true);
         app.runFrame();
         input->pushButton(false);
@@ -227,7 +227,7 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
             app.runGameSeconds(0.25);
         // A spot whose shot brought down next to nothing is not worth a second ball.
         if (memory.standingCount(*level) + 1 >= standingBefore &&
-            completionCollision::obj.size() <= recordedBefore + 1)
+            completionCollision::obj->size() <= recordedBefore + 1)
             fruitless.push_back(target);
     }
     if (level && level->isComplete()) app.runGameSeconds(2.2);  // the completion panel follows 2 s later
@@ -236,7 +236,7 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     result.stars = level ? std::max(0, level->starsAwarded()) : 0;
     result.gameSeconds = platform::Time::timeAsDouble() - start;
     result.pieces = level ? level->totalPieces() : 0;
-    result.recorded = static_cast<int>(completionCollision::obj.size());
+    result.recorded = static_cast<int>(completionCollision::obj->size());
     result.threshold = manager::completionlevelcheckcount;
     return result;
 }

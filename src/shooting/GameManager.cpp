@@ -13,7 +13,7 @@ namespace topple {
 
 using platform::Vector2;
 
-GameManager* GameManager::Instance = nullptr;
+platform::Instance<GameManager> GameManager::Instance;
 
 // A copy is a new instance: it takes the fields, not the drag in progress or the launches.
 GameManager::GameManager(const GameManager& other)
@@ -24,11 +24,11 @@ GameManager::GameManager(const GameManager& other)
 
 GameManager::~GameManager() {
     // A destroyed instance counts as none, so the next one created takes its place.
-    if (Instance == this) Instance = nullptr;
+    Instance.withdraw(*this);
 }
 
 void GameManager::awake() {
-    if (!Instance) Instance = this;
+    if (!Instance) Instance.publish(*this);
 }
 
 void GameManager::start() {

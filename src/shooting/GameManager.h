@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Instance.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -23,7 +24,7 @@ class GameManager : public platform::Cloneable<GameManager> {
     ~GameManager() override;
 
     // The first instance created in the run that still exists.
-    static GameManager* Instance;
+    static platform::Instance<GameManager> Instance;
 
     platform::Camera* cam = nullptr;
     Ball* ball = nullptr;

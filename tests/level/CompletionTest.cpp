@@ -177,13 +177,13 @@ TEST(CompletionTest, DestroyAllBuildingWithABadIndexDoesNothingButSaySo) {
 TEST(CompletionTest, APieceThatTouchesTheGroundTwiceIsRecordedOnce) {
     LevelRun run(0);
     run.dropPieces(1);
-    platform::GameObject* piece = completionCollision::obj.back();
+    platform::GameObject* piece = completionCollision::obj->back();
     EXPECT_EQ(piece->tag(), "floor");
     const float fill = run.level().filledImage->fillAmount();
     // Lift it and let it land again: a second ground contact, ignored.
     piece->transform().setPosition(piece->transform().position() + platform::Vector3(0, 3, 0));
     run.runGameSeconds(2.0);
-    EXPECT_EQ(completionCollision::obj.size(), 1u);
+    EXPECT_EQ(completionCollision::obj->size(), 1u);
     EXPECT_FLOAT_EQ(run.level().filledImage->fillAmount(), fill);
 }
 
@@ -192,7 +192,7 @@ TEST(CompletionTest, APieceThatTouchesTheGroundTwiceIsRecordedOnce) {
 TEST(CompletionTest, APieceOnTheGroundsRubbleIsRecordedButNotOneOnTopOfThat) {
     LevelRun run(0);
     run.dropPieces(1);
-    platform::GameObject* base = completionCollision::obj.back();
+    platform::GameObject* base = completionCollision::obj->back();
     run.runGameSeconds(1.0);  // the recorded piece comes to lie still
     const platform::Vector3 at = base->transform().position();
     auto stack = [&](float height) -> platform::GameObject& {
@@ -205,12 +205,12 @@ TEST(CompletionTest, APieceOnTheGroundsRubbleIsRecordedButNotOneOnTopOfThat) {
         return piece;
     };
     platform::GameObject& onRubble = stack(1.2f);
-    ASSERT_EQ(completionCollision::obj.size(), 2u);
-    EXPECT_EQ(completionCollision::obj.back(), &onRubble);
+    ASSERT_EQ(completionCollision::obj->size(), 2u);
+    EXPECT_EQ(completionCollision::obj->back(), &onRubble);
     EXPECT_GT(onRubble.transform().position().y, at.y + 0.5f) << "it slid down to the ground";
     platform::GameObject& onTop = stack(2.4f);
     EXPECT_GT(onTop.transform().position().y, at.y + 1.5f) << "the stack fell";
-    EXPECT_EQ(completionCollision::obj.size(), 2u);
+    EXPECT_EQ(completionCollision::obj->size(), 2u);
     EXPECT_EQ(onTop.tag(), "Bullet");
 }
 

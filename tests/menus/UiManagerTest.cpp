@@ -54,8 +54,8 @@ TEST(UiManagerTest, PlayOpensTheLevelOnTheFurthestUnlockedStageThroughTheStageLi
     // A fresh install goes through boot, which unlocks the stage numbered 1 (index 0).
     for (const auto& c : {Case{{}, 0}, Case{{{std::string(Constantes::CURRENT_LEVEL), 7}}, 7}}) {
         SCOPED_TRACE(c.stage);
-        Constantes::FROM_HOME = false;
         test::MenuRun run(bootSceneName, c.prefs);
+        Constantes::FROM_HOME = false;
         run.app().runFrame();  // boot's load of the home screen
         run.tap("Canvas/PlayButton");
         run.app().runFrame();  // the level scene starts
@@ -72,8 +72,8 @@ TEST(UiManagerTest, TheStageListAndThePolicyLeadBackHome) {
     for (const auto& [control, scene] :
          {std::pair{"Canvas/StagesButton", "LevelsScene"}, std::pair{"Canvas/PolicyButton", "PolicyScene"}}) {
         SCOPED_TRACE(control);
-        Constantes::FROM_HOME = false;  // as a visit to the list from the level scene leaves it
         test::MenuRun run("HomeSene");
+        Constantes::FROM_HOME = false;  // as a visit to the list from the level scene leaves it
         run.tap(control);
         ASSERT_EQ(run.scenes().back(), scene);
         run.tap("Canvas/TopBar/BackButton");

@@ -174,14 +174,13 @@ TEST(levelsScriptTest, SnapToMeasuresTheViewportByItsAnchorRelativeHeight) {
 TEST(levelsScriptTest, BackLeadsWhereTheListWasEnteredFrom) {
     {
         SCOPED_TRACE("from home");
-        Constantes::FROM_HOME = true;
         StageList run({});
+        EXPECT_TRUE(Constantes::FROM_HOME);  // what every run starts with
         run.tap("Canvas/TopBar/BackButton");
         EXPECT_EQ(run.scenes(), (std::vector<std::string>{"LevelsScene", "HomeSene"}));
     }
     {
         SCOPED_TRACE("from the level scene's stage control");
-        Constantes::FROM_HOME = true;
         StageList run({{currentlevel, 4}, {std::string(Constantes::PLAY_LEVEL), 2}}, "MainScene");
         run.tap("Canvas/TopBar/SettingsButton");
         run.tap("Canvas/Settingpanal/Panel/StagesButton");

@@ -38,8 +38,6 @@ class ConstantesTest : public ::testing::Test {
         auto service = GamesService::open(dir / "games.sqlite3");
         topple::test::signInNow(*service);
         games = {app, std::move(service)};
-        Constantes::isConnectedToGamesService = false;
-        Constantes::FROM_HOME = true;
     }
     static ProgressStore& store() { return ProgressStore::current(); }
     static const std::vector<GamesService::Report>& reports() { return GamesService::current().reports(); }

@@ -35,7 +35,7 @@ std::uint64_t playTwoShots() {
         run.runGameSeconds(1.6);
     }
     run.runGameSeconds(4);
-    EXPECT_GT(topple::completionCollision::obj.size(), 0u);  // the shots did knock pieces down
+    EXPECT_GT(topple::completionCollision::obj->size(), 0u);  // the shots did knock pieces down
     return hashPieces(run.level());
 }
 }  // namespace

@@ -52,7 +52,7 @@ TEST(ShotHintTest, FiringAlongTheHintFromAFreshStageHitsTheBuilding) {
         }
         EXPECT_TRUE(struck) << "the ball touched a piece";
         run.runGameSeconds(4.0);
-        EXPECT_GT(completionCollision::obj.size(), 0u) << "pieces came down";
+        EXPECT_GT(completionCollision::obj->size(), 0u) << "pieces came down";
         EXPECT_FALSE(hint.showing()) << "a shot takes the arc away";
     }
 }

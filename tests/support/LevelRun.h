@@ -29,7 +29,7 @@ namespace topple::test {
 // one after another, and runs until the ground has recorded each; `dropped` counts the spots used.
 inline void dropPieces(platform::Application& app, int n, int& dropped) {
     for (int k = 0; k < n; ++k) {
-        const size_t before = completionCollision::obj.size();
+        const size_t before = completionCollision::obj->size();
         platform::GameObject& piece = platform::SceneManager::createObject("loose piece");
         piece.setTag("Bullet");
         // Each on a free spot of its own, so it lands on the ground and not on another piece.
@@ -38,8 +38,9 @@ inline void dropPieces(platform::Application& app, int n, int& dropped) {
                                        -150.0f - 3.0f * static_cast<float>(spot / 40)});
         piece.addComponent<platform::BoxCollider>(platform::Vector3(1.0f));
         piece.addComponent<platform::Rigidbody>().setMass(50.0f);
-        for (int frame = 0; frame < 240 && completionCollision::obj.size() == before; ++frame) app.runFrame();
-        EXPECT_EQ(completionCollision::obj.size(), before + 1) << "piece " << k << " was not recorded";
+        for (int frame = 0; frame < 240 && completionCollision::obj->size() == before; ++frame)
+            app.runFrame();
+        EXPECT_EQ(completionCollision::obj->size(), before + 1) << "piece " << k << " was not recorded";
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -44,6 +46,15 @@ Application::~Application() {
 
 Application& Application::current() {
     assert(currentApp && "no application is running");
+    return *currentApp;
+}
+
+Application& Application::running(const char* asker) {
+    if (!currentApp) {
+        std::fprintf(stderr, "fatal: %s is asked for outside any application; make the Application first\n",
+                     asker);
+        std::abort();
+    }
     return *currentApp;
 }
 

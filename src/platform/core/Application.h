@@ -41,6 +41,9 @@ class Application {
 
     static Application& current();
     static bool exists();
+    // The running application for what asks (named in the line): none is a set-up fault, and the
+    // program stops with one line saying so.
+    static Application& running(const char* asker);
 
     const ApplicationConfig& config() const { return config_; }
     // The window's drawable size changed: the configured screen size follows it (sizes below 1 are ignored).

@@ -18,8 +18,18 @@ class OwnedValues {
         return *static_cast<T*>(value.get());
     }
 
+    // The owner's value kept under key (the address of the field it stands for, see RunValue); the
+    // first call makes it as a copy of first.
+    template <class T>
+    T& keyed(const void* key, const T& first) {
+        std::shared_ptr<void>& value = keyed_[key];
+        if (!value) value = std::make_shared<T>(first);
+        return *static_cast<T*>(value.get());
+    }
+
   private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> values_;
+    std::unordered_map<const void*, std::shared_ptr<void>> keyed_;
 };
 
 }  // namespace platform

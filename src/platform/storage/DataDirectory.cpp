@@ -15,19 +15,14 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
-fs::path& overridePath() {
-    static fs::path path;
-    return path;
-}
-
 fs::path homeDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
     return fs::current_path();
 }
 
-fs::path resolve() {
-    if (!overridePath().empty()) return overridePath();
+fs::path resolve(const fs::path& chosen) {
+    if (!chosen.empty()) return chosen;
     // A relative XDG_DATA_HOME is invalid and ignored, as the base-directory rules ask.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "topple";
@@ -36,8 +31,8 @@ fs::path resolve() {
 
 }  // namespace
 
-fs::path DataDirectory::get() {
-    const fs::path directory = resolve();
+fs::path DataDirectory::get(const fs::path& chosen) {
+    const fs::path directory = resolve(chosen);
     std::error_code ec;
     if (fs::is_directory(directory, ec)) return directory;
     // Only the leaf is ours to make private; parents such as ~/.local/share keep their usual mode.
@@ -50,12 +45,8 @@ fs::path DataDirectory::get() {
     return directory;
 }
 
-fs::path DataDirectory::locate() {
-    return resolve();
-}
-
-void DataDirectory::setOverride(const fs::path& directory) {
-    overridePath() = directory;
+fs::path DataDirectory::locate(const fs::path& chosen) {
+    return resolve(chosen);
 }
 
 }  // namespace platform

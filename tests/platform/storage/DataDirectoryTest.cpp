@@ -29,10 +29,8 @@ TEST(DataDirectory, OverrideThenXdgDataHomeThenHome) {
     EnvVar home("HOME", (dir / "home").c_str());
     {
         EnvVar xdg("XDG_DATA_HOME", (dir / "xdg").c_str());
-        DataDirectory::setOverride(dir / "chosen");
-        EXPECT_EQ(DataDirectory::get(), dir / "chosen");
-        DataDirectory::setOverride({});
-        EXPECT_EQ(DataDirectory::get(), dir / "xdg" / "topple");
+        EXPECT_EQ(DataDirectory::get(dir / "chosen"), dir / "chosen");
+        EXPECT_EQ(DataDirectory::get(), dir / "xdg" / "topple");  // a choice is not remembered
     }
     {
         EnvVar relative("XDG_DATA_HOME", "relative/path");
