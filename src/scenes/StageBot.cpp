@@ -201,6 +201,13 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     NaiveDraws draws(seed, stage);
     const float blast = DifficultyCurve::forStage(stage).blastRadius;
     const double start = platform::Time::timeAsDouble();
+    // Game time, cut short the moment the stage is complete: the stars are given then, and what
+    // follows (debris settling under the completion panel) changes nothing the bot reports.
+    const auto play = [&](double seconds) {
+        const double end = platform::Time::timeAsDouble() + seconds - 1e-9;
+        while (platform::Time::timeAsDouble() < end && !level->isComplete() && !app.quitRequested())
+            app.runFrame();
+    };
     while (level && !level->isComplete() && level->leftBullets > 0 &&
            platform::Time::timeAsDouble() - start < stageLimit) {
         Vector3 target;
@@ -221,16 +228,15 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
         input->pushButton(false);
         app.runFrame();
         // The fire gate needs 1.5 s; then wait for what the shot set moving to come to rest.
-        app.runGameSeconds(1.6);
+        play(1.6);
         for (double waited = 0; waited < settleLimit && !level->isComplete() && level->somethingMoving();
              waited += 0.25)
-            app.runGameSeconds(0.25);
+            play(0.25);
         // A spot whose shot brought down next to nothing is not worth a second ball.
         if (memory.standingCount(*level) + 1 >= standingBefore &&
             completionCollision::obj->size() <= recordedBefore + 1)
             fruitless.push_back(target);
     }
-    if (level && level->isComplete()) app.runGameSeconds(2.2);  // the completion panel follows 2 s later
     result.won = level && level->isComplete();
     result.shots = BallFire::instance ? BallFire::instance->starcount : 0;
     result.stars = level ? std::max(0, level->starsAwarded()) : 0;
