@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,15 +90,25 @@ struct StageWorld {
     std::vector<FracturedBuilding*> buildings;
 };
 
+// TOPPLE_BENCH_STEP_LOG=file writes one line a step (its number, milliseconds, bodies asleep), to
+// see which steps make the tail.
 void runSteps(benchmark::State& state, StageWorld& w) {
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(state.max_iterations));
+    std::vector<int> asleep;
+    const char* logFile = std::getenv("TOPPLE_BENCH_STEP_LOG");
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         w.step();
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (logFile) asleep.push_back(w.physics.counts().sleeping);
     }
+    if (logFile)
+        if (std::FILE* f = std::fopen(logFile, "w")) {
+            for (size_t i = 0; i < ms.size(); ++i) std::fprintf(f, "%zu %.3f %d\n", i, ms[i], asleep[i]);
+            std::fclose(f);
+        }
     const BodyCounts c = w.physics.counts();
     state.counters["stage"] = heaviest().index;
     state.counters["pieces"] = heaviest().pieces;

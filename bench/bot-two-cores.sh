@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The whole 400-stage bot on two cores (taskset -c 0,1, two jobs): wall seconds, stages won, and
 # the game seconds played per real second of one core. Usage: bench/bot-two-cores.sh [topple]
+# BOT_CPUS=13,14 picks the two cores.
 set -euo pipefail
 topple=${1:-build/ci/topple}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 start=$(date +%s.%N)
-taskset -c 0,1 "$topple" bot --stages 0-399 --json --jobs 2 >"$out"
+taskset -c "${BOT_CPUS:-0,1}" "$topple" bot --stages 0-399 --json --jobs 2 >"$out"
 end=$(date +%s.%N)
 python3 - "$out" "$start" "$end" <<'PY'
 import json, sys
