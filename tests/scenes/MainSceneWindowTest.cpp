@@ -11,15 +11,19 @@
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/storage/ProgressStore.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/window/WindowRunner.h"
+#include "progress/Constantes.h"
 #include "scenes/GameRuntime.h"
 #include "shooting/BallFire.h"
+#include "support/LevelRun.h"
 #include "support/RunProgram.h"
 
 using namespace platform;
@@ -56,6 +60,32 @@ int pixelsChanged(const Picture& a, const Picture& b, const Rect& r) {
         for (int x = int(r.x); x < int(r.x + r.width); x += 2)
             n += distance(a.pixel(x, y), b.pixel(x, y)) > 40;
     return n;
+}
+
+bool isGold(std::uint32_t p) {
+    const int r = int(p >> 24) & 255, g = int(p >> 16) & 255, b = int(p >> 8) & 255;
+    return r > 200 && g > 150 && b < 110;
+}
+bool isWhite(std::uint32_t p) {
+    return (int(p >> 24) & 255) > 225 && (int(p >> 16) & 255) > 225 && (int(p >> 8) & 255) > 225;
+}
+bool isGreen(std::uint32_t p) {
+    const int r = int(p >> 24) & 255, g = int(p >> 16) & 255, b = int(p >> 8) & 255;
+    return g > r + 40 && g > b + 40;
+}
+template <class Test>
+int count(const Picture& p, const Rect& r, Test test) {
+    int n = 0;
+    for (int y = int(r.y) + 1; y < int(r.y + r.height) - 1; ++y)
+        for (int x = int(r.x) + 1; x < int(r.x + r.width) - 1; ++x) n += test(p.pixel(x, y));
+    return n;
+}
+Rect rectOf(const Transform* t) {
+    EXPECT_NE(t, nullptr);
+    return t ? t->gameObject().getComponent<RectTransform>()->screenRect() : Rect{};
+}
+float middle(const Rect& r) {
+    return r.x + r.width / 2;
 }
 
 class MainSceneWindowTest : public ::testing::Test {
@@ -208,6 +238,81 @@ TEST(MainSceneWindowFitTest, TheRightmostBuildingOfAFourBuildingStageIsWhollyInT
     const Rect drawn{x0, y0, std::min(x1, float(with.width - 1)) - x0, y1 - y0};
     EXPECT_GT(pixelsChanged(with, without, drawn), int(drawn.width * drawn.height / 4) / 4)
         << "the building is not drawn where it stands";
+}
+
+TEST_F(MainSceneWindowTest, AWinShowsTheStageClearRibbonThenOneStarInTheMiddleAsInTheStageList) {
+    // Stage 2 on screen: three shots earn one star.
+    ASSERT_NE(manager::instance, nullptr);
+    ASSERT_NE(manager::instance->imageVerte, nullptr);
+    int dropped = 0;
+    completeWith(runtime->app(), 3, dropped);
+    const Picture won = frame();
+    keep(won, "topple-mainscene-won.png");
+    ASSERT_TRUE(manager::instance->imageVerte->activeSelf());
+    Transform& badge = manager::instance->imageVerte->transform();
+    const Rect ribbon = rectOf(&badge), band = rectOf(badge.find("Band"));
+    // A finished ribbon: opaque, so the play behind it does not show through. The camera looks
+    // away at a magenta sky, and the band's strips above and below its text keep every pixel.
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const Vector3 at = camera->transform().position();
+    const Color sky = camera->backgroundColor;
+    camera->transform().setPosition(at + Vector3(0, 5000, 0));
+    camera->backgroundColor = {1, 0, 1, 1};
+    const Picture magenta = frame();
+    camera->transform().setPosition(at);
+    camera->backgroundColor = sky;
+    const Rect strips[] = {{band.x + 90, band.y + 2, band.width - 180, 5},
+                           {band.x + 90, band.y + band.height - 7, band.width - 180, 5}};
+    for (const Rect& strip : strips) {
+        const int all = int(strip.width - 2) * int(strip.height - 2);
+        EXPECT_EQ(pixelsChanged(won, magenta, strip), 0) << "the play shows through the ribbon";
+        EXPECT_EQ(count(won, strip, isGreen), all) << "the band is not green";
+    }
+    // Its white edge, the white words and the gold stars at its ends.
+    const Rect edge{ribbon.x + 90, ribbon.y, ribbon.width - 180, band.y - ribbon.y};
+    EXPECT_GT(count(won, edge, isWhite), int(edge.width - 2) * std::max(1, int(edge.height) - 2) / 2);
+    const Rect words = rectOf(badge.find("Text"));
+    EXPECT_GT(count(won, words, isWhite), 200) << "no words on the ribbon";
+    for (const char* star : {"StarLeft", "StarRight"})
+        EXPECT_GT(count(won, rectOf(badge.find(star)), isGold), 70 * 70 / 5) << star;
+    // No aim marker anywhere once the stage is won, the bottom-left corner included.
+    ASSERT_NE(BallFire::instance, nullptr);
+    BallFire::instance->curser->setActive(false);
+    EXPECT_EQ(pixelsChanged(won, frame(), {0, 0, 160, 160}), 0) << "a marker in the bottom-left corner";
+
+    // Two seconds on, the completion panel: the one star earned lights the middle place.
+    const double shown = Time::timeAsDouble();
+    while (Time::timeAsDouble() < shown + 2.5) runtime->app().runFrame();
+    const Picture panel = frame();
+    keep(panel, "topple-mainscene-complete.png");
+    ASSERT_TRUE(manager::instance->levelCompletionPanal->activeSelf());
+    Transform& stars = manager::instance->Starparent->transform();
+    const Rect mid = rectOf(stars.find("StarMiddle")), left = rectOf(stars.find("StarLeft")),
+               right = rectOf(stars.find("StarRight"));
+    EXPECT_LT(middle(left), middle(mid));
+    EXPECT_LT(middle(mid), middle(right));
+    EXPECT_GT(count(panel, mid, isGold), int(mid.width * mid.height) / 4);
+    EXPECT_EQ(count(panel, left, isGold), 0);
+    EXPECT_EQ(count(panel, right, isGold), 0);
+
+    // The stage list shows that stage's one star in the same place: the middle one. (This save
+    // never won stage 1, so the list is told the stage is open.)
+    ProgressStore::current().setInt(Constantes::CURRENT_LEVEL, 2);
+    SceneManager::loadScene("LevelsScene");
+    for (int k = 0; k < 30; ++k) frame();
+    const Picture list = frame();
+    keep(list, "topple-levels-after-win.png");
+    const GameObject* cell = SceneManager::find("1");
+    ASSERT_NE(cell, nullptr);
+    Transform* face = cell->transform().parent()->child(0);
+    const Rect cellMid = rectOf(face->find("Stars/stars2")), cellLeft = rectOf(face->find("Stars/stars1")),
+               cellRight = rectOf(face->find("Stars/stars3"));
+    EXPECT_LT(middle(cellLeft), middle(cellMid));
+    EXPECT_LT(middle(cellMid), middle(cellRight));
+    EXPECT_GT(count(list, cellMid, isGold), int(cellMid.width * cellMid.height) / 4);
+    EXPECT_EQ(count(list, cellLeft, isGold), 0);
+    EXPECT_EQ(count(list, cellRight, isGold), 0);
 }
 
 }  // namespace topple::test
