@@ -51,6 +51,7 @@ void CommandLine::addRunOptions(CLI::App& app) {
     app.add_flag("--dev", development, "Development build: test ads, developer overlay");
     app.add_flag("--headless", headless, "Run without a window");
     app.add_option("--size", size, "Screen size WxH in pixels")->capture_default_str();
+    app.add_flag("--fullscreen", fullscreen, "Open the window full screen (F11 switches back)");
     app.add_option("--input", inputFile, "Scripted input file (JSON lines)")->check(CLI::ExistingFile);
     // Counts are held in 32 bits further on: a larger one is refused, never cut short.
     app.add_option("--frames", frames, "Stop after this many frames")
@@ -226,6 +227,7 @@ int CommandLine::runGame() {
     if (stage && !HandleStages::isStage(*stage))
         return fail("--stage: " + std::to_string(*stage) + " is not a stage (0 to 399)");
     if (frames && seconds) return fail("--frames and --seconds: give one of them");
+    if (fullscreen && headless) return fail("--fullscreen: a headless run has no window to fill");
     // NaN passes every comparison with a bound, so finiteness is asked for by name.
     if (seconds && !(std::isfinite(*seconds) && *seconds > 0 && *seconds <= maxRunSeconds))
         return fail("--seconds: expected a number of seconds above 0 and at most " +
@@ -270,6 +272,7 @@ int CommandLine::playGame(const RunOptions& options, std::optional<std::filesyst
         config.width = options.width;
         config.height = options.height;
         config.visible = !headless;
+        config.fullscreen = fullscreen;
         config.dynamicResolution = !headless;  // a played window holds its frame rate on a slow machine
         windowed = window.open(app, config);   // hidden windows draw offscreen without a display
         if (!windowed && !headless)

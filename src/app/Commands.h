@@ -36,6 +36,7 @@ class CommandLine {
     bool seedGiven = false;
     bool development = false;
     bool headless = false;
+    bool fullscreen = false;
     std::string size = "600x1000";
     std::string inputFile;
     std::optional<long> frames;

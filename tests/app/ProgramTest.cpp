@@ -46,7 +46,7 @@ TEST(ProgramTest, BadArgumentsGiveAMessageAndANonZeroExit) {
           "--no-such-option", "prefs set x 1.5 --int", "prefs set x 99999999999 --int",
           "--headless --frames 1 --scene NoSuchScene", "prefs", "--headless --frames 3000000000",
           "--headless --frames 4294967297", "--headless --seconds nan", "--headless --seconds inf",
-          "--headless --seconds -1"}) {
+          "--headless --seconds -1", "--headless --fullscreen --frames 1"}) {
         EXPECT_EQ(runTopple(args + d).exitCode, 2) << args;
     }
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "level/manager.h"
 #include "platform/core/Application.h"
@@ -313,6 +315,55 @@ TEST_F(MainSceneWindowTest, AWinShowsTheStageClearRibbonThenOneStarInTheMiddleAs
     EXPECT_GT(count(list, cellMid, isGold), int(cellMid.width * cellMid.height) / 4);
     EXPECT_EQ(count(list, cellLeft, isGold), 0);
     EXPECT_EQ(count(list, cellRight, isGold), 0);
+}
+
+// Full screen on a landscape display: the widest four-building stages keep every building and
+// the cannon inside the picture, below the top bar.
+TEST(MainSceneWindowFitTest, InFullScreenEveryBuildingAndTheCannonOfTheWidestStagesAreInThePicture) {
+    for (const int stage : {335, 350, 399}) {  // 336, 351 and 400 on screen
+        SCOPED_TRACE("stage index " + std::to_string(stage));
+        TempDir dir;
+        RunOptions options;
+        options.dataDir = dir.path();
+        options.seed = 1;
+        options.scene = "MainScene";
+        options.stage = stage;
+        GameRuntime runtime(options);
+        ASSERT_TRUE(runtime.start());
+        WindowRunner runner;
+        WindowConfig config;
+        config.vsync = false;
+        config.fullscreen = true;
+        if (!runner.open(runtime.app(), config)) GTEST_SKIP() << "no display could be opened for a window";
+        for (int k = 0; k < 10; ++k) runner.frame(runtime.app(), true);
+        const Picture p = runner.lastFrame();
+        if (std::getenv("TOPPLE_KEEP_PICTURES"))
+            p.writePng(std::filesystem::temp_directory_path() /
+                       ("topple-fullscreen-" + std::to_string(stage + 1) + ".png"));
+        ASSERT_GT(p.width, p.height) << "the window did not fill the landscape display";
+        const float barBottom = screenRectOf("Canvas/TopBar").y;
+        std::vector<Vector3> points;
+        for (const auto& b : manager::instance->placedBuildings()) {
+            Transform& root = b.copy->transform();
+            for (int k = 0; k < root.childCount(); ++k)
+                if (auto* c = root.child(k)->gameObject().getComponent<Collider>()) {
+                    const Bounds box = c->bounds();
+                    for (int corner = 0; corner < 8; ++corner)
+                        points.push_back({corner & 1 ? box.max.x : box.min.x,
+                                          corner & 2 ? box.max.y : box.min.y,
+                                          corner & 4 ? box.max.z : box.min.z});
+                }
+        }
+        ASSERT_NE(manager::instance->canon, nullptr);
+        points.push_back(manager::instance->canon->transform().position());
+        for (const Vector3& point : points) {
+            const Vector3 s = Camera::main()->worldToScreenPoint(point);
+            EXPECT_GE(s.x, 0.0f);
+            EXPECT_LE(s.x, float(p.width)) << "a building runs off the right edge";
+            EXPECT_GE(s.y, 0.0f);
+            EXPECT_LE(s.y, barBottom) << "a building reaches under the top bar";
+        }
+    }
 }
 
 }  // namespace topple::test
