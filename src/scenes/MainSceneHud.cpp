@@ -348,11 +348,11 @@ void buildFinishedPanel(Scene& scene, Transform& root, manager& level) {
                 .size = {460, 40},
                 .fontSize = 24,
                 .colour = ink});
-    kit::star(scene, "StarIcon", f, {-70, 70}, 64, gold);
+    kit::star(scene, "StarIcon", f, {-64, 70}, 64, gold);
     level.finishedStars = &kit::label(scene, f,
                                       {.name = "TotalStars",
                                        .text = "0",
-                                       .position = {20, 70},
+                                       .position = {42, 70},
                                        .size = {140, 64},
                                        .fontSize = 48,
                                        .colour = ink,
