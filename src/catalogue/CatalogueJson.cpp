@@ -6,6 +6,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/HandleStages.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 
 namespace topple {
@@ -26,6 +27,9 @@ int buildingNumber(const BatimentModel& building) {
 }  // namespace
 
 nlohmann::json catalogueJson() {
+    if (platform::Application::exists()) return catalogueJson(HandleStages::catalogue());
+    // Outside a run: the catalogue a run with the default seed builds.
+    const platform::Application run;
     return catalogueJson(HandleStages::catalogue());
 }
 

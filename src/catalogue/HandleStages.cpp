@@ -1,7 +1,9 @@
-// The run's one level catalogue, built in full on first use.
+// The run's one level catalogue, built in full on first use in each run (its backgrounds come from
+// the run's random source, so every run draws them as the first one did).
 #include "catalogue/HandleStages.h"
 
 #include "catalogue/Catalogue.h"
+#include "platform/core/Application.h"
 
 namespace topple {
 
@@ -9,8 +11,7 @@ static_assert(HandleStages::buildingCount == Catalogue::buildingCount);
 static_assert(HandleStages::stageCount == Catalogue::stageCount);
 
 const Catalogue& HandleStages::catalogue() {
-    static const Catalogue built;
-    return built;
+    return platform::Application::running("the level catalogue").values().get<Catalogue>();
 }
 
 const std::array<const StageModel*, HandleStages::stageCount>& HandleStages::listStages() {

@@ -36,8 +36,8 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     config.height = options.height;
     config.seed = options.seed;
     app_ = std::make_unique<platform::Application>(config);
-    // The game's debug chatter stays in the log and the report; a player's terminal gets none of it.
-    platform::Log::setEchoDebug(options.development);
+    // The game's debug chatter stays in the log and the report; a player's terminal gets it only in
+    // a development run (Log::debug asks the application).
 
     // Systems in frame order: the services' answers (before anything reads the frame), input (a bad input
     // file is reported and the run goes on without it), physics with the fracture layer listening to its

@@ -4,11 +4,13 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/HandleStages.h"
+#include "platform/core/Application.h"
 
 namespace topple {
 namespace {
 
 TEST(CatalogueJsonTest, DescribesEveryBuildingAndStageWithRecordIdentity) {
+    const platform::Application run;
     const nlohmann::json json = catalogueJson();
     ASSERT_EQ(json.at("buildings").size(), 54u);
     ASSERT_EQ(json.at("stages").size(), 400u);
@@ -32,11 +34,18 @@ TEST(CatalogueJsonTest, DescribesEveryBuildingAndStageWithRecordIdentity) {
 }
 
 TEST(CatalogueJsonTest, DescribesAFreshCatalogueWithItsOwnDraws) {
+    const platform::Application run;
     const Catalogue fresh;
     const nlohmann::json json = catalogueJson(fresh);
     for (int i = 0; i < Catalogue::stageCount; ++i)
         EXPECT_EQ(json["stages"][static_cast<std::size_t>(i)]["backgroundNumber"],
                   fresh.stages()[static_cast<std::size_t>(i)]->backgroundNumber);
+}
+
+TEST(CatalogueJsonTest, OutsideARunDescribesTheCatalogueOfARunWithTheDefaultSeed) {
+    const nlohmann::json outside = catalogueJson();
+    const platform::Application run;
+    EXPECT_EQ(outside, catalogueJson());
 }
 
 }  // namespace

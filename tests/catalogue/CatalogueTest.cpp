@@ -7,11 +7,21 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/HandleStages.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
 namespace topple {
 namespace {
+
+// The catalogue and its random source belong to a run: each test has one.
+class RunFixture : public ::testing::Test {
+    platform::Application app;
+};
+class BatimentModelTest : public RunFixture {};
+class HandleStagesTest : public RunFixture {};
+class CatalogueTest : public RunFixture {};
+class StageModelTest : public RunFixture {};
 
 const BatimentModel& buildingAt(int number) {
     return HandleStages::buildings()[static_cast<std::size_t>(number)];
@@ -27,7 +37,7 @@ std::vector<int> buildingNumbers(const StageModel& stage) {
     return numbers;
 }
 
-TEST(BatimentModelTest, ConstructorTakesNameThenThreeStarThenTwoStarThenShots) {
+TEST_F(BatimentModelTest, ConstructorTakesNameThenThreeStarThenTwoStarThenShots) {
     const BatimentModel b("7", 10, 15, 20);
     EXPECT_EQ(b.nameBatiment, "7");
     EXPECT_EQ(b.treeStars, 10);
@@ -35,7 +45,7 @@ TEST(BatimentModelTest, ConstructorTakesNameThenThreeStarThenTwoStarThenShots) {
     EXPECT_EQ(b.bulletNumber, 20);
 }
 
-TEST(HandleStagesTest, BuildingsAreNumberedInOrderWithStrictlyRisingLimits) {
+TEST_F(HandleStagesTest, BuildingsAreNumberedInOrderWithStrictlyRisingLimits) {
     for (int n = 0; n < HandleStages::buildingCount; ++n) {
         const BatimentModel& b = buildingAt(n);
         SCOPED_TRACE("building " + std::to_string(n));
@@ -45,7 +55,7 @@ TEST(HandleStagesTest, BuildingsAreNumberedInOrderWithStrictlyRisingLimits) {
     }
 }
 
-TEST(HandleStagesTest, EveryStageSumsItsBuildingsWithStrictlyRisingLimits) {
+TEST_F(HandleStagesTest, EveryStageSumsItsBuildingsWithStrictlyRisingLimits) {
     for (int i = 0; i < HandleStages::stageCount; ++i) {
         const StageModel& s = stageAt(i);
         SCOPED_TRACE("stage " + std::to_string(i));
@@ -76,7 +86,7 @@ struct StageExample {
     int twoStars;
 };
 
-TEST(HandleStagesTest, StagesMatchTheLevelDesignExamples) {
+TEST_F(HandleStagesTest, StagesMatchTheLevelDesignExamples) {
     const StageExample examples[] = {
         {0, {3}, 4, 1, 2},
         {21, {53}, 15, 10, 13},
@@ -103,7 +113,7 @@ TEST(HandleStagesTest, StagesMatchTheLevelDesignExamples) {
     }
 }
 
-TEST(HandleStagesTest, StagesHaveOneToFourBuildingsInTheDesignedNumbers) {
+TEST_F(HandleStagesTest, StagesHaveOneToFourBuildingsInTheDesignedNumbers) {
     int byCount[5] = {};
     for (int i = 0; i < HandleStages::stageCount; ++i) ++byCount[stageAt(i).buildingCount()];
     EXPECT_EQ(byCount[0], 0);
@@ -113,7 +123,7 @@ TEST(HandleStagesTest, StagesHaveOneToFourBuildingsInTheDesignedNumbers) {
     EXPECT_EQ(byCount[4], 72);
 }
 
-TEST(HandleStagesTest, Building52NeverStandsAloneAndBuilding53AloneOnlyAtTheSharedRecord) {
+TEST_F(HandleStagesTest, Building52NeverStandsAloneAndBuilding53AloneOnlyAtTheSharedRecord) {
     std::vector<int> alone53;
     for (int i = 0; i < HandleStages::stageCount; ++i) {
         if (stageAt(i).buildingCount() != 1) continue;
@@ -124,7 +134,7 @@ TEST(HandleStagesTest, Building52NeverStandsAloneAndBuilding53AloneOnlyAtTheShar
     EXPECT_EQ(alone53, (std::vector<int>{21, 44}));
 }
 
-TEST(HandleStagesTest, Indices21And44ShareOneRecordAndEveryOtherIndexHasItsOwn) {
+TEST_F(HandleStagesTest, Indices21And44ShareOneRecordAndEveryOtherIndexHasItsOwn) {
     const auto& stages = HandleStages::listStages();
     EXPECT_EQ(stages[21], stages[44]);
     std::set<const StageModel*> others;
@@ -136,7 +146,7 @@ TEST(HandleStagesTest, Indices21And44ShareOneRecordAndEveryOtherIndexHasItsOwn) 
         EXPECT_EQ(HandleStages::catalogue().recordIndex(i), i == 44 ? 21 : i) << "stage " << i;
 }
 
-TEST(HandleStagesTest, BackgroundsAreZeroToThreeAndStayPutWithinARun) {
+TEST_F(HandleStagesTest, BackgroundsAreZeroToThreeAndStayPutWithinARun) {
     std::vector<int> first;
     for (int i = 0; i < HandleStages::stageCount; ++i) {
         const int background = stageAt(i).backgroundNumber;
@@ -156,7 +166,7 @@ std::vector<int> backgrounds(const Catalogue& catalogue) {
     return result;
 }
 
-TEST(CatalogueTest, EachRecordDrawsItsBackgroundOnceInIndexOrder) {
+TEST_F(CatalogueTest, EachRecordDrawsItsBackgroundOnceInIndexOrder) {
     platform::Random::seed(1234);
     std::vector<int> expected;
     for (int record = 0; record < 399; ++record) expected.push_back(platform::Random::range(0, 4));
@@ -172,7 +182,7 @@ TEST(CatalogueTest, EachRecordDrawsItsBackgroundOnceInIndexOrder) {
     EXPECT_EQ(byIndex, expected);
 }
 
-TEST(CatalogueTest, SameSeedGivesSameBackgroundsAndOtherSeedsVaryThem) {
+TEST_F(CatalogueTest, SameSeedGivesSameBackgroundsAndOtherSeedsVaryThem) {
     platform::Random::seed(77);
     const Catalogue a;
     platform::Random::seed(77);
@@ -186,7 +196,7 @@ TEST(CatalogueTest, SameSeedGivesSameBackgroundsAndOtherSeedsVaryThem) {
     EXPECT_EQ(std::set<int>(drawn.begin(), drawn.end()), (std::set<int>{0, 1, 2, 3}));
 }
 
-TEST(CatalogueTest, FreshCatalogueHasItsOwnRecordsWithTheSameContent) {
+TEST_F(CatalogueTest, FreshCatalogueHasItsOwnRecordsWithTheSameContent) {
     const Catalogue fresh;
     for (int i = 0; i < Catalogue::stageCount; ++i) {
         const StageModel& mine = *fresh.stages()[static_cast<std::size_t>(i)];
@@ -201,7 +211,7 @@ TEST(CatalogueTest, FreshCatalogueHasItsOwnRecordsWithTheSameContent) {
     }
 }
 
-TEST(StageModelTest, ConstructorsSumTheirBuildingsAndIgnoreTheBackgroundArgument) {
+TEST_F(StageModelTest, ConstructorsSumTheirBuildingsAndIgnoreTheBackgroundArgument) {
     const BatimentModel a("0", 1, 2, 3), b("1", 10, 20, 30), c("2", 100, 200, 300), d("3", 1000, 2000, 4000);
     const StageModel one(&a, nullptr, nullptr, 99);
     const StageModel three(&a, &b, &c, 99);
@@ -222,7 +232,7 @@ TEST(StageModelTest, ConstructorsSumTheirBuildingsAndIgnoreTheBackgroundArgument
     }
 }
 
-TEST(StageModelTest, GapsBetweenBuildingsCloseUpSoCountAndSumsAgree) {
+TEST_F(StageModelTest, GapsBetweenBuildingsCloseUpSoCountAndSumsAgree) {
     const BatimentModel a("0", 1, 2, 3), b("1", 10, 20, 30);
     platform::Log::clear();
     const StageModel skipped(&a, nullptr, &b, 0);

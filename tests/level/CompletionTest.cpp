@@ -33,11 +33,11 @@ void completeWith(LevelRun& run, int shots) {
 }  // namespace
 
 TEST(CompletionTest, SharesFollowTheFirstBuildingOrFortyEightPercentForThreeOrMore) {
+    LevelRun run(4);
     const std::pair<int, int> cases[] = {{27, 80}, {79, 80}, {104, 48}, {4, 45}, {326, 48}, {0, 45}};
     for (const auto& [index, share] : cases)
         EXPECT_EQ(manager::completionShare(stage(index)), share) << index;
     // Integer arithmetic truncates: 45 % of the placed pieces, rounded down.
-    LevelRun run(4);
     run.level().checklevelcomplition();
     EXPECT_EQ(manager::completionlevelcheckcount, run.level().totalPieces() * 45 / 100);
 }

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "Builder.h"
+#include "platform/core/Application.h"
 #include "platform/core/Random.h"
 #include "platform/fracture/PieceShape.h"
 
@@ -794,7 +796,10 @@ std::vector<Design> designs() {
 platform::BuildingTemplate BuildingGenerator::generate(int number, std::uint64_t seed) {
     static const std::vector<Design> table = designs();
     const Design& d = table.at(static_cast<std::size_t>(number));
-    // Each building draws from its own stream, so changing one design leaves the others alone.
+    // Each building draws from its own stream, so changing one design leaves the others alone: a run
+    // of its own, unless the caller is one.
+    std::optional<platform::Application> run;
+    if (!platform::Application::exists()) run.emplace();
     Random::seed(seed * 1000003ULL + static_cast<std::uint64_t>(number));
     Builder b(d.name, d.style);
     d.build(b);

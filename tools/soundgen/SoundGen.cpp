@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Wav.h"
+#include "platform/core/Application.h"
 #include "platform/core/Random.h"
 
 namespace {
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
         argc > 1 ? argv[1] : std::filesystem::path(TOPPLE_SOURCE_ASSET_DIR) / "sounds";
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
-    platform::Random::seed(seed);
+    const platform::Application run({.seed = seed});  // the random source the sounds draw from
     std::vector<std::pair<std::string, std::function<Samples()>>> sounds = {
         {"fire", fire},
         {"hit1", [] { return hit(0); }},

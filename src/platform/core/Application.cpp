@@ -26,7 +26,7 @@ std::map<std::string, SceneManager::Builder, std::less<>>& registry() {
 Application::Application(ApplicationConfig config) : config_(config) {
     assert(!currentApp && "one application at a time");
     currentApp = this;
-    Random::seed(config_.seed);
+    random_ = Random::seeded(config_.seed);
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", true);
     persistent_->beginRunning();
     active_ = std::make_unique<Scene>("", true);

@@ -13,7 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Log.h"
 #include "platform/core/OwnedValues.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Services.h"
@@ -90,6 +92,10 @@ class Application {
     Services& services() { return services_; }
     // State of this run that the engine or the game would otherwise keep in statics (see Instance).
     OwnedValues& values() { return values_; }
+    // This run's log lines (see Log).
+    LogBook& log() { return log_; }
+    // This run's random source (see Random).
+    RandomState& randomState() { return random_; }
 
     // The run report: scenes, log and what each system and section adds.
     nlohmann::json report() const;
@@ -103,6 +109,8 @@ class Application {
     // Before the scenes: their components may still look a service or a value up as they go.
     Services services_;
     OwnedValues values_;
+    LogBook log_;
+    RandomState random_;
     TimeState time_;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;

@@ -1,22 +1,24 @@
-// Keeps every line in memory. The ad service's handlers log from its worker thread, so the
-// buffer is kept under a mutex and read as a copy.
+// Keeps every line in memory: a running application's lines in its own book, so each run's log
+// and report start empty. The ad service's handlers log from its worker thread, so a book is kept
+// under a mutex and read as a copy.
 #include "platform/core/Log.h"
 
 #include <cstdio>
-#include <mutex>
+
+#include "platform/core/Application.h"
 
 namespace platform {
 namespace {
-std::vector<LogLine>& buffer() {
-    static std::vector<LogLine> lines;
-    return lines;
+// Lines written while no application runs (a tool's, the command line's).
+LogBook& outsideAnyRun() {
+    static LogBook book;
+    return book;
 }
-std::mutex& bufferMutex() {
-    static std::mutex m;
-    return m;
+LogBook& book() {
+    return Application::exists() ? Application::current().log() : outsideAnyRun();
 }
+// The program's choice of what goes to standard error (main sets it before any run).
 bool echoLines = true;
-bool echoDebugLines = false;
 }  // namespace
 
 void Log::info(std::string_view text) {
@@ -26,12 +28,13 @@ void Log::error(std::string_view text) {
     write(LogLevel::Error, text, echoLines);
 }
 void Log::debug(std::string_view text) {
-    write(LogLevel::Info, text, echoLines && echoDebugLines);
+    write(LogLevel::Info, text, echoLines && Application::isDevelopmentBuild());
 }
 
 void Log::write(LogLevel level, std::string_view text, bool echo) {
-    std::lock_guard lock(bufferMutex());
-    buffer().push_back({level, std::string(text)});
+    LogBook& b = book();
+    std::lock_guard lock(b.mutex);
+    b.lines.push_back({level, std::string(text)});
     if (echo) {
         std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info] ",
                      static_cast<int>(text.size()), text.data());
@@ -39,26 +42,25 @@ void Log::write(LogLevel level, std::string_view text, bool echo) {
 }
 
 std::vector<LogLine> Log::lines() {
-    std::lock_guard lock(bufferMutex());
-    return buffer();
+    LogBook& b = book();
+    std::lock_guard lock(b.mutex);
+    return b.lines;
 }
 
 void Log::clear() {
-    std::lock_guard lock(bufferMutex());
-    buffer().clear();
+    LogBook& b = book();
+    std::lock_guard lock(b.mutex);
+    b.lines.clear();
 }
 
 void Log::setEcho(bool echo) {
     echoLines = echo;
 }
 
-void Log::setEchoDebug(bool echo) {
-    echoDebugLines = echo;
-}
-
 bool Log::contains(std::string_view text, LogLevel level) {
-    std::lock_guard lock(bufferMutex());
-    for (const auto& line : buffer())
+    LogBook& b = book();
+    std::lock_guard lock(b.mutex);
+    for (const auto& line : b.lines)
         if (line.level == level && line.text.find(text) != std::string::npos) return true;
     return false;
 }

@@ -1,10 +1,14 @@
 // splitmix64 seeding a xoshiro256** generator: small, fast, and identical everywhere.
 #include "platform/core/Random.h"
 
+#include "platform/core/Application.h"
+
 namespace platform {
 namespace {
-std::uint64_t words[4];
-std::uint64_t seedValue = 0;
+// The running application's source: each run draws from its own, seeded as it starts.
+RandomState& source() {
+    return Application::running("the random source").randomState();
+}
 
 std::uint64_t splitmix(std::uint64_t& x) {
     std::uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
@@ -16,31 +20,33 @@ std::uint64_t splitmix(std::uint64_t& x) {
 std::uint64_t rotl(std::uint64_t x, int k) {
     return (x << k) | (x >> (64 - k));
 }
-
-struct Initialiser {
-    Initialiser() { Random::seed(0); }
-} initialiser;
 }  // namespace
 
+RandomState Random::seeded(std::uint64_t s) {
+    RandomState state;
+    state.seed = s;
+    for (auto& word : state.words) word = splitmix(s);
+    return state;
+}
+
 void Random::seed(std::uint64_t s) {
-    seedValue = s;
-    for (auto& word : words) word = splitmix(s);
+    source() = seeded(s);
 }
 
 std::uint64_t Random::currentSeed() {
-    return seedValue;
+    return source().seed;
 }
 
 RandomState Random::state() {
-    return {seedValue, {words[0], words[1], words[2], words[3]}};
+    return source();
 }
 
 void Random::setState(const RandomState& s) {
-    seedValue = s.seed;
-    for (std::size_t i = 0; i < 4; ++i) words[i] = s.words[i];
+    source() = s;
 }
 
 std::uint64_t Random::next() {
+    auto& words = source().words;
     const std::uint64_t result = rotl(words[1] * 5, 7) * 9;
     const std::uint64_t t = words[1] << 17;
     words[2] ^= words[0];

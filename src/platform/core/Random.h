@@ -14,8 +14,11 @@ struct RandomState {
     std::array<std::uint64_t, 4> words{};
 };
 
+// The draws of the running application's source (each run has its own, seeded as it starts).
 class Random {
   public:
+    // Where a source seeded with seed stands before its first draw.
+    static RandomState seeded(std::uint64_t seed);
     static void seed(std::uint64_t seed);
     static std::uint64_t currentSeed();
     static RandomState state();

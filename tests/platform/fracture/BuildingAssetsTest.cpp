@@ -10,6 +10,7 @@
 
 #include "BuildingGenerator.h"
 #include "catalogue/HandleStages.h"
+#include "platform/core/Application.h"
 #include "platform/fracture/BuildingTemplate.h"
 #include "platform/fracture/PieceShape.h"
 
@@ -75,6 +76,7 @@ TEST(BuildingAssets, EveryBuildingStandsAndKeepsItsLimits) {
 }
 
 TEST(BuildingAssets, StagesStayWithinThePhysicsBudgetAndCanBeCompleted) {
+    const platform::Application run;  // whose catalogue is read
     std::map<std::string, int> pieces;
     for (int n = 0; n < BuildingGenerator::buildingCount; ++n)
         pieces[std::to_string(n)] = static_cast<int>(committed()[n].pieces.size());
