@@ -155,6 +155,32 @@ TEST_F(MainSceneWindowTest, TheFirstPictureShowsTheBuildingGroundAndHudOverTheBa
     EXPECT_GT(pixelsUnlike(p, shots, box, 200), 20) << "no text pixels in the shots label";
 }
 
+TEST_F(MainSceneWindowTest, TheGoalTheShotsCaptionAndTheStarLimitsAreDrawnAsTheStageOpens) {
+    ASSERT_NE(manager::instance, nullptr);
+    const Picture p = frame();
+    keep(p, "topple-mainscene-goal.png");
+    // Each is drawn where it stands: hiding it changes its pixels.
+    const auto drawn = [&](const char* path) {
+        GameObject* o = SceneManager::find(path);
+        EXPECT_NE(o, nullptr) << path;
+        if (!o) return 0;
+        const Rect r = o->getComponent<RectTransform>()->screenRect();
+        o->setActive(false);
+        const Picture without = frame();
+        o->setActive(true);
+        return pixelsChanged(p, without, r);
+    };
+    EXPECT_EQ(manager::instance->goalLabel->text, "0 / 9");
+    EXPECT_GT(drawn("Canvas/TopBar/Goal"), 10) << "no count on the fill bar";
+    EXPECT_GT(drawn("Canvas/TopBar/Shots/Caption"), 5) << "no caption over the shots left";
+    EXPECT_GT(drawn("Canvas/StageCard/Limits"), 30) << "no star limits on the card";
+    // The card goes once the stage has run a few seconds; the count stays.
+    const double opened = Time::timeAsDouble();
+    while (Time::timeAsDouble() < opened + 4.0) runtime->app().runFrame();
+    EXPECT_FALSE(manager::instance->stageCard->activeSelf());
+    EXPECT_GT(drawn("Canvas/TopBar/Goal"), 10);
+}
+
 TEST_F(MainSceneWindowTest, ClickingTheSettingsButtonShowsTheSettingsPanelInTheNextPicture) {
     ASSERT_NE(manager::instance, nullptr);
     ASSERT_NE(manager::instance->Settingpanal, nullptr);
