@@ -1,5 +1,5 @@
-// The level scene's controls as a player meets them: taps on controls, pause, replay, the last
-// stage, the goal on the bar, star totals, the sounds of a shot and the developer keys.
+// The level scene's controls as a player meets them: taps on controls, pause, out of shots,
+// replay, the last stage, the goal on the bar, star totals, the sounds of a shot and the developer keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +114,27 @@ TEST(ControlsTest, LeavingThePauseThroughItsControlsLeavesTimeRunning) {
         if (std::string(c.scene) == "MainScene") {
             EXPECT_EQ(run.level().playedStage(), 5);
         }
+    }
+}
+
+TEST(ControlsTest, OutOfShotsTheWaysToTheStageListAndHomeAreThereBesideRestart) {
+    struct Case {
+        const char* control;
+        const char* scene;
+    };
+    for (const Case& c : {Case{"RestartButton", "MainScene"}, Case{"StagesButton", "LevelsScene"},
+                          Case{"HomeButton", "HomeSene"}}) {
+        LevelRun run(0);
+        for (int k = 0; k < 4; ++k) {
+            run.pointAt(groundTarget);
+            run.release();
+            run.runGameSeconds(1.6);
+        }
+        run.runGameSeconds(4.0);
+        ASSERT_TRUE(activeAt("Canvas/BulletEnd")) << c.control;
+        run.tap(std::string("Canvas/BulletEnd/Panel/") + c.control);
+        run.app().runFrame();
+        EXPECT_EQ(run.app().loadedScenes().back(), c.scene) << c.control;
     }
 }
 

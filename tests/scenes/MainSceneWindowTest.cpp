@@ -1,5 +1,5 @@
-// The real level scene in a real window under Xvfb: what the first picture of stage 1 holds,
-// and the settings button clicked through the input feed.
+// The real level scene in a real window under Xvfb: what the first picture of a stage holds, the
+// pause seen on screen, a win's ribbon and stars, and the camera's fit in a window and full screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,6 +181,56 @@ TEST_F(MainSceneWindowTest, TheGoalTheShotsCaptionAndTheStarLimitsAreDrawnAsTheS
     EXPECT_GT(drawn("Canvas/TopBar/Goal"), 10);
 }
 
+TEST_F(MainSceneWindowTest, PauseHoldsABallInFlightOnScreenAndItsTapCostsNoShot) {
+    ASSERT_NE(manager::instance, nullptr);
+    auto* input = runtime->app().system<InputSystem>();
+    const auto click = [&](float x, float y) {
+        input->pushPointer(x, y);
+        frame();
+        input->pushButton(true);
+        frame();
+        input->pushButton(false);
+        frame();
+    };
+    // One ball high over the building, once the cannon may fire.
+    while (Time::timeAsDouble() < 1.7) runtime->app().runFrame();
+    const Vector3 aim =
+        Camera::main()->worldToScreenPoint(manager::instance->buildingParent->position() + Vector3(0, 40, 0));
+    click(aim.x, aim.y);
+    // Long enough for the cannon to be ready again, so a tap that fired would cost a shot.
+    const double fired = Time::timeAsDouble();
+    while (Time::timeAsDouble() < fired + 1.6) runtime->app().runFrame();
+    GameObject* ball = SceneManager::find("Ball");
+    if (!ball) ball = SceneManager::find("Ball(Clone)");
+    ASSERT_NE(ball, nullptr) << "no ball in flight";
+    ASSERT_EQ(manager::instance->left_bullets->text, "3");
+    const Rect shots = screenRectOf("Canvas/TopBar/Shots/LeftBullets");
+    const Picture flying = frame();
+    // The play below the top bar and above the banner's place, where the ball flies.
+    const Rect play{0, 120, float(flying.width), float(flying.height) - 240};
+    EXPECT_GT(pixelsChanged(flying, frame(), play), 0) << "the ball is not moving";
+
+    const Rect pause = screenRectOf("Canvas/TopBar/SettingsButton");
+    click(pause.x + pause.width / 2, pause.y + pause.height / 2);
+    ASSERT_TRUE(manager::instance->Settingpanal->activeSelf());
+    const Picture held = frame();
+    keep(held, "topple-mainscene-paused.png");
+    const Vector3 heldAt = ball->transform().position();
+    for (int k = 0; k < 20; ++k) frame();
+    EXPECT_EQ(pixelsChanged(held, frame(), play), 0) << "the play goes on behind the pause panel";
+    EXPECT_EQ(ball->transform().position().x, heldAt.x) << "the ball flies on behind the pause panel";
+    EXPECT_EQ(ball->transform().position().y, heldAt.y) << "the ball flies on behind the pause panel";
+    EXPECT_EQ(manager::instance->left_bullets->text, "3") << "the tap on the pause control fired";
+
+    const Rect resume = screenRectOf("Canvas/Settingpanal/Panel/CloseButton");
+    click(resume.x + resume.width / 2, resume.y + resume.height / 2);
+    ASSERT_FALSE(manager::instance->Settingpanal->activeSelf());
+    EXPECT_EQ(manager::instance->left_bullets->text, "3");
+    const Picture resumed = frame();
+    EXPECT_EQ(pixelsChanged(flying, resumed, shots), 0) << "the shots left changed on screen";
+    EXPECT_GT(pixelsChanged(resumed, frame(), play), 0) << "the ball does not fly on after the pause";
+}
+
 TEST_F(MainSceneWindowTest, ClickingTheSettingsButtonShowsTheSettingsPanelInTheNextPicture) {
     ASSERT_NE(manager::instance, nullptr);
     ASSERT_NE(manager::instance->Settingpanal, nullptr);
@@ -272,9 +322,14 @@ TEST_F(MainSceneWindowTest, AWinShowsTheStageClearRibbonThenOneStarInTheMiddleAs
     // Stage 2 on screen: three shots earn one star.
     ASSERT_NE(manager::instance, nullptr);
     ASSERT_NE(manager::instance->imageVerte, nullptr);
+    const Picture before = frame();
+    const Rect total = screenRectOf("Canvas/TopBar/TotalStars");
     int dropped = 0;
     completeWith(runtime->app(), 3, dropped);
     const Picture won = frame();
+    // The top bar counts the star at once, not when the next stage loads.
+    EXPECT_EQ(manager::instance->total_stars->text, "1");
+    EXPECT_GT(pixelsChanged(before, won, total), 3) << "the star total on screen is stale";
     keep(won, "topple-mainscene-won.png");
     ASSERT_TRUE(manager::instance->imageVerte->activeSelf());
     Transform& badge = manager::instance->imageVerte->transform();
