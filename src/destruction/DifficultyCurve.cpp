@@ -16,11 +16,12 @@ namespace topple {
 
 DifficultyCurve::Values DifficultyCurve::forStage(int stage) {
     // Measured with scripts/curve (both bots on every stage); see docs/architecture.md.
-    constexpr Values first{8.0f, 3.0f, 1.0f, 1.0f}, last{2.5f, 2.5f, 2.5f, 1.0f};
+    constexpr Values first{8.0f, 3.0f, 1.0f, 1.0f, 3.0f}, last{2.5f, 2.5f, 2.5f, 1.0f, 2.5f};
     const float t = std::clamp(static_cast<float>(stage) / 399.0f, 0.0f, 1.0f);
     auto lerp = [t](float a, float b) { return a + (b - a) * t; };
     return {lerp(first.blastRadius, last.blastRadius), lerp(first.blastSpeed, last.blastSpeed),
-            lerp(first.strengthScale, last.strengthScale), lerp(first.loadShare, last.loadShare)};
+            lerp(first.strengthScale, last.strengthScale), lerp(first.loadShare, last.loadShare),
+            lerp(first.looseSpeed, last.looseSpeed)};
 }
 
 void DifficultyCurve::update() {
@@ -31,6 +32,7 @@ void DifficultyCurve::update() {
         relay->ExplosionRadius = v.blastRadius;
         relay->ExplosionForce = v.blastSpeed;
         relay->ExplosionMode = platform::ForceMode::VelocityChange;
+        relay->LooseForce = v.looseSpeed;
     }
     for (const auto& placed : manager::instance->placedBuildings())
         if (auto* building = placed.copy->getComponent<platform::FracturedBuilding>()) {

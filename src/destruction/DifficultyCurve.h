@@ -16,10 +16,11 @@ class DifficultyCurve : public platform::Cloneable<DifficultyCurve> {
 
     // The values a stage gets, from its index (0 to 399).
     struct Values {
-        float blastRadius;    // metres around the strike that the relay frees
-        float blastSpeed;     // m/s each freed chunk is thrown with, per frame of the shot flag
+        float blastRadius;    // metres around the ball's centre that the relay frees
+        float blastSpeed;     // m/s each chunk it breaks off is thrown with, per frame of the shot flag
         float strengthScale;  // the buildings' own strength (debris striking them) times this
         float loadShare;      // FracturedBuilding::setLoadShare: 1, a piece falls once any support goes
+        float looseSpeed;     // m/s loose rubble within the blast is thrown with, per frame
     };
     static Values forStage(int stage);
 

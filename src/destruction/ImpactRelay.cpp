@@ -80,7 +80,8 @@ void ImpactRelay::update() {
             m_bRaycastFound = true;
             if (bShot && checkTrigger::instance)
                 platform::Fracture::chunkImpact(*chunk, checkTrigger::instance->pos, ExplosionForce,
-                                                ExplosionRadius, true, ExplosionMode);
+                                                ExplosionRadius, true, ExplosionMode,
+                                                LooseForce < 0 ? std::nullopt : std::optional(LooseForce));
         }
     }
 

@@ -36,6 +36,8 @@ class ImpactRelay : public platform::Cloneable<ImpactRelay> {
     // How ExplosionForce pushes: an impulse (N·s, heavy chunks barely move) or a change of speed
     // (m/s, every freed chunk is thrown clear alike).
     platform::ForceMode ExplosionMode = platform::ForceMode::Impulse;
+    // What loose rubble within the blast is pushed with; negative: ExplosionForce, like the rest.
+    float LooseForce = -1.0f;
     float RecoilDuration = 0.2f;
     float RecoilIntensity = 0.05f;
     platform::GameObject* ObjectToShoot = nullptr;

@@ -54,15 +54,26 @@ size_t ShotPlanner::standingCount(const manager& level) const {
 
 std::vector<Vector3> ShotPlanner::raised(const platform::GameObject* building) {
     std::vector<Vector3> out;
-    for (const platform::Transform* child : building->transform().children())
-        if (child->gameObject().activeInHierarchy() && child->position().y > 1.5f)
+    for (const platform::Transform* child : building->transform().children()) {
+        const platform::GameObject& piece = child->gameObject();
+        // What the ground has counted is down already, and balls fly through it: a shot at it
+        // is wasted, however high on the heap it lies.
+        if (piece.activeInHierarchy() && child->position().y > 1.5f &&
+            piece.layer() != completionCollision::rubbleLayer)
             out.push_back(child->position());
+    }
     return out;
 }
 
 int ShotPlanner::predictedFall(const platform::GameObject* building, const Vector3& point, float blast) {
+    const Fall f = predictFall(building, point, blast);
+    return f.attached + f.thrown;
+}
+
+ShotPlanner::Fall ShotPlanner::predictFall(const platform::GameObject* building, const Vector3& point,
+                                           float blast) {
     const auto* fractured = building->getComponent<platform::FracturedBuilding>();
-    if (!fractured) return 0;
+    if (!fractured) return {};
     std::vector<int> struck;
     int thrown = 0;
     for (const platform::Chunk* chunk : fractured->chunks()) {
@@ -76,7 +87,7 @@ int ShotPlanner::predictedFall(const platform::GameObject* building, const Vecto
         else if (chunk->gameObject().tag() == "Bullet")
             ++thrown;
     }
-    return fractured->predictFall(struck) + thrown;
+    return {fractured->predictFall(struck), thrown};
 }
 
 // The cannon's one-second arc, swept by the ball's reach (a piece within its trigger sphere,
@@ -109,7 +120,7 @@ std::optional<ShotPlanner::Touch> ShotPlanner::firstTouch(const Vector3& muzzle,
 // Balls fly in from the cannon's side and meet the nearest building first, so the buildings come
 // nearest first, each with the few standing pieces whose hit would bring down most of it (a base,
 // a column, a span), lower ones first among equals; then every other piece, best first. Once
-// nothing of a building stands, the top of its rubble, to spread it.
+// nothing of a building stands, the top of its rubble, to spread it, after every standing piece.
 std::vector<ShotPlanner::Target> ShotPlanner::rankTargets(const manager& level,
                                                           const std::vector<Vector3>& fruitless,
                                                           float blast) const {
@@ -141,7 +152,8 @@ std::vector<ShotPlanner::Target> ShotPlanner::rankTargets(const manager& level,
         }
         std::stable_sort(scored.begin(), scored.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t k = 0; k < scored.size(); ++k) (k < firstPerBuilding ? first : rest).push_back(scored[k]);
+        for (size_t k = 0; k < scored.size(); ++k)
+            (k < firstPerBuilding && !rubble ? first : rest).push_back(scored[k]);
     }
     std::stable_sort(rest.begin(), rest.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -158,7 +170,7 @@ std::vector<ShotPlanner::Target> ShotPlanner::rankTargets(const manager& level,
 std::optional<ShotPlanner::Choice> ShotPlanner::choose(const std::vector<Target>& targets,
                                                        const std::vector<Vector3>& fruitless, float blast,
                                                        const MarkerFor& markerFor) const {
-    constexpr size_t tries = 40;    // aims looked at per shot
+    constexpr size_t tries = 60;    // aims looked at per shot
     constexpr int reachable = 10;   // shots that reach, compared before choosing
     constexpr float arrive = 3.0f;  // a touch this close to the marker reaches what was aimed at
     const BallFire* cannon = BallFire::instance;
@@ -167,6 +179,7 @@ std::optional<ShotPlanner::Choice> ShotPlanner::choose(const std::vector<Target>
     std::vector<Target> barred;  // aims that fell short
     int found = 0;
     std::optional<Choice> best;
+    int bestWorth = 0;
     for (const auto& [target, building] : targets) {
         if (tried.size() >= tries || found >= reachable) break;
         if (std::any_of(fruitless.begin(), fruitless.end(),
@@ -187,10 +200,19 @@ std::optional<ShotPlanner::Choice> ShotPlanner::choose(const std::vector<Target>
         const bool near = glm::length(touch->point - *marker) < arrive;
         const platform::GameObject* hit =
             touch->object->getComponent<platform::Chunk>() ? buildingOf(*touch->object) : nullptr;
-        const int fall = hit ? predictedFall(hit, touch->point, blast) : 0;
+        const Fall f = hit ? predictFall(hit, touch->point, blast) : Fall{};
+        const int fall = f.attached + f.thrown;
         if (hit && (near || stillStanding(*touch->object) || fall > 0)) {
-            ++found;
-            if (!best || fall > best->fall) best = Choice{target, *marker, fall};
+            // Only a shot that breaks pieces off a building ends the look early: rubble in the
+            // way is worth shooting only when no aim reaches past it.
+            if (f.attached > 0) ++found;
+            // Loose rubble thrown about mostly lands on other rubble: worth a third of a piece
+            // that breaks off its building.
+            const int worth = 3 * f.attached + f.thrown;
+            if (!best || worth > bestWorth) {
+                best = Choice{target, *marker, fall};
+                bestWorth = worth;
+            }
             continue;
         }
         if (!near) barred.push_back({target, building});

@@ -42,11 +42,18 @@ class ShotPlanner {
     std::vector<platform::Vector3> standing(const platform::GameObject* building) const;
     size_t standingCount(const manager& level) const;
 
-    // Pieces lying clear of the ground: not yet on it, so they still count against the stage.
+    // Pieces lying clear of the ground and not yet counted down: they still count against the
+    // stage, and a ball can strike them.
     static std::vector<platform::Vector3> raised(const platform::GameObject* building);
     // What a hit at `point` would bring down of `building`, judged from its bonds: the attached
     // pieces within the blast and what the load and support rules then drop, and the loose pieces
     // still up that the blast throws down.
+    struct Fall {
+        int attached = 0;  // pieces the hit breaks off the building, and what they carried
+        int thrown = 0;    // loose pieces still up within the blast
+    };
+    static Fall predictFall(const platform::GameObject* building, const platform::Vector3& point,
+                            float blast);
     static int predictedFall(const platform::GameObject* building, const platform::Vector3& point,
                              float blast);
     // Where a ball fired now from `muzzle` at `aim` first touches something, and what.

@@ -48,8 +48,9 @@ Chunk* Fracture::chunkRaycast(const Ray& ray, RaycastHit* hit) {
 }
 
 void Fracture::chunkImpact(Chunk& chunk, const Vector3& point, float force, float radius,
-                           bool includeFreeChunks, ForceMode mode) {
-    if (!finite(point) || !std::isfinite(force) || !std::isfinite(radius) || radius < 0) {
+                           bool includeFreeChunks, ForceMode mode, std::optional<float> freeForce) {
+    if (!finite(point) || !std::isfinite(force) || !std::isfinite(radius) || radius < 0 ||
+        (freeForce && !std::isfinite(*freeForce))) {
         Log::error("Fracture::chunkImpact on '" + chunk.gameObject().path() +
                    "': point, force and radius must be finite and the radius not negative");
         return;
@@ -77,7 +78,7 @@ void Fracture::chunkImpact(Chunk& chunk, const Vector3& point, float force, floa
     // Support first, so chunks it drops fall with the others; only the ones in the blast are pushed.
     if (building) building->applySupport();
     for (Chunk* c : pushed) pushAway(*c, point, force, mode);
-    for (Chunk* c : free) pushAway(*c, point, force, mode);
+    for (Chunk* c : free) pushAway(*c, point, freeForce.value_or(force), mode);
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // the chunk impact that the game drives.
 #pragma once
 
+#include <optional>
+
 #include "platform/core/Math.h"
 #include "platform/core/Ray.h"
 #include "platform/physics/Rigidbody.h"
@@ -19,10 +21,12 @@ class Fracture {
     static Chunk* chunkRaycast(const Ray& ray, RaycastHit* hit = nullptr);
     // Detaches `chunk` and the chunks of its building within `radius` of `point` (support rules
     // may detach more), and pushes them, and free chunks within the radius when asked, away
-    // from `point` with `force` (an impulse in N·s unless `mode` says otherwise). A non-finite
-    // argument or a negative radius is one error line and nothing happens.
+    // from `point` with `force` (an impulse in N·s unless `mode` says otherwise); the free chunks
+    // with `freeForce` when given. A non-finite argument or a negative radius is one error line
+    // and nothing happens.
     static void chunkImpact(Chunk& chunk, const Vector3& point, float force, float radius,
-                            bool includeFreeChunks = true, ForceMode mode = ForceMode::Impulse);
+                            bool includeFreeChunks = true, ForceMode mode = ForceMode::Impulse,
+                            std::optional<float> freeForce = std::nullopt);
 };
 
 }  // namespace platform
