@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "platform/core/Log.h"
@@ -117,8 +118,17 @@ TEST(Fracture, ChunkImpactFreesTheChunksInItsRadiusAndPushesThemAway) {
 }
 
 TEST(Fracture, ChunkImpactPushesFreeChunksOnlyWhenAskedAndLeavesOtherBuildingsStanding) {
-    for (const bool includeFree : {true, false}) {
-        SCOPED_TRACE(includeFree ? "free chunks included" : "free chunks left alone");
+    struct Case {
+        const char* name;
+        bool includeFree;
+        std::optional<float> freeForce;
+        float freeSpeed;  // m/s the free 10 kg brick takes
+    };
+    for (const Case& c : {Case{"free chunks included", true, std::nullopt, 2.0f},
+                          Case{"free chunks left alone", false, std::nullopt, 0.0f},
+                          Case{"free chunks pushed with a force of their own", true, 50.0f, 5.0f}}) {
+        SCOPED_TRACE(c.name);
+        const bool includeFree = c.includeFree;
         FractureScene s;
         s.floor();
         FracturedBuilding& b = s.place(wall(5, 4));
@@ -129,10 +139,12 @@ TEST(Fracture, ChunkImpactPushesFreeChunksOnlyWhenAskedAndLeavesOtherBuildingsSt
         Chunk& freeChunk = *loose.chunks()[0];
         ASSERT_TRUE(freeChunk.detach());
         const Vector3 point(0, 1.5f, -0.6f);
-        Fracture::chunkImpact(*b.chunks()[7], point, 20, 0.6f, includeFree);
+        Fracture::chunkImpact(*b.chunks()[7], point, 20, 0.6f, includeFree, ForceMode::Impulse, c.freeForce);
+        // What the impact breaks off takes the impact's own force: 20 N·s on 100 kg.
+        EXPECT_NEAR(glm::length(b.chunks()[7]->body()->velocity()), 0.2f, 1e-3f);
         const Vector3 v = freeChunk.body()->velocity();
         if (includeFree) {
-            EXPECT_NEAR(glm::length(v), 2.0f, 1e-3f);
+            EXPECT_NEAR(glm::length(v), c.freeSpeed, 1e-3f);
             EXPECT_GT(glm::dot(v, freeChunk.transform().position() - point), 0.0f);
         } else {
             EXPECT_EQ(v, Vector3(0.0f));
@@ -150,7 +162,8 @@ TEST(Fracture, ChunkImpactRefusesBadArgumentsWithOneLine) {
     Fracture::chunkImpact(*b.chunks()[0], {0, NAN, 0}, 1, 1);
     Fracture::chunkImpact(*b.chunks()[0], {0, 0, 0}, 1, -1);
     Fracture::chunkImpact(*b.chunks()[0], {0, 0, 0}, INFINITY, 1);
-    EXPECT_EQ(Log::lines().size(), 3u);
+    Fracture::chunkImpact(*b.chunks()[0], {0, 0, 0}, 1, 1, true, ForceMode::Impulse, NAN);
+    EXPECT_EQ(Log::lines().size(), 4u);
     EXPECT_EQ(b.attachedCount(), 4);
 }
 
