@@ -19,9 +19,9 @@ struct GoldenPlay {
 
 // Update with care: see the comment at the top of the file.
 constexpr GoldenPlay goldenPlays[] = {
-    {2, 0xba7db233c7e0617cULL},
-    {11, 0x9dacd46cf7de13dbULL},
-    {332, 0xa04f8c85c769b4bbULL},
+    {2, 0xa19a82e4ee979b18ULL},
+    {11, 0x81104335ccbcfbb9ULL},
+    {332, 0x806c539124baf1c5ULL},
 };
 
 // Three shots at each counted building in turn, low, middle and high on its near face, then
