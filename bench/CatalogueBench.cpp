@@ -3,10 +3,12 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueJson.h"
+#include "platform/core/Application.h"
 
 namespace {
 
 void BM_BuildCatalogue(benchmark::State& state) {
+    const platform::Application run;  // whose random source draws the backgrounds
     for (auto _ : state) {
         const topple::Catalogue catalogue;
         benchmark::DoNotOptimize(catalogue.stages().data());
@@ -16,6 +18,7 @@ void BM_BuildCatalogue(benchmark::State& state) {
 BENCHMARK(BM_BuildCatalogue);
 
 void BM_CatalogueJson(benchmark::State& state) {
+    const platform::Application run;
     const topple::Catalogue catalogue;
     for (auto _ : state) {
         nlohmann::json json = topple::catalogueJson(catalogue);

@@ -31,6 +31,7 @@ struct HeaviestStage {
 
 // All buildings of a stage count here, the fourth of a four-building stage too: they all stand in the world.
 HeaviestStage findHeaviestStage() {
+    const Application run;  // the catalogue and the templates are a run's; only names and counts leave it
     registerFractureLoaders();
     HeaviestStage best;
     const auto& stages = topple::HandleStages::listStages();
@@ -56,14 +57,16 @@ const HeaviestStage& heaviest() {
 
 // The stage's buildings side by side on a floor, 25 m apart, in a running application.
 struct StageWorld {
-    StageWorld() : physics(app.addSystem(std::make_unique<PhysicsWorld>())) {
+    // The stage is found first, in a run of its own, before this one starts.
+    StageWorld() : stage(heaviest()), physics(app.addSystem(std::make_unique<PhysicsWorld>())) {
         fracture = &app.addSystem(std::make_unique<FractureSystem>());
+        registerFractureLoaders();
         Scene& scene = app.activeScene();
         GameObject& floor = scene.createObject("floor");
         floor.transform().setPosition({0, -0.5f, 0});
         floor.addComponent<BoxCollider>(Vector3(400, 1, 400));
         float x = -37.5f;
-        for (const std::string& path : heaviest().buildings) {
+        for (const std::string& path : stage.buildings) {
             GameObject& anchor = scene.createObject("anchor");
             anchor.transform().setPosition({x, 0, 0});
             buildings.push_back(scene.instantiate(*Resources::load(path), &anchor.transform())
@@ -84,6 +87,7 @@ struct StageWorld {
         FracturedBuilding::applyPendingSupport();
     }
 
+    const HeaviestStage& stage;
     Application app;
     PhysicsWorld& physics;
     FractureSystem* fracture = nullptr;

@@ -135,9 +135,9 @@ void strike(Application& app) {
 }
 
 std::unique_ptr<Application> makeApp() {
-    SceneManager::registerScene("Heavy", buildHeavyScene);
     auto app =
         std::make_unique<Application>(ApplicationConfig{.headless = true, .width = 600, .height = 1000});
+    SceneManager::registerScene("Heavy", buildHeavyScene);
     app->addSystem(std::make_unique<InputSystem>());
     app->addSystem(std::make_unique<PhysicsWorld>());
     app->addSystem(std::make_unique<UISystem>());

@@ -49,6 +49,7 @@ struct Building {
 // The stage's templates as the catalogue names them; empty (and the benchmark skipped) if one is missing.
 std::vector<Building> stageBuildings() {
     std::vector<Building> out;
+    const platform::Application run;  // whose catalogue names the buildings
     const topple::StageModel& stage = *topple::HandleStages::listStages()[stageIndex];
     const int count = std::min(stage.buildingCount(), 4);
     for (int place = 0; place < count; ++place) {

@@ -150,6 +150,7 @@ TEST(BallImpactTest, ABallFliesThroughRubbleTheGroundHasCounted) {
 }
 
 TEST(BallImpactTest, CubeIntoPiecesMakesAGridOfSmallCubesAroundItsPosition) {
+    platform::Application app;
     platform::SceneManager::registerScene("CubeTest", [](platform::Scene& scene) {
         platform::GameObject& cube = scene.createObject("Cube");
         cube.transform().setPosition({0, 1, 10});
@@ -157,7 +158,6 @@ TEST(BallImpactTest, CubeIntoPiecesMakesAGridOfSmallCubesAroundItsPosition) {
         cube.addComponent<platform::BoxCollider>(Vector3(1.0f)).setTrigger(true);
         cube.addComponent<CubeIntoPieces>();
     });
-    platform::Application app;
     app.addSystem(std::make_unique<platform::PhysicsWorld>());
     ASSERT_TRUE(app.start("CubeTest"));
     app.runFrame();

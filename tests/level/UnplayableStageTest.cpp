@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "platform/core/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "support/EnvVar.h"
 #include "support/LevelRun.h"
 
 namespace fs = std::filesystem;
@@ -21,25 +23,21 @@ using topple::test::TempDir;
 
 namespace {
 
-// A copy of the building templates in which building 3 (stage 0's only one) is broken.
+// A copy of the building templates in which building 3 (stage 0's only one) is broken; runs made
+// while it stands find their assets there, as a program started with TOPPLE_ASSETS does.
 class BrokenBuildingAssets {
   public:
-    BrokenBuildingAssets() : previous_(platform::Resources::root()) {
+    BrokenBuildingAssets() {
         fs::copy(fs::path(TOPPLE_SOURCE_DIR) / "assets", dir_.path(), fs::copy_options::recursive);
         std::ofstream(dir_ / "Buildings/3.json", std::ios::trunc)
             << "{\"format\": \"topple-building\", \"pie";
-        platform::Resources::clearCache();
-        platform::Resources::setRoot(dir_.path());
-    }
-    ~BrokenBuildingAssets() {
-        platform::Resources::clearCache();
-        platform::Resources::setRoot(previous_);
+        root_.emplace("TOPPLE_ASSETS", dir_.path().c_str());
     }
     const fs::path& path() const { return dir_.path(); }
 
   private:
     TempDir dir_;
-    fs::path previous_;
+    std::optional<topple::testing::EnvVar> root_;
 };
 
 }  // namespace

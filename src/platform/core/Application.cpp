@@ -17,9 +17,12 @@ namespace platform {
 namespace {
 Application* currentApp = nullptr;
 
+// The scenes a run can load: registered by whoever runs it, gone with it.
+struct SceneRegistry {
+    std::map<std::string, SceneManager::Builder, std::less<>> builders;
+};
 std::map<std::string, SceneManager::Builder, std::less<>>& registry() {
-    static std::map<std::string, SceneManager::Builder, std::less<>> builders;
-    return builders;
+    return Application::running("the scene registry").values().get<SceneRegistry>().builders;
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -19,21 +20,30 @@ namespace platform {
 namespace fs = std::filesystem;
 namespace {
 
-std::optional<fs::path>& rootOverride() {
-    static std::optional<fs::path> r;
-    return r;
+// A run's assets: its root when set, the loaders its owner registered, its templates. Each
+// application starts with none of another's.
+struct RunAssets {
+    std::optional<fs::path> root;
+    std::map<std::string, Resources::TemplateLoader, std::less<>> loaders;
+    std::unique_ptr<Scene> templates;
+    std::map<std::string, GameObject*, std::less<>> cache;
+};
+RunAssets& assets() {
+    return Application::running("the asset registry").values().get<RunAssets>();
 }
 std::map<std::string, Resources::TemplateLoader, std::less<>>& loaders() {
-    static std::map<std::string, Resources::TemplateLoader, std::less<>> l;
-    return l;
+    return assets().loaders;
 }
 std::unique_ptr<Scene>& templateScene() {
-    static std::unique_ptr<Scene> s;
-    return s;
+    return assets().templates;
 }
 std::map<std::string, GameObject*, std::less<>>& cache() {
-    static std::map<std::string, GameObject*, std::less<>> c;
-    return c;
+    return assets().cache;
+}
+
+fs::path defaultRoot() {
+    const char* env = std::getenv("TOPPLE_ASSETS");
+    return fs::path(env && *env ? env : TOPPLE_SOURCE_ASSET_DIR);
 }
 
 bool isSafeRelative(std::string_view path) {
@@ -47,15 +57,13 @@ bool isSafeRelative(std::string_view path) {
 }  // namespace
 
 void Resources::setRoot(fs::path root) {
-    rootOverride() = std::move(root);
+    assets().root = std::move(root);
 }
 
-const fs::path& Resources::root() {
-    if (!rootOverride()) {
-        const char* env = std::getenv("TOPPLE_ASSETS");
-        rootOverride() = fs::path(env && *env ? env : TOPPLE_SOURCE_ASSET_DIR);
-    }
-    return *rootOverride();
+fs::path Resources::root() {
+    if (!Application::exists()) return defaultRoot();
+    const auto& chosen = assets().root;
+    return chosen ? *chosen : defaultRoot();
 }
 
 std::optional<fs::path> Resources::resolve(std::string_view path, std::string_view extension) {
@@ -65,8 +73,9 @@ std::optional<fs::path> Resources::resolve(std::string_view path, std::string_vi
         return std::nullopt;
     }
     std::error_code ec;
-    const fs::path base = fs::weakly_canonical(root(), ec);
-    const fs::path file = fs::weakly_canonical(root() / (std::string(path) + std::string(extension)), ec);
+    const fs::path assetRoot = root();
+    const fs::path base = fs::weakly_canonical(assetRoot, ec);
+    const fs::path file = fs::weakly_canonical(assetRoot / (std::string(path) + std::string(extension)), ec);
     // A link inside the asset folder must not lead out of it either.
     const auto rel = file.lexically_relative(base);
     if (ec || rel.empty() || *rel.begin() == "..") {
@@ -74,7 +83,7 @@ std::optional<fs::path> Resources::resolve(std::string_view path, std::string_vi
         return std::nullopt;
     }
     if (!fs::is_regular_file(file, ec)) {
-        Log::error("Resources: " + shown + ": no such asset in " + root().string());
+        Log::error("Resources: " + shown + ": no such asset in " + assetRoot.string());
         return std::nullopt;
     }
     return file;
@@ -140,6 +149,7 @@ void Resources::registerLoader(std::string format, TemplateLoader loader) {
 }
 
 void Resources::clearCache() {
+    if (!Application::exists()) return;
     cache().clear();
     templateScene().reset();
 }

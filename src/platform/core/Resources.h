@@ -21,9 +21,11 @@ class Resources {
     using TemplateLoader =
         std::function<bool(const nlohmann::json& file, std::string_view fileName, GameObject& root)>;
 
+    // The running application's asset root, its loaders and its templates: each run starts with
+    // the default root, no loader and an empty cache.
     static void setRoot(std::filesystem::path root);
-    // $TOPPLE_ASSETS, else the source tree's assets folder, unless setRoot was called.
-    static const std::filesystem::path& root();
+    // $TOPPLE_ASSETS, else the source tree's assets folder, unless the run called setRoot.
+    static std::filesystem::path root();
 
     // The file for an asset path with the given extension, confined to the root.
     static std::optional<std::filesystem::path> resolve(std::string_view path, std::string_view extension);
@@ -32,7 +34,7 @@ class Resources {
     // "format" field; cached by path. Null, with one error line, when it cannot be made.
     static GameObject* load(std::string_view path);
     static void registerLoader(std::string format, TemplateLoader loader);
-    // Drops every cached template (the application does this when it ends).
+    // Drops every cached template of the run (the application does this when it ends).
     static void clearCache();
 };
 

@@ -15,7 +15,8 @@ class SceneManager {
   public:
     using Builder = std::function<void(Scene&)>;
 
-    // Builders are process-wide: the game registers its scenes once at start.
+    // Builders belong to the running application: its owner registers the scenes it can load
+    // (GameRuntime the game's), and the next application starts with none.
     static void registerScene(std::string name, Builder builder);
     static bool hasScene(std::string_view name);
     static std::vector<std::string> sceneNames();

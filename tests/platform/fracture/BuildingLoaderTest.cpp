@@ -44,6 +44,7 @@ class StopOnContact : public Cloneable<StopOnContact> {
 }  // namespace
 
 TEST(BuildingLoader, EveryTemplateLoadsAsARootWithOneChunkPerPiece) {
+    const Application run;  // whose templates they are
     registerFractureLoaders();
     for (int n = 0; n < 54; ++n) {
         SCOPED_TRACE("Buildings/" + std::to_string(n));
@@ -86,8 +87,8 @@ TEST(BuildingLoader, EveryTemplateLoadsAsARootWithOneChunkPerPiece) {
 }
 
 TEST(BuildingLoader, CopiesOfTheLargestTemplatesStandForTenSeconds) {
-    registerFractureLoaders();
     FractureScene s;
+    registerFractureLoaders();  // the run's, as GameRuntime registers them
     s.floor();
     std::vector<FracturedBuilding*> placed;
     float x = -45;
@@ -113,6 +114,7 @@ TEST(BuildingLoader, CopiesOfTheLargestTemplatesStandForTenSeconds) {
 }
 
 TEST(BuildingLoader, DamagedFileIsRefusedWithOneLineNamingFileAndField) {
+    const Application run;
     registerFractureLoaders();
     const auto dir =
         std::filesystem::temp_directory_path() / ("topple-fracture-" + std::to_string(::getpid()));
@@ -133,8 +135,8 @@ TEST(BuildingLoader, DamagedFileIsRefusedWithOneLineNamingFileAndField) {
 }
 
 TEST(BuildingLoader, ACannonBallBreaksACommittedBuildingWhereItStrikes) {
-    registerFractureLoaders();
     FractureScene s;
+    registerFractureLoaders();  // the run's, as GameRuntime registers them
     s.floor();
     GameObject* shed = Resources::load("Buildings/1");  // front wall pieces at z = -2, 0.8 m thick
     ASSERT_NE(shed, nullptr);
@@ -154,8 +156,8 @@ TEST(BuildingLoader, ACannonBallBreaksACommittedBuildingWhereItStrikes) {
 }
 
 TEST(BuildingLoader, ACollapsedBuildingSettlesIntoASleepingPile) {
-    registerFractureLoaders();
     FractureScene s;
+    registerFractureLoaders();  // the run's, as GameRuntime registers them
     s.floor();
     GameObject* t = Resources::load("Buildings/0");  // 90 pieces, many of them stacked slabs
     ASSERT_NE(t, nullptr);

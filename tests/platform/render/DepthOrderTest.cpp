@@ -68,9 +68,8 @@ class DepthOrderTest : public ::testing::TestWithParam<Setup> {};
 
 TEST_P(DepthOrderTest, TheNearerBoxWinsItsPixelOverAFartherWall) {
     current = GetParam();
-    Log::clear();
-    SceneManager::registerScene("DepthOrderScene", buildScene);
     window_test::Window window(W, H);
+    SceneManager::registerScene("DepthOrderScene", buildScene);
     if (!window.open(/*visible=*/false)) GTEST_SKIP() << "no display could be opened: " << window.lastLine();
     Application& app = window.app;
     WindowRunner& runner = window.runner;

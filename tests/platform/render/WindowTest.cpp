@@ -300,9 +300,8 @@ class WindowOffscreen : public ::testing::TestWithParam<bool> {};
 TEST_P(WindowOffscreen, AHiddenWindowDrawsPicturesOfAHeadlessRun) {
     std::optional<NoDisplay> none;
     if (!GetParam()) none.emplace();
-    Log::clear();
-    SceneManager::registerScene("WindowTestScene", buildScene);
     Application app{ApplicationConfig{.width = W, .height = H}};
+    SceneManager::registerScene("WindowTestScene", buildScene);
     app.addSystem(std::make_unique<InputSystem>());
     app.addSystem(std::make_unique<UISystem>());
     WindowRunner runner;
@@ -388,11 +387,11 @@ TEST_F(WindowTest, AnImageShowsItsPictureFile) {
 }
 
 TEST(WindowLifetime, TheApplicationMayEndBeforeTheWindowAndAWindowMayOpenAgain) {
-    SceneManager::registerScene("WindowTestScene", buildScene);
     WindowRunner runner;
     for (int round = 0; round < 2; ++round) {
         {
             Application app{ApplicationConfig{.width = W, .height = H}};
+            SceneManager::registerScene("WindowTestScene", buildScene);  // each run registers its own
             app.addSystem(std::make_unique<UISystem>());
             if (!runner.open(app, {.width = W, .height = H, .visible = false}))
                 GTEST_SKIP() << "no GL context";
