@@ -15,7 +15,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/ProgressStore.h"
@@ -443,6 +445,101 @@ TEST(MainSceneWindowFitTest, InFullScreenEveryBuildingAndTheCannonOfTheWidestSta
             EXPECT_LE(s.x, float(p.width)) << "a building runs off the right edge";
             EXPECT_GE(s.y, 0.0f);
             EXPECT_LE(s.y, barBottom) << "a building reaches under the top bar";
+        }
+    }
+}
+
+namespace {
+// A stage of one's choosing in a window of its own, from a fresh save.
+struct StageWindow {
+    bool open(int stage, bool development = false) {
+        RunOptions options;
+        options.dataDir = dir.path();
+        options.seed = 1;
+        options.scene = "MainScene";
+        options.stage = stage;
+        options.development = development;
+        runtime = std::make_unique<GameRuntime>(options);
+        if (!runtime->start()) return false;
+        WindowConfig config;
+        config.vsync = false;
+        if (!runner.open(runtime->app(), config)) return false;
+        for (int k = 0; k < 10; ++k) runner.frame(runtime->app(), true);
+        return true;
+    }
+    Picture frame() {
+        runner.frame(runtime->app(), true);
+        return runner.lastFrame();
+    }
+    // Pixels of the object at path that change when it is hidden: it is drawn, and where it stands.
+    int drawn(const char* path) {
+        GameObject* o = SceneManager::find(path);
+        EXPECT_NE(o, nullptr) << path;
+        if (!o) return 0;
+        const Rect r = o->getComponent<RectTransform>()->screenRect();
+        const Picture with = frame();
+        o->setActive(false);
+        const Picture without = frame();
+        o->setActive(true);
+        return pixelsChanged(with, without, r);
+    }
+    TempDir dir;
+    std::unique_ptr<GameRuntime> runtime;
+    WindowRunner runner;
+};
+}  // namespace
+
+TEST(MainSceneWindowEndTest, WinningTheLastStageShowsTheFinishedScreenNotAnotherNextStage) {
+    StageWindow w;
+    if (!w.open(399)) GTEST_SKIP() << "no display could be opened for a window";
+    EXPECT_EQ(manager::instance->levelend->getComponent<Text>()->text, "END");
+    EXPECT_GT(w.drawn("Canvas/TopBar/LevelEnd/Number"), 5);
+    // The win: as many loose pieces as the stage needs all land at once, away from the buildings
+    // (one at a time would take thousands of drawn frames on a software renderer).
+    BallFire::instance->starcount = 1;
+    manager::instance->checklevelcomplition();
+    for (int k = 0; k < manager::completionlevelcheckcount; ++k) {
+        GameObject& piece = SceneManager::createObject("loose piece");
+        piece.setTag("Bullet");
+        piece.transform().setPosition({-90.0f - 3.0f * float(k % 40), 1.5f, -150.0f - 3.0f * float(k / 40)});
+        piece.addComponent<BoxCollider>(Vector3(1.0f));
+        piece.addComponent<Rigidbody>().setMass(50.0f);
+    }
+    for (int k = 0; k < 600 && !manager::instance->isComplete(); ++k) w.runtime->app().runFrame();
+    ASSERT_TRUE(manager::instance->isComplete());
+    const double won = Time::timeAsDouble();
+    while (Time::timeAsDouble() < won + 2.5) w.runtime->app().runFrame();
+    const Picture finished = w.frame();
+    if (std::getenv("TOPPLE_KEEP_PICTURES"))
+        finished.writePng(std::filesystem::temp_directory_path() / "topple-finished.png");
+    EXPECT_FALSE(manager::instance->levelCompletionPanal->activeSelf()) << "a Next stage after stage 400";
+    const Rect panel = screenRectOf("Canvas/GameFinished/Panel");
+    EXPECT_GT(w.drawn("Canvas/GameFinished"), int(panel.width * panel.height / 4) / 2);
+    EXPECT_GT(w.drawn("Canvas/GameFinished/Panel/Title"), 100) << "no words saying the game is finished";
+    EXPECT_GT(w.drawn("Canvas/GameFinished/Panel/TotalStars"), 10) << "no star total";
+    EXPECT_GT(w.drawn("Canvas/GameFinished/Panel/StagesButton"), 500) << "no way to the stage list";
+}
+
+TEST(MainSceneWindowEndTest, TheDeveloperThrowModeSaysSoOnScreenAndOnlyInDevelopmentRuns) {
+    for (const bool development : {false, true}) {
+        SCOPED_TRACE(development ? "development run" : "player's run");
+        StageWindow w;
+        if (!w.open(0, development)) GTEST_SKIP() << "no display could be opened for a window";
+        const Rect bottom{0, 0, 600, 120};
+        const Picture before = w.frame();
+        auto* input = w.runtime->app().system<InputSystem>();
+        input->pushKey("W", true);
+        w.frame();
+        input->pushKey("W", false);
+        const Picture after = w.frame();
+        if (development) {
+            // The relay keeps the notice shown while the mode is on: it appeared with the key.
+            const Rect notice = screenRectOf("Canvas/DevNotice");
+            EXPECT_GT(pixelsChanged(before, after, notice), 200)
+                << "the throw mode is on and nothing says so";
+        } else {
+            EXPECT_EQ(SceneManager::find("Canvas/DevNotice"), nullptr);
+            EXPECT_EQ(pixelsChanged(before, after, bottom), 0) << "W changed the picture of a player's run";
         }
     }
 }
