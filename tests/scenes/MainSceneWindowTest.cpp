@@ -197,14 +197,11 @@ TEST_F(MainSceneWindowTest, PauseHoldsABallInFlightOnScreenAndItsTapCostsNoShot)
     // One ball high over the building, once the cannon may fire.
     while (Time::timeAsDouble() < 1.7) runtime->app().runFrame();
     const Vector3 aim =
-        Camera::main()->worldToScreenPoint(manager::instance->buildingParent->position() + Vector3(0, 40, 0));
+        Camera::main()->worldToScreenPoint(manager::instance->buildingParent->position() + Vector3(0, 60, 0));
     click(aim.x, aim.y);
     // Long enough for the cannon to be ready again, so a tap that fired would cost a shot.
     const double fired = Time::timeAsDouble();
     while (Time::timeAsDouble() < fired + 1.6) runtime->app().runFrame();
-    GameObject* ball = SceneManager::find("Ball");
-    if (!ball) ball = SceneManager::find("Ball(Clone)");
-    ASSERT_NE(ball, nullptr) << "no ball in flight";
     ASSERT_EQ(manager::instance->left_bullets->text, "3");
     const Rect shots = screenRectOf("Canvas/TopBar/Shots/LeftBullets");
     const Picture flying = frame();
@@ -217,11 +214,18 @@ TEST_F(MainSceneWindowTest, PauseHoldsABallInFlightOnScreenAndItsTapCostsNoShot)
     ASSERT_TRUE(manager::instance->Settingpanal->activeSelf());
     const Picture held = frame();
     keep(held, "topple-mainscene-paused.png");
-    const Vector3 heldAt = ball->transform().position();
+    // The ball, looked up once nothing more can happen to it.
+    const auto ball = [] {
+        GameObject* b = SceneManager::find("Ball");
+        return b ? b : SceneManager::find("Ball(Clone)");
+    };
+    ASSERT_NE(ball(), nullptr) << "no ball in flight";
+    const Vector3 heldAt = ball()->transform().position();
     for (int k = 0; k < 20; ++k) frame();
     EXPECT_EQ(pixelsChanged(held, frame(), play), 0) << "the play goes on behind the pause panel";
-    EXPECT_EQ(ball->transform().position().x, heldAt.x) << "the ball flies on behind the pause panel";
-    EXPECT_EQ(ball->transform().position().y, heldAt.y) << "the ball flies on behind the pause panel";
+    ASSERT_NE(ball(), nullptr) << "the ball went while the game was paused";
+    EXPECT_EQ(ball()->transform().position().x, heldAt.x) << "the ball flies on behind the pause panel";
+    EXPECT_EQ(ball()->transform().position().y, heldAt.y) << "the ball flies on behind the pause panel";
     EXPECT_EQ(manager::instance->left_bullets->text, "3") << "the tap on the pause control fired";
 
     const Rect resume = screenRectOf("Canvas/Settingpanal/Panel/CloseButton");
