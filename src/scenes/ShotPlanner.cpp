@@ -169,7 +169,8 @@ std::vector<ShotPlanner::Target> ShotPlanner::rankTargets(const manager& level,
 // so the next look goes higher, as a player's would.
 std::optional<ShotPlanner::Choice> ShotPlanner::choose(const std::vector<Target>& targets,
                                                        const std::vector<Vector3>& fruitless, float blast,
-                                                       const MarkerFor& markerFor) const {
+                                                       const MarkerFor& markerFor,
+                                                       const std::vector<Vector3>& deadTouches) const {
     constexpr size_t tries = 60;    // aims looked at per shot
     constexpr int reachable = 10;   // shots that reach, compared before choosing
     constexpr float arrive = 3.0f;  // a touch this close to the marker reaches what was aimed at
@@ -197,6 +198,10 @@ std::optional<ShotPlanner::Choice> ShotPlanner::choose(const std::vector<Target>
         if (!marker) continue;
         const std::optional<Touch> touch = firstTouch(cannon->shootPoint->position(), *marker);
         if (!touch) continue;  // flies on past everything
+        // A ball that would meet what an earlier ball met to no effect is one more wasted.
+        if (std::any_of(deadTouches.begin(), deadTouches.end(),
+                        [&](const Vector3& d) { return glm::length(d - touch->point) < 1.0f; }))
+            continue;
         const bool near = glm::length(touch->point - *marker) < arrive;
         const platform::GameObject* hit =
             touch->object->getComponent<platform::Chunk>() ? buildingOf(*touch->object) : nullptr;
@@ -210,7 +215,7 @@ std::optional<ShotPlanner::Choice> ShotPlanner::choose(const std::vector<Target>
             // that breaks off its building.
             const int worth = 3 * f.attached + f.thrown;
             if (!best || worth > bestWorth) {
-                best = Choice{target, *marker, fall};
+                best = Choice{target, *marker, fall, touch->point};
                 bestWorth = worth;
             }
             continue;

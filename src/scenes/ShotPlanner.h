@@ -32,6 +32,7 @@ class ShotPlanner {
         platform::Vector3 target;  // put the pointer over this
         platform::Vector3 marker;  // where the cannon then aims: the arc's end
         int fall;                  // pieces the hit is expected to bring down
+        platform::Vector3 touch;   // where the ball is expected to touch first
     };
 
     // Notes where every piece of the placed buildings stands now, as the stage starts.
@@ -64,11 +65,13 @@ class ShotPlanner {
                                     float blast) const;
     // Looks at the targets in order, asking `markerFor` where the cannon would aim with the
     // pointer over each, and takes of the first few that reach a piece the one expected to bring
-    // down most. Nothing when none reaches.
+    // down most. Aims whose ball would first touch where an earlier ball touched to no effect
+    // (`deadTouches`) are passed over. Nothing when none reaches.
     using MarkerFor = std::function<std::optional<platform::Vector3>(const platform::Vector3& target)>;
     std::optional<Choice> choose(const std::vector<Target>& targets,
                                  const std::vector<platform::Vector3>& fruitless, float blast,
-                                 const MarkerFor& markerFor) const;
+                                 const MarkerFor& markerFor,
+                                 const std::vector<platform::Vector3>& deadTouches = {}) const;
     // The same choice, asking the camera's ray where the cannon would aim, without running a frame.
     std::optional<Choice> plan(const manager& level, float blast) const;
 

@@ -40,8 +40,9 @@ constexpr double stageLimit = 400.0;  // game seconds before the bot gives up on
 // player does: the pointer over it for a frame, so the cannon turns and the marker shows where the
 // ball would go. Over the best target when rubble bars them all. False when nothing is left to aim at.
 bool aim(platform::Application& app, platform::InputSystem& input, const ShotPlanner& planner,
-         const std::vector<ShotPlanner::Target>& targets, const std::vector<Vector3>& fruitless, float blast,
-         Vector3& chosen) {
+         const std::vector<ShotPlanner::Target>& targets, const std::vector<Vector3>& fruitless,
+         const std::vector<Vector3>& deadTouches, float blast, Vector3& chosen,
+         std::optional<Vector3>& touch) {
     if (targets.empty()) return false;
     auto point = [&](const Vector3& target) {
         const Vector3 screen = platform::Camera::main()->worldToScreenPoint(target);
@@ -54,8 +55,9 @@ bool aim(platform::Application& app, platform::InputSystem& input, const ShotPla
         if (!cannon || !cannon->curser || !cannon->curser->activeSelf()) return std::nullopt;
         return cannon->curser->transform().position() - Vector3(0, BallFire::markerLift, 0);
     };
-    const auto choice = planner.choose(targets, fruitless, blast, marker);
+    const auto choice = planner.choose(targets, fruitless, blast, marker, deadTouches);
     chosen = choice ? choice->target : targets.front().point;
+    touch = choice ? std::optional(choice->touch) : std::nullopt;
     point(chosen);
     return true;
 }
@@ -197,7 +199,8 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     }
     ShotPlanner memory;
     if (level) memory.remember(*level);
-    std::vector<Vector3> fruitless;  // spots whose shot changed nothing
+    std::vector<Vector3> fruitless;    // spots whose shot changed nothing
+    std::vector<Vector3> deadTouches;  // where those shots' balls were expected to touch
     NaiveDraws draws(seed, stage);
     const float blast = DifficultyCurve::forStage(stage).blastRadius;
     const double start = platform::Time::timeAsDouble();
@@ -211,10 +214,11 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     while (level && !level->isComplete() && level->leftBullets > 0 &&
            platform::Time::timeAsDouble() - start < stageLimit) {
         Vector3 target;
+        std::optional<Vector3> touch;
         const bool aimed = player == BotPlayer::Naive
                                ? aimNaively(app, *input, *level, memory, draws, target)
                                : aim(app, *input, memory, memory.rankTargets(*level, fruitless, blast),
-                                     fruitless, blast, target);
+                                     fruitless, deadTouches, blast, target, touch);
         if (!aimed) break;
         const size_t standingBefore = memory.standingCount(*level);
         const size_t recordedBefore = completionCollision::obj->size();  // what the completion bar shows
@@ -234,8 +238,10 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
             play(0.25);
         // A spot whose shot brought down next to nothing is not worth a second ball.
         if (memory.standingCount(*level) + 1 >= standingBefore &&
-            completionCollision::obj->size() <= recordedBefore + 1)
+            completionCollision::obj->size() <= recordedBefore + 1) {
             fruitless.push_back(target);
+            if (touch) deadTouches.push_back(*touch);
+        }
     }
     result.won = level && level->isComplete();
     result.shots = BallFire::instance ? BallFire::instance->starcount : 0;
