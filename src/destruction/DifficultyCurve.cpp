@@ -18,7 +18,7 @@ namespace topple {
 
 DifficultyCurve::Values DifficultyCurve::forStage(int stage) {
     // Measured with scripts/curve (both bots on every stage); see docs/architecture.md.
-    constexpr Values first{8.0f, 3.0f, 1.0f, 1.0f, 3.0f}, last{1.8f, 1.5f, 25.0f, 1.0f, 3.5f};
+    constexpr Values first{8.0f, 3.0f, 1.0f, 1.0f, 3.0f}, last{1.8f, 1.5f, 30.0f, 1.0f, 3.5f};
     const float t = std::clamp(static_cast<float>(stage) / 399.0f, 0.0f, 1.0f);
     auto lerp = [t](float a, float b) { return a + (b - a) * t; };
     return {lerp(first.blastRadius, last.blastRadius), lerp(first.blastSpeed, last.blastSpeed),
