@@ -8,6 +8,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/BuildId.h"
+#include "platform/core/Instance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputSystem.h"
@@ -18,7 +19,8 @@
 
 namespace topple {
 namespace {
-ReplayRecorder* currentRecorder = nullptr;
+// The running application's recorder, published the way components publish themselves.
+const platform::Instance<ReplayRecorder> running;
 constexpr std::string_view suffix = ".replay.json";
 
 bool isReplayFile(const std::filesystem::path& p) {
@@ -46,15 +48,15 @@ std::pair<std::string, std::string> timestamps() {
 
 ReplayRecorder::ReplayRecorder(std::filesystem::path folder, std::uint64_t seed, bool development)
     : folder_(std::move(folder)), seed_(seed), development_(development) {
-    currentRecorder = this;
+    running.publish(*this);
 }
 
 ReplayRecorder::~ReplayRecorder() {
-    if (currentRecorder == this) currentRecorder = nullptr;
+    running.withdraw(*this);
 }
 
 ReplayRecorder* ReplayRecorder::current() {
-    return currentRecorder;
+    return running.get();
 }
 
 void ReplayRecorder::sceneLoaded(platform::Scene& scene) {

@@ -2,6 +2,7 @@
 // One application exists at a time; the static accessors of the engine reach it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -92,6 +93,8 @@ class Application {
     Services& services() { return services_; }
     // State of this run that the engine or the game would otherwise keep in statics (see Instance).
     OwnedValues& values() { return values_; }
+    // A new object's id, unique in this run (objects may be made off the main thread).
+    std::uint32_t newObjectId() { return nextObjectId_++; }
     // This run's log lines (see Log).
     LogBook& log() { return log_; }
     // This run's random source (see Random).
@@ -111,6 +114,7 @@ class Application {
     OwnedValues values_;
     LogBook log_;
     RandomState random_;
+    std::atomic<std::uint32_t> nextObjectId_{1};
     TimeState time_;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;

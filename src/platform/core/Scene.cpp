@@ -5,11 +5,16 @@
 #include <atomic>
 #include <unordered_set>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 
 namespace platform {
 namespace {
-std::atomic<std::uint32_t> nextObjectId{1};
+// Ids of objects made while no application runs (a test's bare scene); a run numbers its own.
+std::atomic<std::uint32_t> idsOutsideAnyRun{1};
+std::uint32_t nextObjectId() {
+    return Application::exists() ? Application::current().newObjectId() : idsOutsideAnyRun++;
+}
 std::size_t typeSlots = 0;
 
 void deliverDestroy(GameObject& o) {
@@ -49,7 +54,7 @@ GameObject& Scene::adopt(std::unique_ptr<GameObject> object) {
 }
 
 GameObject& Scene::createObject(std::string name, Transform* parent) {
-    GameObject& o = adopt(std::make_unique<GameObject>(*this, std::move(name), nextObjectId++));
+    GameObject& o = adopt(std::make_unique<GameObject>(*this, std::move(name), nextObjectId()));
     if (parent) {
         o.transform_.parent_ = parent;
         parent->children_.push_back(&o.transform_);
@@ -59,7 +64,7 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
 }
 
 GameObject& Scene::copyTree(const GameObject& original, Transform* parent) {
-    GameObject& copy = adopt(std::make_unique<GameObject>(*this, original.name_, nextObjectId++));
+    GameObject& copy = adopt(std::make_unique<GameObject>(*this, original.name_, nextObjectId()));
     copy.tag_ = original.tag_;
     copy.layer_ = original.layer_;
     copy.activeSelf_ = original.activeSelf_;

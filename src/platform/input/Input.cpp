@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 
@@ -30,7 +31,11 @@ bool validKey(Key key) {
 std::optional<Key> lookup(std::string_view name) {
     auto key = keyFromName(name);
     if (!key) {
-        static std::set<std::string, std::less<>> reported;
+        // Once per run: the next run reports its own misspellings.
+        struct Reported {
+            std::set<std::string, std::less<>> names;
+        };
+        auto& reported = Application::running("the input").values().get<Reported>().names;
         if (reported.insert(std::string(name)).second)
             Log::error("Input: unknown key name '" + std::string(name) + "'");
     }

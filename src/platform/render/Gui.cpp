@@ -4,46 +4,56 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/Application.h"
 #include "platform/render/detail/GuiCommands.h"
 
 namespace platform {
 namespace {
 using detail::GuiCommand;
 
-struct GuiState {
+// What the window's renderer sets while it lives: whether it listens, and how its fonts measure
+// text. Set when the window opens and the renderer starts, cleared when they go.
+struct WindowGui {
     bool recording = false;
-    Vector4 tint{1.0f};
-    std::vector<GuiCommand> commands;
     std::function<Vector2(std::string_view, float)> measure;
 };
+WindowGui& window() {
+    static WindowGui w;
+    return w;
+}
 
-GuiState& state() {
-    static GuiState s;
-    return s;
+// What a run draws: its tint and the commands of its frame.
+struct RunGui {
+    Vector4 tint{1.0f};
+    std::vector<GuiCommand> commands;
+};
+RunGui& run() {
+    return Application::running("the immediate-mode GUI").values().get<RunGui>();
 }
 
 void push(GuiCommand command) {
-    if (state().recording) state().commands.push_back(std::move(command));
+    if (window().recording) run().commands.push_back(std::move(command));
 }
 }  // namespace
 
 namespace detail {
 void setGuiRecording(bool on) {
-    state().recording = on;
-    if (!on) state().commands.clear();
+    window().recording = on;
+    if (!on && Application::exists()) run().commands.clear();
 }
 
 std::vector<GuiCommand> takeGuiCommands() {
-    return std::exchange(state().commands, {});
+    if (!Application::exists()) return {};
+    return std::exchange(run().commands, {});
 }
 
 void setGuiTextMeasure(std::function<Vector2(std::string_view, float)> measure) {
-    state().measure = std::move(measure);
+    window().measure = std::move(measure);
 }
 }  // namespace detail
 
 bool Gui::active() {
-    return state().recording;
+    return window().recording;
 }
 
 void Gui::line(Vector2 a, Vector2 b, Vector4 colour, float thickness) {
@@ -134,20 +144,20 @@ void Gui::picture(Vector2 min, Vector2 max, std::string_view name) {
     GuiCommand c;
     c.kind = GuiCommand::Kind::Picture;
     c.points = {min, max};
-    c.colour = state().tint;
+    c.colour = run().tint;
     c.text = std::string(name);
     push(std::move(c));
 }
 
 Vector4 Gui::colour() {
-    return state().tint;
+    return run().tint;
 }
 void Gui::setColour(Vector4 colour) {
-    state().tint = colour;
+    run().tint = colour;
 }
 
 Vector2 Gui::textSize(std::string_view text, float size) {
-    if (state().measure) return state().measure(text, size);
+    if (window().measure) return window().measure(text, size);
     return {0.55f * size * static_cast<float>(text.size()), size};
 }
 

@@ -49,13 +49,11 @@ AdSettings AdSettings::withEnvironment(AdSettings base) {
     return base;
 }
 
-AdService::AdService(Settings settings) : settings_(settings), started_(std::chrono::steady_clock::now()) {
-    Canvas::setBottomInset(0);
-}
+// The banner's inset belongs to the run (see Canvas): each starts without one.
+AdService::AdService(Settings settings) : settings_(settings), started_(std::chrono::steady_clock::now()) {}
 
 AdService::~AdService() {
     stopWorker();
-    Canvas::setBottomInset(0);
 }
 
 AdService* AdService::current() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 
@@ -32,20 +33,27 @@ Rect Canvas::screenRect() const {
 }
 
 namespace {
-float bottomInsetPixels = 0;
+// The running application's: a banner of one run never takes room in the next.
+struct BottomInset {
+    float pixels = 0;
+};
+float& bottomInsetPixels() {
+    return Application::running("the canvas inset").values().get<BottomInset>().pixels;
 }
+}  // namespace
 
 void Canvas::setBottomInset(float pixels) {
-    bottomInsetPixels = std::isfinite(pixels) ? std::max(0.0f, pixels) : 0.0f;
+    if (!Application::exists()) return;  // nothing is laid out outside a run
+    bottomInsetPixels() = std::isfinite(pixels) ? std::max(0.0f, pixels) : 0.0f;
 }
 
 float Canvas::bottomInset() {
-    return bottomInsetPixels;
+    return Application::exists() ? bottomInsetPixels() : 0.0f;
 }
 
 Rect Canvas::layoutRect() const {
     const Vector2 s = size();
-    const float inset = ignoreBottomInset ? 0.0f : std::min(bottomInsetPixels / scaleFactor(), s.y);
+    const float inset = ignoreBottomInset ? 0.0f : std::min(bottomInset() / scaleFactor(), s.y);
     return {0, inset, s.x, s.y - inset};
 }
 

@@ -1,15 +1,17 @@
 // The frame's immediate-mode draws; only the main thread records them.
 #include "platform/ui/ImmediateGui.h"
 
+#include "platform/core/Application.h"
+
 namespace platform {
 namespace {
 struct State {
     Color tint = colors::white;
     std::vector<ImmediateDraw> draws;
 };
+// The running application's: a run never sees the draws or the tint another left.
 State& state() {
-    static State s;
-    return s;
+    return Application::running("the immediate-mode draws").values().get<State>();
 }
 }  // namespace
 
