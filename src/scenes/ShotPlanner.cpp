@@ -225,7 +225,8 @@ std::optional<ShotPlanner::Choice> ShotPlanner::choose(const std::vector<Target>
     return best;
 }
 
-std::optional<ShotPlanner::Choice> ShotPlanner::plan(const manager& level, float blast) const {
+std::optional<ShotPlanner::Choice> ShotPlanner::plan(const manager& level, float blast,
+                                                     const std::vector<Vector3>& deadTouches) const {
     const platform::Camera* camera = platform::Camera::main();
     if (!camera) return std::nullopt;
     // The cannon aims where the ray from the camera through the pointer meets the scene.
@@ -236,7 +237,7 @@ std::optional<ShotPlanner::Choice> ShotPlanner::plan(const manager& level, float
             return std::nullopt;
         return hit.point;
     };
-    return choose(rankTargets(level, {}, blast), {}, blast, markerFor);
+    return choose(rankTargets(level, {}, blast), {}, blast, markerFor, deadTouches);
 }
 
 }  // namespace topple

@@ -73,7 +73,8 @@ class ShotPlanner {
                                  const MarkerFor& markerFor,
                                  const std::vector<platform::Vector3>& deadTouches = {}) const;
     // The same choice, asking the camera's ray where the cannon would aim, without running a frame.
-    std::optional<Choice> plan(const manager& level, float blast) const;
+    std::optional<Choice> plan(const manager& level, float blast,
+                               const std::vector<platform::Vector3>& deadTouches = {}) const;
 
   private:
     std::map<const platform::GameObject*, platform::Vector3> initial_;
