@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -111,18 +112,27 @@ BENCHMARK(BM_LevelFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A minute of heavy window frames: the stage is played again and again, each time collapsing
 // whole, until the collapse frames add up to 60 s. Pin it (taskset -c 0,1) to see a slow machine.
+// TOPPLE_BENCH_FRAME_LOG=file writes a line per timed frame: the play, the engine frame, its
+// milliseconds, then what the GL thread did with the frame before it (drawn while this one ran,
+// so this one waited for it): its draw milliseconds, scale, backdrop redraws and whether its scale changed.
 void BM_LevelFrameWindowMinute(benchmark::State& state) {
     std::vector<double> ms;
     float lowest = 1;
+    const char* logFile = std::getenv("TOPPLE_BENCH_FRAME_LOG");
+    std::FILE* log = logFile ? std::fopen(logFile, "w") : nullptr;
     for (auto _ : state) {
         double total = 0;
-        while (total < 60'000) {
+        for (int play = 0; total < 60'000; ++play) {
             ScratchDir dir;
             auto runtime = startStage(state, dir.path());
             if (!runtime) return;
             Application& app = runtime->app();
             WindowRunner window;
             if (!topple::bench::openBenchWindow(state, app, window)) return;
+            std::map<long, GLRenderer::Stats> drawn;  // written on the GL thread, read after present()
+            std::vector<std::pair<long, double>> frames;
+            if (log)
+                window.renderer()->setDrawObserver([&](const GLRenderer::Stats& s) { drawn[s.frame] = s; });
             const size_t before = ms.size();
             if (!runStage(
                     state, app,
@@ -134,9 +144,21 @@ void BM_LevelFrameWindowMinute(benchmark::State& state) {
                 state.SkipWithError("no building to strike");
                 return;
             }
+            window.renderer()->present();
             for (size_t i = before; i < ms.size(); ++i) total += ms[i];
+            if (log) {
+                const long first = standingFrames + 1;  // the renderer counts the frames it was given
+                for (size_t i = before; i < ms.size(); ++i) {
+                    const long f = first + static_cast<long>(i - before);
+                    const GLRenderer::Stats& d = drawn[f - 1];
+                    std::fprintf(log, "%d %ld %.2f %.2f %.2f %d %d\n", play, f, ms[i], d.renderMs,
+                                 d.resolutionScale, d.backdropDraws, d.scaleChanged);
+                }
+            }
+            window.renderer()->setDrawObserver(nullptr);
         }
     }
+    if (log) std::fclose(log);
     state.counters["lowest_scale"] = lowest;
     reportFrameTimes(state, ms);
 }

@@ -48,6 +48,7 @@ struct GLRenderer::Impl {
     long frame = 0;
     std::vector<std::function<std::string()>> overlayStats;
     std::function<void(std::vector<DebugLine>&)> debugLines;
+    std::function<void(const Stats&)> drawObserver;
 
     GLuint litProgram = 0;
     MeshBatches batches;
@@ -63,7 +64,8 @@ struct GLRenderer::Impl {
     RenderSettings settings;
     CameraView camera;
     Matrix4 viewProj{1.0f}, lightViewProj{1.0f};
-    float scale = 1;  // of the 3D pass this frame
+    float scale = 1;      // of the 3D pass this frame
+    long drawnFrame = 0;  // the frame handed to the GL thread
     double gatherMs = 0;
     GlThread gl;
     Presenter presenter;
@@ -86,12 +88,14 @@ struct GLRenderer::Impl {
         const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
         const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
         if (w == sceneWidth && h == sceneHeight) return;
-        if (!targets.setScaledSize(w, h) || !backdrop.make(w, h)) {
+        stats.scaleChanged = 1;
+        if (!targets.setScaledSize(w, h)) {
             targets.setScaledSize(width, height);
-            backdrop.make(width, height);
+            backdrop.setSize(width, height);
             sceneWidth = width, sceneHeight = height;
             return;
         }
+        backdrop.setSize(w, h);
         sceneWidth = w, sceneHeight = h;
     }
 
@@ -153,6 +157,7 @@ struct GLRenderer::Impl {
         glUniform1f(loc("uFogDistance"), std::max(s.fogDistance, 1e-3f));
         glUniform1f(loc("uFogStrength"), s.fogStrength);
         glUniform1i(loc("uShadows"), s.shadows ? 1 : 0);
+        glUniform1f(loc("uShadowShare"), shadow.drawnShare());
         glUniform1i(loc("uShadow"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadow.texture());
@@ -201,6 +206,7 @@ struct GLRenderer::Impl {
         }
         gatherMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        drawnFrame = frame;
         gl.post([this] { draw(); });
     }
 
@@ -210,6 +216,8 @@ struct GLRenderer::Impl {
         stats.drawCalls = 0;
         stats.instances = 0;
         stats.backdropDraws = 0;
+        stats.frame = drawnFrame;
+        stats.scaleChanged = 0;
         batches.upload();
         sizeScenePass();
         const bool scaledPass = sceneWidth != width || sceneHeight != height;
@@ -222,7 +230,7 @@ struct GLRenderer::Impl {
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        if (settings.shadows) shadow.draw(lightViewProj, batches, stats.drawCalls);
+        if (settings.shadows) shadow.draw(lightViewProj, batches, stats.drawCalls, stats.resolutionScale);
         const Target& frame = targets.next();
 
         // The camera's view mirrors the world (its +z looks forward), which turns every
@@ -240,6 +248,7 @@ struct GLRenderer::Impl {
         lines.draw(viewProj, stats.drawCalls);
         if (scaledPass) {
             // Scaled up under the interface, which is drawn at the window's resolution.
+            targets.extendScaledEdges();
             glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.scaled().fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
             glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
@@ -257,6 +266,7 @@ struct GLRenderer::Impl {
         stats.hullMeshes = batches.hullMeshes();
         stats.renderMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (drawObserver) drawObserver(stats);
     }
 };
 
@@ -356,6 +366,10 @@ void GLRenderer::setFrameTimes(double frameMs, double engineFrameMs) {
     impl_->stats.frameMs = frameMs;
     impl_->resolution.frame(frameMs);
     impl_->stats.simulationMs = std::max(0.0, engineFrameMs - impl_->gatherMs);
+}
+void GLRenderer::setDrawObserver(std::function<void(const Stats&)> observer) {
+    impl_->gl.finish();
+    impl_->drawObserver = std::move(observer);
 }
 const GLRenderer::Stats& GLRenderer::stats() const {
     impl_->gl.finish();  // the figures of the last drawn frame, not of one half drawn

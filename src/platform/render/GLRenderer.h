@@ -28,6 +28,8 @@ class GLRenderer : public Renderer {
         double simulationMs = 0;              // the rest of the engine's frame: input, physics, updates
         float resolutionScale = 1;            // of the 3D pass, against the window's resolution
         int sceneWidth = 0, sceneHeight = 0;  // the 3D pass's pixels
+        long frame = 0;                       // the engine frame it was gathered in
+        int scaleChanged = 0;                 // 1 when the 3D pass changed its size this frame
     };
     // A line in world space for the developer overlay (collider outlines).
     struct DebugLine {
@@ -78,6 +80,9 @@ class GLRenderer : public Renderer {
     void setFrameTimes(double frameMs, double engineFrameMs);
     // The figures of the last drawn frame (waits for the GL thread to finish it).
     const Stats& stats() const;
+    // Called on the GL thread with the figures of every frame it has drawn, as it finishes it
+    // (benchmarks follow frame by frame what the drawing did without waiting for it).
+    void setDrawObserver(std::function<void(const Stats&)> observer);
 
   private:
     struct Impl;

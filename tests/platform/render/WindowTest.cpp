@@ -1,6 +1,8 @@
 // The real window under Xvfb: a small scene and its interface drawn, read back and clicked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -180,6 +182,30 @@ TEST_F(WindowTest, BelowFullResolutionTheSceneIsScaledUpUnderASharpInterface) {
     renderer.setResolutionScale(0);
     frame();
     EXPECT_FLOAT_EQ(renderer.stats().resolutionScale, 1.0f);  // dynamic resolution is off here
+}
+
+TEST_F(WindowTest, FromScaleToScaleTheWholeSceneIsDrawnAndFullResolutionComesBackUnchanged) {
+    // The pictures of a lower scale are drawn into the corner of ones made at the window's size:
+    // a step from one scale to another must still show the whole view, cached backdrop too.
+    GLRenderer& renderer = *runner.renderer();
+    const Picture full = frame();
+    for (const float scale : {0.5f, 0.7f, 0.6f}) {
+        renderer.setResolutionScale(scale);
+        const Picture scaled = frame();
+        EXPECT_EQ(renderer.stats().sceneWidth, static_cast<int>(std::lround(W * scale)));
+        // The sky down the right edge, from the top to the ground.
+        int worst = 0;
+        for (int y = 2; y < H * 2 / 3; y += 8)
+            worst = std::max(worst, channelDistance(scaled.pixel(W - 2, y), full.pixel(W - 2, y)));
+        EXPECT_LT(worst, 24) << "scale " << scale;
+        // The cached backdrop is drawn again at the new size in the same frame, then kept.
+        EXPECT_EQ(renderer.stats().backdropDraws, 1) << "scale " << scale;
+        frame();
+        EXPECT_EQ(renderer.stats().backdropDraws, 0) << "scale " << scale;
+    }
+    renderer.setResolutionScale(0);
+    const Picture again = frame();
+    EXPECT_EQ(again.rgba, full.rgba);
 }
 
 TEST_F(WindowTest, APictureShowsTheSceneAsItStoodWhenItsFrameEnded) {

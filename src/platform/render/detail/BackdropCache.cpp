@@ -1,6 +1,8 @@
 // The cached backdrop picture: redrawn when its inputs change, laid under each frame.
 #include "platform/render/detail/BackdropCache.h"
 
+#include <algorithm>
+
 #include "platform/render/detail/MeshBatches.h"
 #include "platform/render/detail/Shaders.h"
 
@@ -28,8 +30,12 @@ void BackdropCache::release() {
 
 bool BackdropCache::make(int width, int height) {
     releaseTarget();
-    width_ = width, height_ = height;
+    width_ = madeWidth_ = width, height_ = madeHeight_ = height;
     return FrameTargets::makeTextureTarget(picture_, width, height);
+}
+
+void BackdropCache::setSize(int width, int height) {
+    width_ = std::min(width, madeWidth_), height_ = std::min(height, madeHeight_);
 }
 
 void BackdropCache::releaseTarget() {
@@ -51,8 +57,7 @@ void BackdropCache::gatherInputs(const RenderSettings& s, const CameraView& came
     key.assign(&viewProj[0][0], &viewProj[0][0] + 16);
     const Vector3 top = skyTop(s, camera), horizon = skyHorizon(s, camera);
     key.insert(key.end(), {camera.position.x, camera.position.y, camera.position.z, top.r, top.g, top.b,
-                           horizon.r, horizon.g, horizon.b, s.fogStart, s.fogDistance, s.fogStrength,
-                           static_cast<float>(width_), static_cast<float>(height_)});
+                           horizon.r, horizon.g, horizon.b, s.fogStart, s.fogDistance, s.fogStrength});
     batches.forEachBatch([&](GpuMesh& mesh, Batch& b) {
         key.push_back(static_cast<float>(mesh.lit.vao));
         key.push_back(static_cast<float>(b.backdrop.size()));
@@ -89,7 +94,8 @@ void BackdropCache::drawSky(const RenderSettings& s, const CameraView& camera, c
 void BackdropCache::draw(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj,
                          GLuint target, bool multisampled, MeshBatches& batches, GLuint litProgram,
                          GLuint shadowTexture, int& drawCalls, int& instances, int& redraws) {
-    if (frameKey_ != drawnKey_) {
+    // The size is the one this frame draws at, set on this thread after the inputs were gathered.
+    if (frameKey_ != drawnKey_ || drawnWidth_ != width_ || drawnHeight_ != height_) {
         glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
         glViewport(0, 0, width_, height_);
         glClearColor(0, 0, 0, 1);
@@ -99,6 +105,7 @@ void BackdropCache::draw(const RenderSettings& s, const CameraView& camera, cons
         ++drawCalls;
         glUseProgram(litProgram);
         std::swap(drawnKey_, frameKey_);
+        drawnWidth_ = width_, drawnHeight_ = height_;
         ++redraws;
     }
     if (!multisampled) {

@@ -19,7 +19,10 @@ class BackdropCache {
   public:
     bool init();
     void release();
+    // The picture, at the window's size; it is drawn at the 3D pass's size (setSize), from its
+    // corner, so a change of scale redraws it but makes nothing anew.
     bool make(int width, int height);
+    void setSize(int width, int height);
     void releaseTarget();
 
     // On the engine's thread: what the picture is drawn from this frame (its instances and
@@ -42,11 +45,13 @@ class BackdropCache {
   private:
     void drawSky(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj);
 
-    int width_ = 1, height_ = 1;
+    int width_ = 1, height_ = 1;  // drawn
+    int madeWidth_ = 1, madeHeight_ = 1;
     GLuint skyProgram_ = 0, layProgram_ = 0, emptyVao_ = 0;
     // Textures, single-sampled: the scene's target reads them per pixel whatever its samples.
     Target picture_;
     std::vector<float> drawnKey_;  // everything the cached picture was drawn from
+    int drawnWidth_ = 0, drawnHeight_ = 0;
     std::vector<float> frameKey_;  // the same, gathered this frame (kept to reuse its storage)
 };
 

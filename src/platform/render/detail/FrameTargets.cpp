@@ -84,16 +84,26 @@ bool FrameTargets::make(int width, int height, int& samples) {
 }
 
 bool FrameTargets::setScaledSize(int width, int height) {
-    if (width == scaledWidth_ && height == scaledHeight_) return true;
-    releaseTarget(scaled_, true);
-    scaledWidth_ = scaledHeight_ = 0;
-    if (width == width_ && height == height_) return true;
-    if (!makeTextureTarget(scaled_, width, height)) {
+    if (width >= width_ && height >= height_) {
+        scaledWidth_ = scaledHeight_ = 0;
+        return true;
+    }
+    if (!scaled_.fbo && !makeTextureTarget(scaled_, width_, height_)) {
         releaseTarget(scaled_, true);
         return false;
     }
     scaledWidth_ = width, scaledHeight_ = height;
     return true;
+}
+
+void FrameTargets::extendScaledEdges() const {
+    if (!scaled_.fbo || scaledWidth_ <= 0) return;
+    const int w = scaledWidth_, h = scaledHeight_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled_.fbo);
+    // Within one picture the two rectangles must not overlap: they are a pixel apart.
+    glBlitFramebuffer(w - 1, 0, w, h, w, 0, w + 1, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, h - 1, w + 1, h, 0, h, w + 1, h + 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 Picture FrameTargets::read() const {

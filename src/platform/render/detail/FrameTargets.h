@@ -31,10 +31,14 @@ class FrameTargets {
     void drawn() { lastDrawn_ = (lastDrawn_ + 1) % 2; }
     bool any() const { return lastDrawn_ >= 0; }
     const Target& scene() const { return scene_; }
-    // The picture the 3D pass draws into while it runs below the window's resolution; made at
-    // that size, released at the window's own.
+    // The picture the 3D pass draws into while it runs below the window's resolution: made once
+    // at the window's size (the first time a scale is asked for) and drawn into from its corner,
+    // so a change of scale makes nothing anew. False when it cannot be made.
     bool setScaledSize(int width, int height);
     const Target& scaled() const { return scaled_; }
+    // After the 3D pass: the row above and the column right of the drawn corner repeat its edge,
+    // so scaling the corner up with a linear filter blends nothing from beyond it.
+    void extendScaledEdges() const;
     // The last drawn frame, top row first.
     Picture read() const;
 

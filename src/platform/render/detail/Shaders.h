@@ -49,6 +49,7 @@ uniform float uFogDistance;
 uniform float uFogStrength;
 uniform sampler2DShadow uShadow;
 uniform int uShadows;
+uniform float uShadowShare;  // of the map's side drawn this frame, from its corner
 out vec4 fragColour;
 
 float shadowAt(vec3 n) {
@@ -59,7 +60,7 @@ float shadowAt(vec3 n) {
     float bias = 0.0008 + 0.0025 * slope;
     // One filtered tap: the compare is itself bilinear, so the edge stays soft. Each further
     // tap cost a software rasteriser about a fifth of the pieces' shading.
-    return texture(uShadow, vec3(p.xy, p.z - bias));
+    return texture(uShadow, vec3(p.xy * uShadowShare, p.z - bias));
 }
 
 void main() {

@@ -67,9 +67,11 @@ Matrix4 ShadowMap::lightViewProjection(const RenderSettings& s, const CameraView
     return proj * view;
 }
 
-void ShadowMap::draw(const Matrix4& lightViewProj, MeshBatches& batches, int& drawCalls) {
+void ShadowMap::draw(const Matrix4& lightViewProj, MeshBatches& batches, int& drawCalls, float scale) {
+    const int side = std::clamp(static_cast<int>(std::lround(static_cast<float>(size) * scale)), 1, size);
+    share_ = static_cast<float>(side) / static_cast<float>(size);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, size, size);
+    glViewport(0, 0, side, side);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);

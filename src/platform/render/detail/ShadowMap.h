@@ -23,11 +23,16 @@ class ShadowMap {
     // ones (the ground).
     static Matrix4 lightViewProjection(const RenderSettings& s, const CameraView& camera,
                                        MeshBatches& batches);
-    void draw(const Matrix4& lightViewProj, MeshBatches& batches, int& drawCalls);
+    // `scale` is the 3D pass's: below 1 the map is drawn into its corner, that share of its side
+    // (a quarter of the pixels at a half), so a frame over budget spends less on shadows too.
+    void draw(const Matrix4& lightViewProj, MeshBatches& batches, int& drawCalls, float scale = 1);
     GLuint texture() const { return texture_; }
+    // The share of each side of the map the last pass drew into, for the lit shader's lookups.
+    float drawnShare() const { return share_; }
 
   private:
     GLuint program_ = 0, fbo_ = 0, texture_ = 0;
+    float share_ = 1;
 };
 
 }  // namespace platform::detail
