@@ -110,53 +110,59 @@ void BM_LevelFrameWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// A minute of heavy window frames: the stage is played again and again, each time collapsing
-// whole, until the collapse frames add up to 60 s. Pin it (taskset -c 0,1) to see a slow machine.
-// TOPPLE_BENCH_FRAME_LOG=file writes a line per timed frame: the play, the engine frame, its
+// A minute of heavy window frames: the stage is played again and again in one window, as the
+// game does (the level scene loaded anew, dynamic resolution carrying on from the play before),
+// each time collapsing whole, until the collapse frames add up to 60 s. Pin it (taskset -c 0,1)
+// to see a slow machine.
+// TOPPLE_BENCH_FRAME_LOG=file writes a line per timed frame: the play, the renderer's frame, its
 // milliseconds, then what the GL thread did with the frame before it (drawn while this one ran,
-// so this one waited for it): its draw milliseconds, scale, backdrop redraws and whether its scale changed.
+// so this one waited for it): its draw milliseconds, scale, backdrop redraws and whether its
+// scale changed.
 void BM_LevelFrameWindowMinute(benchmark::State& state) {
     std::vector<double> ms;
     float lowest = 1;
     const char* logFile = std::getenv("TOPPLE_BENCH_FRAME_LOG");
     std::FILE* log = logFile ? std::fopen(logFile, "w") : nullptr;
     for (auto _ : state) {
+        ScratchDir dir;
+        auto runtime = startStage(state, dir.path());
+        if (!runtime) return;
+        Application& app = runtime->app();
+        WindowRunner window;
+        if (!topple::bench::openBenchWindow(state, app, window)) return;
+        std::map<long, GLRenderer::Stats> drawn;  // written on the GL thread, read after present()
+        if (log) window.renderer()->setDrawObserver([&](const GLRenderer::Stats& s) { drawn[s.frame] = s; });
+        long given = 0;  // frames handed to the renderer, as it numbers them
+        const auto frame = [&] {
+            window.frame(app, true);
+            ++given;
+            lowest = std::min(lowest, window.renderer()->resolutionScale());
+        };
         double total = 0;
         for (int play = 0; total < 60'000; ++play) {
-            ScratchDir dir;
-            auto runtime = startStage(state, dir.path());
-            if (!runtime) return;
-            Application& app = runtime->app();
-            WindowRunner window;
-            if (!topple::bench::openBenchWindow(state, app, window)) return;
-            std::map<long, GLRenderer::Stats> drawn;  // written on the GL thread, read after present()
-            std::vector<std::pair<long, double>> frames;
-            if (log)
-                window.renderer()->setDrawObserver([&](const GLRenderer::Stats& s) { drawn[s.frame] = s; });
+            if (play > 0) {
+                SceneManager::loadScene("MainScene");  // as the level's restart does
+                frame();
+            }
+            const long first = given + standingFrames + 1;
             const size_t before = ms.size();
-            if (!runStage(
-                    state, app,
-                    [&] {
-                        window.frame(app, true);
-                        lowest = std::min(lowest, window.renderer()->resolutionScale());
-                    },
-                    ms)) {
+            if (!runStage(state, app, frame, ms)) {
                 state.SkipWithError("no building to strike");
                 return;
             }
-            window.renderer()->present();
             for (size_t i = before; i < ms.size(); ++i) total += ms[i];
             if (log) {
-                const long first = standingFrames + 1;  // the renderer counts the frames it was given
+                window.renderer()->present();
                 for (size_t i = before; i < ms.size(); ++i) {
                     const long f = first + static_cast<long>(i - before);
                     const GLRenderer::Stats& d = drawn[f - 1];
                     std::fprintf(log, "%d %ld %.2f %.2f %.2f %d %d\n", play, f, ms[i], d.renderMs,
                                  d.resolutionScale, d.backdropDraws, d.scaleChanged);
                 }
+                drawn.clear();
             }
-            window.renderer()->setDrawObserver(nullptr);
         }
+        if (log) window.renderer()->setDrawObserver(nullptr);
     }
     if (log) std::fclose(log);
     state.counters["lowest_scale"] = lowest;
