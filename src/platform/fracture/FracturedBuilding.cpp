@@ -118,13 +118,24 @@ void FracturedBuilding::setStrikeSpeed(float speed) {
 }
 
 std::vector<Chunk*> FracturedBuilding::chunks() const {
-    // Looked up each time rather than cached: chunks may be destroyed or copied with the object,
-    // and a building has at most a few hundred children.
+    // Chunks may be destroyed, copied with the object or added to a child later: the lookup is
+    // kept only while every child (the same object, by its id) and its number of components are
+    // as they were (components are never taken off an object, so a kept chunk is still its child's).
+    const std::vector<Transform*>& children = transform().children();
+    bool same = childChunks_.size() == children.size();
+    for (size_t i = 0; same && i < children.size(); ++i)
+        same = childChunks_[i].child == children[i] && childChunks_[i].id == children[i]->gameObject().id() &&
+               childChunks_[i].components == children[i]->gameObject().components().size();
+    if (!same) {
+        childChunks_.clear();
+        for (const Transform* child : children)
+            childChunks_.push_back({child, child->gameObject().id(), child->gameObject().components().size(),
+                                    child->gameObject().getComponent<Chunk>()});
+    }
     std::vector<Chunk*> out(static_cast<size_t>(chunkCount()), nullptr);
-    for (Transform* child : transform().children()) {
-        GameObject& o = child->gameObject();
-        if (o.isDestroyed()) continue;
-        Chunk* c = o.getComponent<Chunk>();
+    for (const ChildChunk& entry : childChunks_) {
+        if (entry.child->gameObject().isDestroyed()) continue;
+        Chunk* c = entry.chunk;
         if (c && c->index() >= 0 && c->index() < chunkCount() && !out[static_cast<size_t>(c->index())])
             out[static_cast<size_t>(c->index())] = c;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -86,6 +87,15 @@ class FracturedBuilding : public Cloneable<FracturedBuilding> {
     // Per chunk, the bonded chunks below it as it stood: noted at the first support check, while
     // every chunk still stands where the template put it (freed chunks have not moved yet).
     mutable std::vector<std::vector<int>> supporters_;
+    // The children's chunks as last looked up, kept while the children (by object id) and their
+    // component counts stay the same: the planner asks for them thousands of times a shot.
+    struct ChildChunk {
+        const Transform* child;
+        std::uint32_t id;
+        size_t components;
+        Chunk* chunk;
+    };
+    mutable std::vector<ChildChunk> childChunks_;
     bool pending_ = false;
     void noteSupporters(const std::vector<Chunk*>& all) const;
     // Both rules over an attached flag per chunk, which they lower for what falls.
