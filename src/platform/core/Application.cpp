@@ -160,8 +160,11 @@ nlohmann::json Application::report() const {
     nlohmann::json r = nlohmann::json::object();
     r["scenes"] = loadedScenes_;
     nlohmann::json log = nlohmann::json::array();
-    for (const auto& line : Log::lines())
-        log.push_back({{"level", toString(line.level)}, {"text", line.text}});
+    {
+        std::lock_guard lock(log_.mutex);  // the ad service's worker may be writing
+        for (const auto& line : log_.lines)
+            log.push_back({{"level", toString(line.level)}, {"text", line.text}});
+    }
     r["log"] = std::move(log);
     for (const auto& s : systems_) s->report(r);
     for (const auto& [key, section] : reportSections_) {

@@ -112,7 +112,7 @@ class Application {
     // Before the scenes: their components may still look a service or a value up as they go.
     Services services_;
     OwnedValues values_;
-    LogBook log_;
+    mutable LogBook log_;
     RandomState random_;
     std::atomic<std::uint32_t> nextObjectId_{1};
     TimeState time_;
