@@ -41,6 +41,21 @@ TEST(RestingBodiesTest, AFrozenBodyFallsWhenWhatItRestsOnGoes) {
     EXPECT_NEAR(top.transform().position().y, 0.5f, 0.05f);
 }
 
+TEST(RestingBodiesTest, TurnedOffNothingStaysFrozenAndABallStrikingAPieceMovesIt) {
+    PhysicsScene s;
+    s.floor();
+    GameObject& top = s.box("top", {0, 1.5f, 0});
+    GameObject& bottom = s.box("bottom", {0, 0.5f, 0});
+    s.steps(2 * second);
+    ASSERT_TRUE(top.getComponent<Rigidbody>()->isSleeping());
+
+    s.world.setFreezesRestingBodies(false);
+    // Thawed, the top piece is a body again: what it rests on going, it falls.
+    bottom.setActive(false);
+    s.steps(second);
+    EXPECT_NEAR(top.transform().position().y, 0.5f, 0.05f);
+}
+
 TEST(RestingBodiesTest, GameCodeMovesAFrozenBody) {
     const std::pair<std::string, std::function<void(Rigidbody&)>> pushes[] = {
         {"impulse",

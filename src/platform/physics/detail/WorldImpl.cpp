@@ -90,6 +90,16 @@ WorldImpl::~WorldImpl() {
     running.withdraw(*this);
 }
 
+void WorldImpl::setFreezesRestingBodies(bool on) {
+    freezesResting_ = on;
+    // Off, nothing stays frozen and Bullet's own near callback runs: no look at each pair for a
+    // frozen body to thaw.
+    if (!on)
+        for (auto& r : dynamic_) RestingBodies::thaw(*r);
+    dispatcher_->setNearCallback(on ? &RestingBodies::nearCallback
+                                    : &btCollisionDispatcher::defaultNearCallback);
+}
+
 RecordList& WorldImpl::listFor(const Record& r) {
     if (r.kind != RecordKind::Body) return fixed_;
     return r.body->isKinematic() ? kinematic_ : dynamic_;

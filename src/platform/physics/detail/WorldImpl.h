@@ -50,7 +50,7 @@ class WorldImpl {
     void bodyGravityChanged(Rigidbody& rb);
     void bodyDampingChanged(Rigidbody& rb);
     void solverIterationsChanged() { iterationsDirty_ = true; }
-    void setFreezesRestingBodies(bool on) { freezesResting_ = on; }
+    void setFreezesRestingBodies(bool on);
 
     void step(float dt);
     // Pushes transforms moved by game code into Bullet (kinematic follow, dynamic teleport), and
