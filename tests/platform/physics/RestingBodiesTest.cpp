@@ -41,7 +41,7 @@ TEST(RestingBodiesTest, AFrozenBodyFallsWhenWhatItRestsOnGoes) {
     EXPECT_NEAR(top.transform().position().y, 0.5f, 0.05f);
 }
 
-TEST(RestingBodiesTest, TurnedOffNothingStaysFrozenAndABallStrikingAPieceMovesIt) {
+TEST(RestingBodiesTest, TurnedOffNothingStaysFrozenAndAPieceFallsWhenItsSupportGoes) {
     PhysicsScene s;
     s.floor();
     GameObject& top = s.box("top", {0, 1.5f, 0});
