@@ -93,6 +93,8 @@ class Application {
     Services& services() { return services_; }
     // State of this run that the engine or the game would otherwise keep in statics (see Instance).
     OwnedValues& values() { return values_; }
+    // The change count every scene of this run shares for its lists by type (see Scene).
+    std::uint64_t& sceneChanges() { return sceneChanges_; }
     // A new object's id, unique in this run (objects may be made off the main thread).
     std::uint32_t newObjectId() { return nextObjectId_++; }
     // This run's log lines (see Log).
@@ -109,6 +111,8 @@ class Application {
     void forEachSystem(const std::function<void(EngineSystem&)>& f);
 
     ApplicationConfig config_;
+    // Before the scenes, which count on it until the last of them goes.
+    std::uint64_t sceneChanges_ = 1;
     // Before the scenes: their components may still look a service or a value up as they go.
     Services services_;
     OwnedValues values_;

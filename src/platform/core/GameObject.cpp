@@ -32,7 +32,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;
     activeSelf_ = active;
-    Scene::objectsChanged();
+    scene_->objectsChanged();
     propagateActivation();
 }
 
@@ -46,7 +46,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
-    Scene::objectsChanged();
+    scene_->objectsChanged();
     if (scene_->isRunning() && activeInHierarchy()) {
         c.awoken_ = true;
         c.awake();
@@ -58,7 +58,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::hierarchyChanged() {
-    Scene::objectsChanged();
+    scene_->objectsChanged();
     propagateActivation();
 }
 

@@ -25,7 +25,10 @@ void deliverDestroy(GameObject& o) {
 }
 }  // namespace
 
-Scene::Scene(std::string name, bool runs) : name_(std::move(name)), runs_(runs) {}
+Scene::Scene(std::string name, bool runs)
+    : name_(std::move(name)),
+      runs_(runs),
+      changes_(Application::exists() ? &Application::current().sceneChanges() : &ownChanges_) {}
 
 std::size_t Scene::newTypeSlot() {
     return typeSlots++;

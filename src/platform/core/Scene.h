@@ -76,14 +76,14 @@ class Scene {
         const std::size_t slot = typeSlot<T>();
         if (slot >= byType_.size()) byType_.resize(slot + 1);
         TypeList& list = byType_[slot];
-        if (list.builtAt != changes_) {
+        if (list.builtAt != *changes_) {
             list.items.clear();
             for (const auto& o : objects_)
                 if (!o->isDestroyed() && o->activeInHierarchy())
                     for (const auto& c : o->components())
                         if (T* t = dynamic_cast<T*>(c.get()))
                             list.items.push_back(const_cast<void*>(static_cast<const void*>(t)));
-            list.builtAt = changes_;
+            list.builtAt = *changes_;
         }
         return list.items;
     }
@@ -95,8 +95,9 @@ class Scene {
     }
     // Called on every change that can alter what a find by type returns, in any scene: an object
     // made, moved, destroyed or removed, a component added, an activity or a parent changed. One
-    // count for all scenes, since an object's activity can hang on a parent in another scene.
-    static void objectsChanged() { ++changes_; }
+    // count for all scenes of a run, since an object's activity can hang on a parent in another
+    // scene; the run owns it, and a scene made outside any run counts on its own.
+    void objectsChanged() { ++*changes_; }
 
     GameObject& adopt(std::unique_ptr<GameObject> object);
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
@@ -108,7 +109,8 @@ class Scene {
     std::vector<std::unique_ptr<GameObject>> objects_;
     mutable std::vector<TypeList> byType_;  // by typeSlot
     OwnedValues values_;
-    static inline std::uint64_t changes_ = 1;
+    std::uint64_t ownChanges_ = 1;
+    std::uint64_t* changes_;  // the run's count, or ownChanges_
 };
 
 }  // namespace platform
