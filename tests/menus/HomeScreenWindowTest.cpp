@@ -17,6 +17,7 @@
 #include "progress/Constantes.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/GameScenes.h"
+#include "support/PixelCount.h"
 #include "support/RunProgram.h"
 
 using namespace platform;
@@ -50,14 +51,6 @@ bool isGold(std::uint32_t p) {
 bool isWhite(std::uint32_t p) {
     const Rgb c = rgb(p);
     return c.r > 235 && c.g > 235 && c.b > 235;
-}
-
-template <class Test>
-int count(const Picture& p, const Rect& r, Test test) {
-    int n = 0;
-    for (int y = int(r.y) + 1; y < int(r.y + r.height) - 1; ++y)
-        for (int x = int(r.x) + 1; x < int(r.x + r.width) - 1; ++x) n += test(p.pixel(x, y));
-    return n;
 }
 
 Rect rectOf(const std::string& path) {

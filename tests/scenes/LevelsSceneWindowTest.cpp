@@ -14,6 +14,7 @@
 #include "platform/window/WindowRunner.h"
 #include "progress/Constantes.h"
 #include "scenes/GameRuntime.h"
+#include "support/PixelCount.h"
 #include "support/RunProgram.h"
 
 using namespace platform;
@@ -34,15 +35,6 @@ bool isGold(std::uint32_t p) {
 int brightness(std::uint32_t p) {
     const Rgb c = rgb(p);
     return c.r + c.g + c.b;
-}
-
-// Pixels of `r` (screen pixels, origin bottom left) for which `test` holds.
-template <class Test>
-int count(const Picture& p, const Rect& r, Test test) {
-    int n = 0;
-    for (int y = int(r.y) + 1; y < int(r.y + r.height) - 1; ++y)
-        for (int x = int(r.x) + 1; x < int(r.x + r.width) - 1; ++x) n += test(p.pixel(x, y));
-    return n;
 }
 
 // A part of stage index i's cell by path below the cell's face.

@@ -28,6 +28,7 @@
 #include "scenes/GameRuntime.h"
 #include "shooting/BallFire.h"
 #include "support/LevelRun.h"
+#include "support/PixelCount.h"
 #include "support/RunProgram.h"
 
 using namespace platform;
@@ -76,13 +77,6 @@ bool isWhite(std::uint32_t p) {
 bool isGreen(std::uint32_t p) {
     const int r = int(p >> 24) & 255, g = int(p >> 16) & 255, b = int(p >> 8) & 255;
     return g > r + 40 && g > b + 40;
-}
-template <class Test>
-int count(const Picture& p, const Rect& r, Test test) {
-    int n = 0;
-    for (int y = int(r.y) + 1; y < int(r.y + r.height) - 1; ++y)
-        for (int x = int(r.x) + 1; x < int(r.x + r.width) - 1; ++x) n += test(p.pixel(x, y));
-    return n;
 }
 Rect rectOf(const Transform* t) {
     EXPECT_NE(t, nullptr);
