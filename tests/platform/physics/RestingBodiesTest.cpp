@@ -56,6 +56,26 @@ TEST(RestingBodiesTest, TurnedOffNothingStaysFrozenAndAPieceFallsWhenItsSupportG
     EXPECT_NEAR(top.transform().position().y, 0.5f, 0.05f);
 }
 
+// Rubble at rest in a fixed trigger is not looked at again each step, but only while neither side
+// moves: a volume that game code moves onto the rubble hears it at once. The slanted plate's
+// bounds hold the piece before and after the move, so Bullet keeps the pair and only the move
+// can tell that they now overlap.
+TEST(RestingBodiesTest, ATriggerMovedOntoFrozenRubbleHearsIt) {
+    PhysicsScene s;
+    s.floor();
+    GameObject& plate = s.staticBox("plate", {0, 3, 0}, {6, 0.2f, 4}, /*trigger=*/true);
+    plate.transform().setRotation(glm::angleAxis(glm::radians(45.0f), Vector3(0, 0, 1)));
+    Recorder& heard = s.record(plate);
+    GameObject& piece = s.box("piece", {1.5f, 0.5f, 0});
+    s.steps(2 * second);
+    ASSERT_TRUE(piece.getComponent<Rigidbody>()->isSleeping());
+    ASSERT_TRUE(heard.triggerStays.empty());
+
+    plate.transform().setPosition({0, -0.5f, 0});
+    s.steps(2);
+    EXPECT_FALSE(heard.triggerStays.empty());
+}
+
 TEST(RestingBodiesTest, GameCodeMovesAFrozenBody) {
     const std::pair<std::string, std::function<void(Rigidbody&)>> pushes[] = {
         {"impulse",

@@ -25,8 +25,12 @@ float dampingFor(float drag);
 // Bullet's user index of a record's object holds its object's layer, copied when the record is
 // made and before every step, so that the layer test, asked for every pair in every step, reads
 // nothing beyond the two Bullet objects. A layer changed by game code counts from the next step.
-inline void copyLayer(const Record& r) {
-    r.object->setUserIndex(r.gameObject->layer());
+// True when the layer changed: which pairs collide may have changed with it.
+inline bool copyLayer(const Record& r) {
+    const int layer = r.gameObject->layer();
+    if (r.object->getUserIndex() == layer) return false;
+    r.object->setUserIndex(layer);
+    return true;
 }
 
 }  // namespace platform::detail

@@ -21,7 +21,7 @@ void PoseSync::pushMoves(bool updateAabbs) {
     // Every record's layer is copied, moved or not: its object is being looked at anyway.
     for (auto& r : dynamic_) {
         btRigidBody* b = r->rigid();
-        copyLayer(*r);
+        if (copyLayer(*r)) r->stillSteps = 0;
         for (auto& rider : r->riders) copyLayer(*rider);
         const std::uint64_t s = placementStamp(r->gameObject->transform());
         if (s != r->stamp) {
@@ -58,7 +58,7 @@ void PoseSync::pushMoves(bool updateAabbs) {
     }
     for (size_t i = 0; i < fixed_.size(); ++i) {
         Record& r = *fixed_[i];
-        copyLayer(r);
+        if (copyLayer(r)) r.movedSinceStep = true;
         const std::uint64_t s = placementStamp(r.gameObject->transform());
         if (s == r.stamp) continue;
         if (absScale(r.gameObject->transform()) != r.scale) {
@@ -69,6 +69,7 @@ void PoseSync::pushMoves(bool updateAabbs) {
         }
         r.object->setWorldTransform(poseOf(*r.gameObject) * r.offset);
         r.stamp = s;
+        r.movedSinceStep = true;
         if (updateAabbs) world_.updateSingleAabb(r.object.get());
     }
 }

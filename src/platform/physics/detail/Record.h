@@ -46,6 +46,10 @@ struct Record {
     bool frozen = false;     // held in place until struck (RestingBodies)
     int touching = 0;        // bodies and colliders it touched in the last step
     int touchingFrozen = 0;  // those it touched when it was frozen
+    // Body: steps in a row it has started asleep or frozen, so unmoved. Static collider or trigger:
+    // whether game code moved it (or changed its layer) since the last step.
+    int stillSteps = 0;
+    bool movedSinceStep = false;
 
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
     bool isKinematicBody() const { return kind == RecordKind::Body && body && body->isKinematic(); }

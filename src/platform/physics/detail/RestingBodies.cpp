@@ -12,6 +12,17 @@ bool struck(const btCollisionObject& other) {
     constexpr float s = RestingBodies::strikeSpeed;
     return b && b->getLinearVelocity().length2() > s * s;
 }
+
+// A body that has started two steps in a row asleep or frozen: the narrow phase has already
+// looked at it where it lies.
+bool settled(const Record& r) {
+    return r.kind == RecordKind::Body && r.stillSteps >= 2;
+}
+
+// A static collider or trigger of the scene that game code left where it was since the last step.
+bool fixedInPlace(const Record& r) {
+    return r.kind != RecordKind::Body && !r.body && !r.movedSinceStep;
+}
 }  // namespace
 
 void RestingBodies::freeze(Record& r) {
@@ -52,6 +63,11 @@ void RestingBodies::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& 
     if (ra && rb) {
         if (ra->frozen && struck(*b)) thaw(*ra);
         if (rb->frozen && struck(*a)) thaw(*rb);
+        // Rubble at rest on the ground or inside a fixed volume: neither side has moved since the
+        // narrow phase last met them, so the pair's contacts stand as they are. Bullet skips such
+        // pairs itself only for its own static bodies; ours are collision objects that never sleep.
+        if (pair.m_algorithm && ((settled(*ra) && fixedInPlace(*rb)) || (settled(*rb) && fixedInPlace(*ra))))
+            return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }

@@ -428,10 +428,14 @@ void WorldImpl::step(float dt) {
             if (!r->inBullet) enterBullet(*r);
     syncFromTransforms(false);
     RestingBodies::thawWoken(dynamic_);
-    for (auto& r : dynamic_) r->preVelocity = r->rigid()->getLinearVelocity();
+    for (auto& r : dynamic_) {
+        r->preVelocity = r->rigid()->getLinearVelocity();
+        r->stillSteps = r->rigid()->isActive() ? 0 : r->stillSteps + 1;
+    }
 
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
+    for (auto& r : fixed_) r->movedSinceStep = false;
 
     poses_.writeBack(steps_);
     if (freezesResting_) RestingBodies::afterStep(dynamic_, *dispatcher_, dt);
