@@ -23,6 +23,47 @@ const platform::GameObject* buildingOf(const platform::GameObject& piece) {
     const platform::Transform* parent = piece.transform().parent();
     return parent ? &parent->gameObject() : nullptr;
 }
+
+// A building's pieces in the world as they are now, each with its box: what a blast is weighed
+// against. Taken once, it serves every point weighed before the next frame moves anything.
+struct BlastView {
+    struct Piece {
+        platform::Bounds box;
+        int index;
+        bool attached;
+        bool loose;  // a loose piece still up, that a blast throws down
+    };
+    const platform::FracturedBuilding* fractured = nullptr;
+    std::vector<Piece> pieces;
+};
+
+BlastView viewOf(const platform::GameObject* building) {
+    BlastView view;
+    view.fractured = building->getComponent<platform::FracturedBuilding>();
+    if (!view.fractured) return view;
+    for (const platform::Chunk* chunk : view.fractured->chunks()) {
+        if (!chunk) continue;
+        const auto* shape = chunk->gameObject().getComponent<platform::Collider>();
+        if (!shape || !shape->isInWorld()) continue;
+        view.pieces.push_back(
+            {shape->bounds(), chunk->index(), chunk->isAttached(), chunk->gameObject().tag() == "Bullet"});
+    }
+    return view;
+}
+
+ShotPlanner::Fall fallIn(const BlastView& view, const Vector3& point, float blast) {
+    if (!view.fractured) return {};
+    std::vector<int> struck;
+    int thrown = 0;
+    for (const BlastView::Piece& piece : view.pieces) {
+        if (glm::length(point - glm::clamp(point, piece.box.min, piece.box.max)) >= blast) continue;
+        if (piece.attached)
+            struck.push_back(piece.index);
+        else if (piece.loose)
+            ++thrown;
+    }
+    return {view.fractured->predictFall(struck), thrown};
+}
 }  // namespace
 
 void ShotPlanner::remember(const manager& level) {
@@ -72,22 +113,7 @@ int ShotPlanner::predictedFall(const platform::GameObject* building, const Vecto
 
 ShotPlanner::Fall ShotPlanner::predictFall(const platform::GameObject* building, const Vector3& point,
                                            float blast) {
-    const auto* fractured = building->getComponent<platform::FracturedBuilding>();
-    if (!fractured) return {};
-    std::vector<int> struck;
-    int thrown = 0;
-    for (const platform::Chunk* chunk : fractured->chunks()) {
-        if (!chunk) continue;
-        const auto* shape = chunk->gameObject().getComponent<platform::Collider>();
-        if (!shape || !shape->isInWorld()) continue;
-        const platform::Bounds b = shape->bounds();
-        if (glm::length(point - glm::clamp(point, b.min, b.max)) >= blast) continue;
-        if (chunk->isAttached())
-            struck.push_back(chunk->index());
-        else if (chunk->gameObject().tag() == "Bullet")
-            ++thrown;
-    }
-    return {fractured->predictFall(struck), thrown};
+    return fallIn(viewOf(building), point, blast);
 }
 
 // The cannon's one-second arc, swept by the ball's reach (a piece within its trigger sphere,
@@ -141,10 +167,16 @@ std::vector<ShotPlanner::Target> ShotPlanner::rankTargets(const manager& level,
         if (rubble) pieces = raised(building);
         float maxY = 0;
         for (const Vector3& p : pieces) maxY = std::max(maxY, p.y);
+        const BlastView view = rubble ? BlastView{} : viewOf(building);
         std::vector<std::pair<float, Target>> scored;
         for (const Vector3& p : pieces) {
-            float score = rubble ? 1000.0f + std::abs(p.y - maxY)
-                                 : -static_cast<float>(predictedFall(building, p, blast)) + 0.01f * p.y;
+            float score = 0;
+            if (rubble) {
+                score = 1000.0f + std::abs(p.y - maxY);
+            } else {
+                const Fall f = fallIn(view, p, blast);
+                score = -static_cast<float>(f.attached + f.thrown) + 0.01f * p.y;
+            }
             if (p.y < 1.2f) score += 50.0f;
             for (const Vector3& f : fruitless)
                 if (glm::length(f - p) < 2.0f) score += 2000.0f;
