@@ -159,6 +159,40 @@ TEST(PhysicsWorldTest, TriggerEnterOnceAndStayInEveryStepOfTheOverlap) {
     EXPECT_TRUE(ballLog.collisions.empty());
 }
 
+// A volume much larger than the body: most of the crossing is spent wholly inside it, where the
+// world skips the contact search, and the stays must run on unbroken until the body is out.
+TEST(PhysicsWorldTest, ABodyCrossingABigVolumeIsHeardInEveryStepInsideAndNeverAfter) {
+    struct Case {
+        const char* what;
+        bool box;
+        float turn;  // of the volume about the vertical, degrees
+    };
+    for (const Case& c :
+         {Case{"sphere", false, 0}, Case{"box", true, 0}, Case{"box, turned volume", true, 30}}) {
+        SCOPED_TRACE(c.what);
+        PhysicsScene s;
+        GameObject& zone = s.staticBox("zone", {0, 0, 0}, Vector3(6.0f), true);
+        zone.transform().setRotation(glm::angleAxis(glm::radians(c.turn), Vector3(0, 1, 0)));
+        GameObject& body = c.box ? s.box("body", {-8, 0, 0}) : s.sphere("body", {-8, 0, 0});
+        Recorder& heard = s.record(body);
+        auto& rb = *body.getComponent<Rigidbody>();
+        rb.setUseGravity(false);
+        rb.setVelocity({5, 0, 0});  // 0.1 m a step
+        std::vector<std::uint64_t> stays;
+        for (int step = 0; step < 160; ++step) {
+            const size_t before = heard.triggerStays.size();
+            s.steps(1);
+            if (heard.triggerStays.size() > before) stays.push_back(s.world.stepCount());
+        }
+        ASSERT_EQ(heard.triggerEnters.size(), 1u);
+        // Unbroken from the first touch to the last, about 7 m of overlap (8 m turned).
+        ASSERT_GE(stays.size(), 65u);
+        EXPECT_EQ(stays.back() - stays.front() + 1, stays.size());
+        EXPECT_LE(stays.size(), c.turn > 0 ? 86u : 75u);
+        EXPECT_GT(body.transform().position().x, 4.0f);
+    }
+}
+
 TEST(PhysicsWorldTest, DisabledComponentsAreStillNotified) {
     PhysicsScene s;
     s.floor();

@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/detail/BodyShapes.h"
 #include "platform/physics/detail/BulletMath.h"
+#include "platform/physics/detail/InsideBoxTrigger.h"
 #include "platform/physics/detail/RestingBodies.h"
 
 namespace platform::detail {
@@ -34,6 +35,12 @@ class LayerDispatcher : public btCollisionDispatcher {
         const int la = a->getUserIndex(), lb = b->getUserIndex();
         if (la < 0 || la >= 32 || lb < 0 || lb >= 32) return true;
         return world_.layersCollide(static_cast<unsigned>(la), static_cast<unsigned>(lb));
+    }
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                        btPersistentManifold* shared, ebtDispatcherQueryType type) override {
+        if (!shared && type == BT_CONTACT_POINT_ALGORITHMS)
+            if (btCollisionAlgorithm* inside = InsideBoxTrigger::make(*this, a, b)) return inside;
+        return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
     }
 
   private:
