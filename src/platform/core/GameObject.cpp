@@ -1,6 +1,8 @@
 // Activation, components and persistence of game objects.
 #include "platform/core/GameObject.h"
 
+#include <atomic>
+
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -11,8 +13,19 @@ GameObject::GameObject(Scene& scene, std::string name, std::uint32_t id)
     : scene_(&scene), name_(std::move(name)), id_(id), transform_(*this) {}
 
 GameObject::~GameObject() {
-    // Components go first, while the object is still whole, so their destructors may look at it.
+    // Components go first, while the object is still whole, so their destructors may look at it;
+    // one at a time, so none of those looks is answered with a component already gone.
+    for (auto& c : components_) {
+        lookups_.clear();
+        c.reset();
+    }
+    lookups_.clear();
     components_.clear();
+}
+
+std::size_t GameObject::newLookupSlot() {
+    static std::atomic<std::size_t> slots{0};
+    return slots++;
 }
 
 void GameObject::setLayer(int layer) {
@@ -46,6 +59,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
+    lookups_.clear();
     scene_->objectsChanged();
     if (scene_->isRunning() && activeInHierarchy()) {
         c.awoken_ = true;

@@ -1,6 +1,7 @@
 // A named object in a scene: a transform, a tag, a layer, an active flag and its components.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,12 +56,19 @@ class GameObject {
         attach(std::move(component));
         return ref;
     }
-    // The first component of type T (enabled or not), or null.
+    // The first component of type T (enabled or not), or null. Each type's answer is kept until a
+    // component is added (none is ever taken off a live object): physics callbacks and planners
+    // ask the same few objects for the same few types every frame.
     template <class T>
     T* getComponent() const {
+        const std::size_t slot = lookupSlot<T>();
+        for (const Lookup& l : lookups_)
+            if (l.slot == slot) return static_cast<T*>(l.component);
+        T* found = nullptr;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        lookups_.push_back({slot, found});
+        return found;
     }
     template <class T>
     std::vector<T*> getComponents() const {
@@ -83,6 +91,17 @@ class GameObject {
     void dontDestroyOnLoad();
 
   private:
+    struct Lookup {
+        std::size_t slot;  // the type asked for, by lookupSlot
+        void* component;   // the first of that type as a T*, or null
+    };
+    static std::size_t newLookupSlot();
+    template <class T>
+    static std::size_t lookupSlot() {
+        static const std::size_t slot = newLookupSlot();
+        return slot;
+    }
+
     friend class Scene;
     friend class Transform;
     friend class Component;
@@ -101,6 +120,7 @@ class GameObject {
     std::uint32_t id_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;  // getComponent's answers since the last component came
 };
 
 }  // namespace platform

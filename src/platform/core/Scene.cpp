@@ -83,6 +83,7 @@ GameObject& Scene::copyTree(const GameObject& original, Transform* parent) {
         cloned->owner_ = &copy;
         copy.components_.push_back(std::move(cloned));
     }
+    copy.lookups_.clear();
     objectsChanged();
     for (const Transform* child : original.transform_.children_)
         copyTree(child->gameObject(), &copy.transform_);

@@ -100,3 +100,41 @@ TEST_F(CoreTest, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_EQ(events.back(), "a:destroy");
     EXPECT_TRUE(SceneManager::activeScene().objects().empty());
 }
+
+// An object keeps getComponent's answer for each type: a component added later, a copy's own
+// components and a component its destructors already took away must never be answered from it.
+TEST_F(CoreTest, GetComponentFollowsAddedComponentsCopiesAndDestruction) {
+    struct Base : Cloneable<Base> {};
+    struct Derived : Cloneable<Derived, Base> {};
+    // Looks, as it goes, for the Base that went before it.
+    struct Looker : Cloneable<Looker> {
+        bool* sawBase = nullptr;
+        ~Looker() override {
+            if (sawBase) *sawBase = gameObject().getComponent<Base>() != nullptr;
+        }
+    };
+    ASSERT_TRUE(app.start("A"));
+    Scene& scene = SceneManager::activeScene();
+    GameObject& o = scene.createObject("o");
+    EXPECT_EQ(o.getComponent<Base>(), nullptr);
+    EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
+    Derived& d = o.addComponent<Derived>();
+    EXPECT_EQ(o.getComponent<Base>(), &d);
+    EXPECT_EQ(o.getComponent<Derived>(), &d);
+    EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
+    Recorder& r = o.addComponent<Recorder>("o");
+    EXPECT_EQ(o.getComponent<Recorder>(), &r);
+    EXPECT_EQ(o.getComponent<Base>(), &d);  // still the first one
+
+    GameObject& copy = scene.instantiate(o);
+    ASSERT_EQ(copy.components().size(), 2u);
+    EXPECT_EQ(copy.getComponent<Base>(), copy.components()[0].get());
+    EXPECT_EQ(copy.getComponent<Recorder>(), copy.components()[1].get());
+
+    bool sawBase = true;
+    o.addComponent<Looker>().sawBase = &sawBase;
+    EXPECT_EQ(o.getComponent<Base>(), &d);
+    SceneManager::destroy(o);
+    app.runFrame();
+    EXPECT_FALSE(sawBase);
+}
