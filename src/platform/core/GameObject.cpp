@@ -37,9 +37,17 @@ void GameObject::setLayer(int layer) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+    // The engine's passes ask this of every object every frame. A scene outside any run counts its
+    // changes on its own, so a parent in another scene would not move its count: no keeping there.
+    const bool kept = !scene_->countsOnItsOwn();
+    if (kept && activeAt_ == *scene_->changes_) return activeInHierarchy_;
+    bool active = true;
+    for (const Transform* t = &transform_; t && active; t = t->parent()) active = t->gameObject().activeSelf_;
+    if (kept) {
+        activeAt_ = *scene_->changes_;
+        activeInHierarchy_ = active;
+    }
+    return active;
 }
 
 void GameObject::setActive(bool active) {

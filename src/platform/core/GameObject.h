@@ -36,6 +36,8 @@ class GameObject {
     void setLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }
+    // Active itself and under active parents. The answer is kept until the run's change count
+    // moves, as it does on every activity or parent change in any of its scenes.
     bool activeInHierarchy() const;
     void setActive(bool active);
 
@@ -121,6 +123,8 @@ class GameObject {
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     mutable std::vector<Lookup> lookups_;  // getComponent's answers since the last component came
+    mutable std::uint64_t activeAt_ = 0;   // the change count activeInHierarchy was last taken at
+    mutable bool activeInHierarchy_ = false;
 };
 
 }  // namespace platform

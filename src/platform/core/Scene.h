@@ -98,6 +98,7 @@ class Scene {
     // count for all scenes of a run, since an object's activity can hang on a parent in another
     // scene; the run owns it, and a scene made outside any run counts on its own.
     void objectsChanged() { ++*changes_; }
+    bool countsOnItsOwn() const { return changes_ == &ownChanges_; }
 
     GameObject& adopt(std::unique_ptr<GameObject> object);
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out) const;

@@ -138,3 +138,46 @@ TEST_F(CoreTest, GetComponentFollowsAddedComponentsCopiesAndDestruction) {
     app.runFrame();
     EXPECT_FALSE(sawBase);
 }
+
+// activeInHierarchy keeps its answer between changes: each activity or parent change must reach
+// it, in whichever object and scene of the run it happens.
+TEST_F(CoreTest, ActiveInHierarchyFollowsEveryActivityAndParentChange) {
+    ASSERT_TRUE(app.start("A"));
+    Scene& scene = SceneManager::activeScene();
+    GameObject& box = scene.createObject("box");
+    GameObject& mid = scene.createObject("mid", &box.transform());
+    GameObject& leaf = scene.createObject("leaf", &mid.transform());
+    GameObject& off = scene.createObject("off");
+    off.setActive(false);
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    box.setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    box.setActive(true);
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    mid.transform().setParent(&off.transform());
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    GameObject& copy = scene.instantiate(mid);  // a root copy of an inactive-looking branch
+    EXPECT_TRUE(copy.transform().child(0)->gameObject().activeInHierarchy());
+    mid.transform().setParent(nullptr);
+    EXPECT_TRUE(leaf.activeInHierarchy());
+
+    GameObject& keeper = scene.createObject("keeper");
+    keeper.dontDestroyOnLoad();
+    mid.transform().setParent(&keeper.transform());
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    keeper.setActive(false);  // a change in the persistent scene
+    EXPECT_FALSE(leaf.activeInHierarchy());
+}
+
+// Scenes made outside any run count their changes each on its own: a parent in another one still
+// decides.
+TEST(SceneOutsideARun, ActiveInHierarchyFollowsAParentInAnotherScene) {
+    Scene a("a", false), b("b", false);
+    GameObject& parent = a.createObject("parent");
+    GameObject& child = b.createObject("child", &parent.transform());
+    EXPECT_TRUE(child.activeInHierarchy());
+    parent.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    parent.setActive(true);
+    EXPECT_TRUE(child.activeInHierarchy());
+}
