@@ -78,8 +78,10 @@ class Scene {
         TypeList& list = byType_[slot];
         if (list.builtAt != *changes_) {
             list.items.clear();
+            // An object's getComponent keeps its answer, so objects without any T are passed over
+            // without a look at their components.
             for (const auto& o : objects_)
-                if (!o->isDestroyed() && o->activeInHierarchy())
+                if (!o->isDestroyed() && o->activeInHierarchy() && o->getComponent<T>())
                     for (const auto& c : o->components())
                         if (T* t = dynamic_cast<T*>(c.get()))
                             list.items.push_back(const_cast<void*>(static_cast<const void*>(t)));

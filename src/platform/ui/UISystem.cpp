@@ -51,16 +51,14 @@ std::vector<Canvas*> rootCanvases() {
 void walk(GameObject& o, const Canvas& canvas, float scale, Rect parent, std::optional<Rect> clip,
           std::vector<UINode>& out) {
     if (!o.activeSelf() || o.isDestroyed()) return;
-    const RectTransform* rt = nullptr;
+    // getComponent keeps its answers: a bare layout box is known at once to draw and catch nothing.
+    const RectTransform* rt = o.getComponent<RectTransform>();
+    const bool parts = o.getComponent<Graphic>() || o.getComponent<Button>() || o.getComponent<ScrollRect>();
     const ScrollRect* scroll = nullptr;
     UINode node{&o, &canvas, {}, clip, scale, {}, nullptr, false};
-    for (const auto& c : o.components()) {
-        Component* component = c.get();
-        if (!rt)
-            if (auto* r = dynamic_cast<RectTransform*>(component)) {
-                rt = r;
-                continue;
-            }
+    for (size_t k = 0; parts && k < o.components().size(); ++k) {
+        Component* component = o.components()[k].get();
+        if (component == rt) continue;
         if (auto* g = dynamic_cast<Graphic*>(component)) {
             if (g->enabled()) {
                 node.graphics.push_back(g);
