@@ -13,7 +13,8 @@
 
 namespace platform {
 
-Component::Component(const Component& other) : enabled_(other.enabled_), methods_(other.methods_) {}
+Component::Component(const Component& other)
+    : enabled_(other.enabled_), framed_(other.framed_), methods_(other.methods_) {}
 
 Component::~Component() {
     if (Application::exists()) Application::current().scheduler().forget(*this);

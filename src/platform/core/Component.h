@@ -97,6 +97,7 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool enableNotified_ = false;  // onEnable delivered and not yet undone by onDisable
+    bool framed_ = true;           // its class has a start, update or onInterface of its own
     std::vector<Method> methods_;
 };
 

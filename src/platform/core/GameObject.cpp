@@ -68,6 +68,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     components_.push_back(std::move(component));
     lookups_.clear();
+    framed_ = framed_ || c.framed_;
     scene_->objectsChanged();
     if (scene_->isRunning() && activeInHierarchy()) {
         c.awoken_ = true;

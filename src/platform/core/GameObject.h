@@ -54,6 +54,7 @@ class GameObject {
     T& addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->framed_ = hasFrameHooks<T>();
         T& ref = *component;
         attach(std::move(component));
         return ref;
@@ -97,6 +98,14 @@ class GameObject {
         std::size_t slot;  // the type asked for, by lookupSlot
         void* component;   // the first of that type as a T*, or null
     };
+    // Whether T has a start, update or onInterface of its own or from a class between it and
+    // Component: the frame passes pass over objects none of whose components has one.
+    template <class T>
+    static constexpr bool hasFrameHooks() {
+        using Hook = void (Component::*)();
+        return !std::is_same_v<decltype(&T::start), Hook> || !std::is_same_v<decltype(&T::update), Hook> ||
+               !std::is_same_v<decltype(&T::onInterface), Hook>;
+    }
     static std::size_t newLookupSlot();
     template <class T>
     static std::size_t lookupSlot() {
@@ -119,6 +128,7 @@ class GameObject {
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    bool framed_ = false;  // one of its components is framed: the frame passes look at it
     std::uint32_t id_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

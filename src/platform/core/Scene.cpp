@@ -81,6 +81,7 @@ GameObject& Scene::copyTree(const GameObject& original, Transform* parent) {
     for (const auto& c : original.components_) {
         auto cloned = c->clone();
         cloned->owner_ = &copy;
+        copy.framed_ = copy.framed_ || cloned->framed_;
         copy.components_.push_back(std::move(cloned));
     }
     copy.lookups_.clear();
@@ -144,9 +145,11 @@ void Scene::beginRunning() {
 void Scene::startAndUpdate() {
     if (!running_) return;
     // Every start of the frame runs before any update, including components created by a start.
+    // An object none of whose components has a start, update or onInterface of its own has
+    // nothing to run here (its pieces of rubble, say): it is passed over at once.
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject& o = *objects_[i];
-        if (o.destroyed_ || !o.activeInHierarchy()) continue;
+        if (!o.framed_ || o.destroyed_ || !o.activeInHierarchy()) continue;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component& c = *o.components_[k];
             if (!c.started_ && c.enabled_ && c.awoken_) {
@@ -158,7 +161,7 @@ void Scene::startAndUpdate() {
     const size_t count = objects_.size();  // objects made during updates wait for the next frame
     for (size_t i = 0; i < count; ++i) {
         GameObject& o = *objects_[i];
-        if (o.destroyed_ || !o.activeInHierarchy()) continue;
+        if (!o.framed_ || o.destroyed_ || !o.activeInHierarchy()) continue;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component& c = *o.components_[k];
             if (c.started_ && c.enabled_) c.update();
@@ -171,7 +174,7 @@ void Scene::interfacePass() {
     const size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i) {
         GameObject& o = *objects_[i];
-        if (o.destroyed_ || !o.activeInHierarchy()) continue;
+        if (!o.framed_ || o.destroyed_ || !o.activeInHierarchy()) continue;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component& c = *o.components_[k];
             if (c.started_ && c.enabled_) c.onInterface();
