@@ -95,6 +95,9 @@ class Application {
     OwnedValues& values() { return values_; }
     // The change count every scene of this run shares for its lists by type (see Scene).
     std::uint64_t& sceneChanges() { return sceneChanges_; }
+    // Bumped on every change of a transform's placement or an object's layer in this run: the
+    // physics layer looks for moves made by hand only when it has moved since its last look.
+    std::uint64_t& placementChanges() { return placementChanges_; }
     // A new object's id, unique in this run (objects may be made off the main thread).
     std::uint32_t newObjectId() { return nextObjectId_++; }
     // This run's log lines (see Log).
@@ -113,6 +116,7 @@ class Application {
     ApplicationConfig config_;
     // Before the scenes, which count on it until the last of them goes.
     std::uint64_t sceneChanges_ = 1;
+    std::uint64_t placementChanges_ = 0;
     // Before the scenes: their components may still look a service or a value up as they go.
     Services services_;
     OwnedValues values_;

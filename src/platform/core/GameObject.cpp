@@ -33,7 +33,9 @@ void GameObject::setLayer(int layer) {
         Log::error("GameObject '" + name_ + "': layer " + std::to_string(layer) + " is outside 0 to 31");
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    scene_->placementChanged();
 }
 
 bool GameObject::activeInHierarchy() const {

@@ -28,7 +28,8 @@ void deliverDestroy(GameObject& o) {
 Scene::Scene(std::string name, bool runs)
     : name_(std::move(name)),
       runs_(runs),
-      changes_(Application::exists() ? &Application::current().sceneChanges() : &ownChanges_) {}
+      changes_(Application::exists() ? &Application::current().sceneChanges() : &ownChanges_),
+      placements_(Application::exists() ? &Application::current().placementChanges() : &ownPlacements_) {}
 
 std::size_t Scene::newTypeSlot() {
     return typeSlots++;

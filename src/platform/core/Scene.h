@@ -66,6 +66,7 @@ class Scene {
 
   private:
     friend class GameObject;
+    friend class Transform;
     // The components of type T of active objects, each a T* held as void*.
     struct TypeList {
         std::uint64_t builtAt = 0;  // the change count it was built at; 0: never built
@@ -100,6 +101,8 @@ class Scene {
     // count for all scenes of a run, since an object's activity can hang on a parent in another
     // scene; the run owns it, and a scene made outside any run counts on its own.
     void objectsChanged() { ++*changes_; }
+    // A transform's placement or an object's layer changed (see Application::placementChanges).
+    void placementChanged() { ++*placements_; }
     bool countsOnItsOwn() const { return changes_ == &ownChanges_; }
 
     GameObject& adopt(std::unique_ptr<GameObject> object);
@@ -114,6 +117,8 @@ class Scene {
     OwnedValues values_;
     std::uint64_t ownChanges_ = 1;
     std::uint64_t* changes_;  // the run's count, or ownChanges_
+    std::uint64_t ownPlacements_ = 0;
+    std::uint64_t* placements_;  // the run's count, or ownPlacements_
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 
 namespace platform {
 
@@ -28,6 +29,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
                               ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
     }
     ++changes_;
+    owner_->scene_->placementChanged();
     owner_->hierarchyChanged();
 }
 
@@ -56,14 +58,17 @@ int Transform::siblingIndex() const {
 void Transform::setLocalPosition(const Vector3& p) {
     localPosition_ = p;
     ++changes_;
+    owner_->scene_->placementChanged();
 }
 void Transform::setLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
     ++changes_;
+    owner_->scene_->placementChanged();
 }
 void Transform::setLocalScale(const Vector3& s) {
     localScale_ = s;
     ++changes_;
+    owner_->scene_->placementChanged();
 }
 
 Matrix4 Transform::localToWorldMatrix() const {

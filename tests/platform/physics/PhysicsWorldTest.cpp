@@ -204,6 +204,46 @@ TEST(PhysicsWorldTest, DisabledComponentsAreStillNotified) {
     EXPECT_EQ(rec.collisions.size(), 1u);
 }
 
+// Queries between two steps look for moves made by hand only when something was placed since
+// the last look: each of these moves, made with no step in between, must reach the next ray.
+TEST(PhysicsWorldTest, ARaySeesWhatGameCodeChangedSinceTheRayBefore) {
+    PhysicsScene s;
+    GameObject& holder = s.scene().createObject("holder");
+    GameObject& wall = s.scene().createObject("wall", &holder.transform());
+    wall.transform().setPosition({5, 0, 0});
+    wall.addComponent<BoxCollider>(Vector3(1.0f));
+    GameObject& crate = s.box("crate", {0, 20, 0});  // a body, far from the ray
+    crate.getComponent<Rigidbody>()->setUseGravity(false);
+    const Ray east{{0, 0, 0}, {1, 0, 0}};
+    const auto distance = [&] {
+        RaycastHit hit;
+        return Physics::raycast(east, hit) ? hit.distance : -1.0f;
+    };
+    ASSERT_NEAR(distance(), 4.5f, 1e-3f);
+    ASSERT_NEAR(distance(), 4.5f, 1e-3f);  // nothing changed: the same answer
+
+    wall.transform().setPosition({8, 0, 0});
+    EXPECT_NEAR(distance(), 7.5f, 1e-3f) << "the collider itself moved";
+    holder.transform().setPosition({2, 0, 0});
+    EXPECT_NEAR(distance(), 9.5f, 1e-3f) << "its parent moved";
+    crate.transform().setPosition({3, 0, 0});
+    EXPECT_NEAR(distance(), 2.5f, 1e-3f) << "a body was put in the way";
+
+    // A step moves the bodies it writes back, and with them whatever hangs below them.
+    GameObject& lift = s.box("lift", {20, 0, 0});
+    lift.getComponent<Rigidbody>()->setUseGravity(false);
+    lift.getComponent<Rigidbody>()->setVelocity({0, 5, 0});
+    GameObject& sign = s.scene().createObject("sign", &lift.transform());
+    sign.transform().setLocalPosition({0, 0, 3});
+    sign.addComponent<BoxCollider>(Vector3(1.0f));
+    s.steps(10);
+    const Vector3 at = sign.transform().position();
+    ASSERT_GT(at.y, 0.9f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Ray{{at.x, at.y, at.z + 10}, {0, 0, -1}}, hit));
+    EXPECT_EQ(hit.gameObject, &sign) << "the collider carried by a moving body";
+}
+
 TEST(PhysicsWorldTest, InactiveObjectsLeaveTheWorldAndComeBack) {
     PhysicsScene s;
     s.floor();

@@ -10,14 +10,29 @@
 namespace platform::detail {
 
 PoseSync::PoseSync(btDiscreteDynamicsWorld& world, RecordList& dynamic, RecordList& kinematic,
-                   RecordList& fixed, std::function<void(Collider&)> rebuildStatic)
+                   RecordList& fixed, std::function<void(Collider&)> rebuildStatic,
+                   const std::uint64_t* placements)
     : world_(world),
       dynamic_(dynamic),
       kinematic_(kinematic),
       fixed_(fixed),
-      rebuildStatic_(std::move(rebuildStatic)) {}
+      rebuildStatic_(std::move(rebuildStatic)),
+      placements_(placements) {}
+
+void PoseSync::followRiders(Record& r, bool updateAabbs) {
+    btRigidBody* b = r.rigid();
+    if (r.riders.empty() || !b->isActive()) return;
+    for (auto& rider : r.riders) {
+        rider->object->setWorldTransform(b->getWorldTransform() * rider->offset);
+        if (updateAabbs) world_.updateSingleAabb(rider->object.get());
+    }
+}
 
 void PoseSync::pushMoves(bool updateAabbs) {
+    if (placements_ && looked_ && *placements_ == lookedAt_) {
+        for (auto& r : dynamic_) followRiders(*r, updateAabbs);
+        return;
+    }
     // Every record's layer is copied, moved or not: its object is being looked at anyway.
     for (auto& r : dynamic_) {
         btRigidBody* b = r->rigid();
@@ -33,11 +48,7 @@ void PoseSync::pushMoves(bool updateAabbs) {
             r->stamp = s;
             if (updateAabbs && r->inBullet) world_.updateSingleAabb(b);
         }
-        if (!r->riders.empty() && b->isActive())
-            for (auto& rider : r->riders) {
-                rider->object->setWorldTransform(b->getWorldTransform() * rider->offset);
-                if (updateAabbs) world_.updateSingleAabb(rider->object.get());
-            }
+        followRiders(*r, updateAabbs);
     }
     for (auto& r : kinematic_) {
         copyLayer(*r);
@@ -72,11 +83,16 @@ void PoseSync::pushMoves(bool updateAabbs) {
         r.movedSinceStep = true;
         if (updateAabbs) world_.updateSingleAabb(r.object.get());
     }
+    if (placements_) {
+        lookedAt_ = *placements_;
+        looked_ = true;
+    }
 }
 
 void PoseSync::writeBack(std::uint64_t step) {
     // Dynamic bodies write their pose back; asleep ones have not moved since they fell asleep.
     PoseWriter poses;
+    bool carried = false;  // a written body carried other objects along
     for (auto& r : dynamic_) {
         btRigidBody* b = r->rigid();
         const bool active = b->isActive();
@@ -84,14 +100,19 @@ void PoseSync::writeBack(std::uint64_t step) {
         if (r->written) {
             writePose(*r, poses);
             r->writtenInStep = step;
-            if (r->gameObject->transform().childCount() > 0)
+            if (r->gameObject->transform().childCount() > 0) {
                 rewriteBelow(r->gameObject->transform(), poses, step);
+                carried = true;
+            }
         }
         r->wasActive = active;
     }
     // Stamps after every write, so a parent written after its child does not look like a hand move.
     for (auto& r : dynamic_)
         if (r->written) r->stamp = placementStamp(r->gameObject->transform());
+    // The step's push looked at everything, and since then only the written bodies have moved,
+    // each stamped anew: unless one carried something along, nothing is left for the next look.
+    if (placements_ && looked_ && !carried) lookedAt_ = *placements_;
 }
 
 void PoseSync::writePose(const Record& r, PoseWriter& poses) {

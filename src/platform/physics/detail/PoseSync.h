@@ -17,14 +17,19 @@ class PoseWriter;
 class PoseSync {
   public:
     // `rebuildStatic` puts a static collider back into the world afresh when its scale changed.
+    // `placements` is the run's count of placement and layer changes (null: look every time).
     PoseSync(btDiscreteDynamicsWorld& world, RecordList& dynamic, RecordList& kinematic, RecordList& fixed,
-             std::function<void(Collider&)> rebuildStatic);
+             std::function<void(Collider&)> rebuildStatic, const std::uint64_t* placements);
 
+    // Ray casts and overlaps push too, often many times between two steps: when nothing has been
+    // placed or relayered since the last look, every record is as it was and only the triggers
+    // riding moving bodies follow them.
     void pushMoves(bool updateAabbs);
     // Dynamic bodies' poses into their transforms, parents' moves accounted for.
     void writeBack(std::uint64_t step);
 
   private:
+    void followRiders(Record& r, bool updateAabbs);
     void writePose(const Record& r, PoseWriter& poses);
     void rewriteBelow(const Transform& moved, PoseWriter& poses, std::uint64_t step);
 
@@ -33,6 +38,9 @@ class PoseSync {
     RecordList& kinematic_;
     RecordList& fixed_;
     std::function<void(Collider&)> rebuildStatic_;
+    const std::uint64_t* placements_;
+    std::uint64_t lookedAt_ = 0;  // the placement count of the last full look
+    bool looked_ = false;
 };
 
 }  // namespace platform::detail

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Log.h"
@@ -62,10 +63,13 @@ WorldImpl::WorldImpl()
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())),
-      poses_(*world_, dynamic_, kinematic_, fixed_, [this](Collider& c) {
-          removeStatic(c);
-          addStatic(c);
-      }) {
+      poses_(
+          *world_, dynamic_, kinematic_, fixed_,
+          [this](Collider& c) {
+              removeStatic(c);
+              addStatic(c);
+          },
+          Application::exists() ? &Application::current().placementChanges() : nullptr) {
     // Frozen rubble thaws before a blow is solved, not after.
     dispatcher_->setNearCallback(&RestingBodies::nearCallback);
     world_->setGravity(btVector3(0, -9.81f, 0));
