@@ -28,8 +28,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
                               ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                               ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
     }
-    ++changes_;
-    owner_->scene_->placementChanged();
+    placementChanged();
     owner_->hierarchyChanged();
 }
 
@@ -55,20 +54,22 @@ int Transform::siblingIndex() const {
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
-void Transform::setLocalPosition(const Vector3& p) {
-    localPosition_ = p;
+void Transform::placementChanged() {
     ++changes_;
     owner_->scene_->placementChanged();
+}
+
+void Transform::setLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    placementChanged();
 }
 void Transform::setLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
-    ++changes_;
-    owner_->scene_->placementChanged();
+    placementChanged();
 }
 void Transform::setLocalScale(const Vector3& s) {
     localScale_ = s;
-    ++changes_;
-    owner_->scene_->placementChanged();
+    placementChanged();
 }
 
 Matrix4 Transform::localToWorldMatrix() const {

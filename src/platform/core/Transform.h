@@ -73,6 +73,9 @@ class Transform {
   private:
     friend class GameObject;
     friend class Scene;
+    // Counts a change of this transform's own placement, here and in the run.
+    void placementChanged();
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
