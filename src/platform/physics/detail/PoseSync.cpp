@@ -29,7 +29,7 @@ void PoseSync::followRiders(Record& r, bool updateAabbs) {
 }
 
 void PoseSync::pushMoves(bool updateAabbs) {
-    if (placements_ && looked_ && *placements_ == lookedAt_) {
+    if (placements_ && lookedAt_ == *placements_) {
         for (auto& r : dynamic_) followRiders(*r, updateAabbs);
         return;
     }
@@ -83,10 +83,7 @@ void PoseSync::pushMoves(bool updateAabbs) {
         r.movedSinceStep = true;
         if (updateAabbs) world_.updateSingleAabb(r.object.get());
     }
-    if (placements_) {
-        lookedAt_ = *placements_;
-        looked_ = true;
-    }
+    if (placements_) lookedAt_ = *placements_;
 }
 
 void PoseSync::writeBack(std::uint64_t step) {
@@ -112,7 +109,7 @@ void PoseSync::writeBack(std::uint64_t step) {
         if (r->written) r->stamp = placementStamp(r->gameObject->transform());
     // The step's push looked at everything, and since then only the written bodies have moved,
     // each stamped anew: unless one carried something along, nothing is left for the next look.
-    if (placements_ && looked_ && !carried) lookedAt_ = *placements_;
+    if (placements_ && lookedAt_ && !carried) lookedAt_ = *placements_;
 }
 
 void PoseSync::writePose(const Record& r, PoseWriter& poses) {

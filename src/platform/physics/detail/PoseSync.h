@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/physics/detail/Record.h"
 
@@ -39,8 +40,7 @@ class PoseSync {
     RecordList& fixed_;
     std::function<void(Collider&)> rebuildStatic_;
     const std::uint64_t* placements_;
-    std::uint64_t lookedAt_ = 0;  // the placement count of the last full look
-    bool looked_ = false;
+    std::optional<std::uint64_t> lookedAt_;  // the placement count of the last full look
 };
 
 }  // namespace platform::detail
