@@ -107,8 +107,7 @@ std::vector<Vector3> ShotPlanner::raised(const platform::GameObject* building) {
 }
 
 int ShotPlanner::predictedFall(const platform::GameObject* building, const Vector3& point, float blast) {
-    const Fall f = predictFall(building, point, blast);
-    return f.attached + f.thrown;
+    return predictFall(building, point, blast).count();
 }
 
 ShotPlanner::Fall ShotPlanner::predictFall(const platform::GameObject* building, const Vector3& point,
@@ -174,8 +173,7 @@ std::vector<ShotPlanner::Target> ShotPlanner::rankTargets(const manager& level,
             if (rubble) {
                 score = 1000.0f + std::abs(p.y - maxY);
             } else {
-                const Fall f = fallIn(view, p, blast);
-                score = -static_cast<float>(f.attached + f.thrown) + 0.01f * p.y;
+                score = -static_cast<float>(fallIn(view, p, blast).count()) + 0.01f * p.y;
             }
             if (p.y < 1.2f) score += 50.0f;
             for (const Vector3& f : fruitless)

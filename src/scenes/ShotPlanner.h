@@ -52,6 +52,7 @@ class ShotPlanner {
     struct Fall {
         int attached = 0;  // pieces the hit breaks off the building, and what they carried
         int thrown = 0;    // loose pieces still up within the blast
+        int count() const { return attached + thrown; }
     };
     static Fall predictFall(const platform::GameObject* building, const platform::Vector3& point,
                             float blast);
