@@ -50,7 +50,9 @@ void ServiceWorker::beginFrame(long frame) {
     {
         std::unique_lock lock(mutex_);
         frame_ = frame;
-        wake_.notify_all();
+        // Most frames release nothing: waking the worker only to find no work would cost two
+        // thread switches a frame. Work made due by post() has had its wake already.
+        if (hasDueJob()) wake_.notify_all();
         idle_.wait(lock, [this] { return !hasDueJob() && running_ == 0; });
         tasks.swap(mainQueue_);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,9 @@ TEST(ServiceWorkerThreadTest, WorkRunsOnTheWorkerInItsFrameAndItsReplyOnTheMainT
         [&] { repliedOn = std::this_thread::get_id(), repliedIn = frame; });
     worker.beginFrame(++frame);
     worker.beginFrame(++frame);
+    // Asleep by now, the worker must be woken by the frame that makes the work due: frames that
+    // release nothing leave it asleep, and a frame that forgot to wake it would wait for ever.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(workedIn, 0) << "not before its frame";
     EXPECT_EQ(worker.pending(), 1u);
     worker.beginFrame(++frame);
