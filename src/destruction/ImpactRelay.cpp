@@ -13,11 +13,16 @@
 #include "platform/fracture/Fracture.h"
 #include "platform/fracture/LifeTimer.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Gui.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace topple {
+
+namespace {
+constexpr float syncOnlyReach = 1e-4f;  // metres: a ray cast for its look at the world alone
+}  // namespace
 
 using platform::Input;
 using platform::Vector3;
@@ -74,8 +79,19 @@ void ImpactRelay::update() {
                                                        WeaponShotVolume);
         }
         m_bRaycastFound = false;
-        platform::Chunk* chunk =
-            platform::Fracture::chunkRaycast({transform().position(), transform().forward()});
+        const platform::Ray sights{transform().position(), transform().forward()};
+        // What lies in the sights matters while the shot flag is up (it is what breaks) and to a
+        // crosshair whose two tints differ; in every other frame the ray's answer went unused.
+        // A ray also brings the physics world up to date with what was moved by hand since its
+        // last look, which decides the order it sees things in: a ray too short to reach anything
+        // keeps that look where it was, for a fraction of the cost.
+        platform::Chunk* chunk = nullptr;
+        if (bShot || HUDColorNormal != HUDColorRaycast) {
+            chunk = platform::Fracture::chunkRaycast(sights);
+        } else {
+            platform::RaycastHit unused;
+            platform::Physics::raycast(sights, unused, syncOnlyReach);
+        }
         if (chunk) {
             m_bRaycastFound = true;
             if (bShot && checkTrigger::instance)

@@ -58,6 +58,8 @@ class ImpactRelay : public platform::Cloneable<ImpactRelay> {
         int x, y, side;
     };
     Square crosshair(int screenWidth, int screenHeight) const;
+    // Whether the sights met a chunk, in the frames they are looked through: while the shot flag
+    // is up, and in every frame when the crosshair's two tints differ.
     bool raycastFound() const { return m_bRaycastFound; }
 
   private:
