@@ -85,6 +85,42 @@ void walk(GameObject& o, const Canvas& canvas, float scale, Rect parent, std::op
         walk(child->gameObject(), canvas, scale, parent, clip, out);
 }
 
+// The same walk for a hit test: the top-most catching control under `p` is the last one the
+// walk meets there, so nothing is listed and a control's components are looked at only when
+// its rectangle is under the point.
+void hitWalk(GameObject& o, const GameObject& root, float scale, Rect parent, std::optional<Rect> clip,
+             Vector2 p, GameObject*& hit) {
+    if (!o.activeSelf() || o.isDestroyed()) return;
+    const RectTransform* rt = o.getComponent<RectTransform>();
+    if (rt) {
+        if (&o != &root) parent = rt->resolveIn(parent);
+        const Rect rect{parent.x * scale, parent.y * scale, parent.width * scale, parent.height * scale};
+        if (rect.contains(p) && (!clip || clip->contains(p)) &&
+            (o.getComponent<Graphic>() || o.getComponent<Button>())) {
+            bool catches = false;
+            for (size_t k = 0; !catches && k < o.components().size(); ++k) {
+                Component* component = o.components()[k].get();
+                if (component == rt) continue;
+                if (auto* g = dynamic_cast<Graphic*>(component))
+                    catches = g->enabled() && g->raycastTarget;
+                else if (auto* b = dynamic_cast<Button*>(component))
+                    catches = b->enabled();
+            }
+            if (catches) hit = &o;
+        }
+    }
+    if (o.getComponent<ScrollRect>()) {
+        for (const ScrollRect* s : o.getComponents<ScrollRect>())
+            if (s->enabled()) {
+                const Rect view = s->viewScreenRect();
+                clip = clip ? clip->intersect(view) : view;
+                break;
+            }
+    }
+    for (Transform* child : o.transform().children())
+        hitWalk(child->gameObject(), root, scale, parent, clip, p, hit);
+}
+
 std::vector<UINode> nodes() {
     std::vector<UINode> out;
     for (Canvas* c : rootCanvases()) {
@@ -150,9 +186,11 @@ std::vector<UIDrawItem> UISystem::collect() {
 }
 
 GameObject* UISystem::raycast(Vector2 screen) {
-    const auto list = nodes();
-    const UINode* hit = topmostAt(list, screen);
-    return hit ? hit->object : nullptr;
+    GameObject* hit = nullptr;
+    for (Canvas* c : rootCanvases())
+        hitWalk(c->gameObject(), c->gameObject(), c->scaleFactor(), c->layoutRect(), std::nullopt, screen,
+                hit);
+    return hit;
 }
 
 bool UISystem::pointerOverUI() {

@@ -102,6 +102,10 @@ TEST_F(ScrollListTest, ControlsOutsideTheViewportAreClippedFromDrawingAndHits) {
     press({60, 110});
     release();
     EXPECT_EQ(clicked, std::vector<int>{35});
+    // The hit test that tells the game the pointer is over a control clips alike.
+    EXPECT_EQ(UISystem::raycast({60, 50}), nullptr);
+    EXPECT_EQ(UISystem::raycast({60, 110}), SceneManager::find("stage35"));
+    EXPECT_EQ(UISystem::raycast({5, 110}), SceneManager::find("Scroll")) << "the padding shows the view";
     for (const auto& item : ui->drawList()) {
         if (item.object->name() == "stage35") {
             EXPECT_EQ(item.clip, (Rect{0, 100, 600, 800}));

@@ -100,16 +100,19 @@ TEST_F(UIClickTest, ClickReachesTheTopMostInteractableButtonOnly) {
     struct Case {
         Vector2 at;
         std::vector<std::string> clicked;
+        std::string top;  // what the hit test finds there: the click's control or one on it
     };
     const Case cases[] = {
-        {{20, 20}, {"top"}},    {{120, 120}, {"over"}}, {{65, 65}, {"inner"}},
-        {{20, 250}, {"under"}}, {{10, 210}, {"under"}}, {{290, 290}, {}},
-        {{260, 20}, {}},        {{170, 160}, {"over"}}, {{500, 500}, {}},
+        {{20, 20}, {"top"}, "top"},      {{120, 120}, {"over"}, "over"},  {{65, 65}, {"inner"}, "inner"},
+        {{20, 250}, {"under"}, "under"}, {{10, 210}, {"under"}, "under"}, {{290, 290}, {}, "cover"},
+        {{260, 20}, {}, "off"},          {{170, 160}, {"over"}, "label"}, {{500, 500}, {}, ""},
     };
     for (const Case& c : cases) {
         clicks.clear();
         tap(c.at);
         EXPECT_EQ(clicks, c.clicked) << "at " << c.at.x << "," << c.at.y;
+        const GameObject* top = UISystem::raycast(c.at);
+        EXPECT_EQ(top ? top->name() : "", c.top) << "at " << c.at.x << "," << c.at.y;
     }
     EXPECT_EQ(off.clickCount(), 0);
 }
