@@ -591,6 +591,48 @@ TEST(PhysicsWorldTest, ShapesTakeTheObjectsScaleAndConvexHullsWork) {
     EXPECT_TRUE(Log::contains("fewer than 4 points", LogLevel::Error));
 }
 
+TEST(PhysicsWorldTest, CollidersOfOneSizeShareAShapeAndEverySizeKeepsItsOwn) {
+    // Same-sized boxes and spheres share one Bullet shape: each must still have exactly its own
+    // size, whatever axis or scale tells it from its neighbours, and a resize must not reach
+    // the colliders that shared its old shape.
+    struct Case {
+        Vector3 size;  // box size, or radius in x for a sphere
+        float scale;
+        bool sphere;
+        Vector3 world;  // the bounds' size in the world
+    };
+    const std::vector<Case> cases = {
+        {{1, 1, 1}, 1, false, {1, 1, 1}},   {{1, 1, 1}, 1, false, {1, 1, 1}},
+        {{1, 1, 2}, 1, false, {1, 1, 2}},   {{2, 1, 1}, 1, false, {2, 1, 1}},
+        {{1, 1, 1}, 2, false, {2, 2, 2}},   {{0.5f, 0, 0}, 1, true, {1, 1, 1}},
+        {{0.5f, 0, 0}, 2, true, {2, 2, 2}}, {{1, 0, 0}, 1, true, {2, 2, 2}},
+    };
+    PhysicsScene s;
+    s.floor();
+    std::vector<Collider*> colliders;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        GameObject& o = s.scene().createObject("piece" + std::to_string(i));
+        o.transform().setPosition({static_cast<float>(i) * 4.0f, 3, 0});
+        o.transform().setLocalScale(Vector3(c.scale));
+        o.addComponent<Rigidbody>();
+        if (c.sphere)
+            colliders.push_back(&o.addComponent<SphereCollider>(c.size.x));
+        else
+            colliders.push_back(&o.addComponent<BoxCollider>(c.size));
+    }
+    s.steps(1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Vector3 size = colliders[i]->bounds().size();
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(size[k], cases[i].world[k], 0.01f);
+    }
+    static_cast<BoxCollider*>(colliders[0])->setSize({3, 1, 1});
+    s.steps(1);
+    EXPECT_NEAR(colliders[0]->bounds().size().x, 3.0f, 0.01f);
+    EXPECT_NEAR(colliders[1]->bounds().size().x, 1.0f, 0.01f);
+}
+
 TEST(PhysicsWorldTest, ForEachColliderShowsEveryShapeInTheWorld) {
     PhysicsScene s;
     s.floor();

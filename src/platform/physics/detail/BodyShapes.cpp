@@ -28,23 +28,13 @@ Vector3 absScale(const Transform& t) {
     return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
 
-std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vector3& scale) {
+std::shared_ptr<btCollisionShape> makeShape(const Collider& c, const Vector3& scale, ShapeCache& shapes) {
     switch (c.shape()) {
-        case ColliderShape::Box: {
-            const Vector3 half = static_cast<const BoxCollider&>(c).size() * scale * 0.5f;
-            auto box = std::make_unique<btBoxShape>(toBt(half));
-            // Bullet keeps the margin inside the box; thin boxes need a thinner one.
-            const float smallest = std::min({half.x, half.y, half.z});
-            // Set only when it differs: Bullet's setMargin re-derives the box and may round it.
-            const float margin = std::min(box->getMargin(), std::max(smallest * 0.2f, 0.0005f));
-            if (margin != box->getMargin()) box->setMargin(margin);
-            return box;
-        }
-        case ColliderShape::Sphere: {
-            const float r =
-                static_cast<const SphereCollider&>(c).radius() * std::max({scale.x, scale.y, scale.z});
-            return std::make_unique<btSphereShape>(r);
-        }
+        case ColliderShape::Box:
+            return shapes.box(toBt(static_cast<const BoxCollider&>(c).size() * scale * 0.5f));
+        case ColliderShape::Sphere:
+            return shapes.sphere(static_cast<const SphereCollider&>(c).radius() *
+                                 std::max({scale.x, scale.y, scale.z}));
         case ColliderShape::Convex: {
             const auto& pts = static_cast<const ConvexCollider&>(c).points();
             if (pts.size() < 4) {
@@ -52,7 +42,7 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vector3& sc
                            "' has fewer than 4 points; it stays out of the world");
                 return nullptr;
             }
-            auto hull = std::make_unique<btConvexHullShape>();
+            auto hull = std::make_shared<btConvexHullShape>();
             for (const Vector3& p : pts) hull->addPoint(toBt(p * scale), false);
             hull->recalcLocalAabb();
             hull->setMargin(0.02f);  // Bullet adds a hull's margin outside it: keep chunks close

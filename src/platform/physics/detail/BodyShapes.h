@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/Record.h"
+#include "platform/physics/detail/ShapeCache.h"
 
 namespace platform::detail {
 
@@ -17,8 +18,9 @@ namespace platform::detail {
 std::uint64_t placementStamp(const Transform& t);
 btTransform poseOf(const GameObject& o);
 Vector3 absScale(const Transform& t);
-// Builds the collider's Bullet shape at the given scale; null (one error line) when it has none.
-std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vector3& scale);
+// The collider's Bullet shape at the given scale, boxes and spheres shared through `shapes`; null
+// (one error line) when it has none.
+std::shared_ptr<btCollisionShape> makeShape(const Collider& c, const Vector3& scale, ShapeCache& shapes);
 // Bullet's damping per second that shrinks v by drag * dt in each step of dt.
 float dampingFor(float drag);
 

@@ -15,10 +15,11 @@ namespace platform::detail {
 
 enum class RecordKind { Body, Static, Trigger };
 
-// One shape of a record: a collider and where it sits in the record's space.
+// One shape of a record: a collider and where it sits in the record's space. Boxes and spheres
+// are shared with other colliders of the same size (ShapeCache).
 struct Part {
     Collider* collider = nullptr;
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;
     btTransform local = btTransform::getIdentity();
 };
 

@@ -145,7 +145,7 @@ std::unique_ptr<Record> WorldImpl::take(Record& r) {
 std::unique_ptr<Record> WorldImpl::makeStatic(Collider& c, Rigidbody* carrier,
                                               const btTransform& carrierPose) {
     const Vector3 scale = absScale(c.transform());
-    auto shape = makeShape(c, scale);
+    auto shape = makeShape(c, scale, shapes_);
     if (!shape) return nullptr;
     auto r = std::make_unique<Record>();
     r->kind = c.isTrigger() ? RecordKind::Trigger : RecordKind::Static;
@@ -218,7 +218,7 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
             triggers.push_back(c);
             continue;
         }
-        auto shape = makeShape(*c, r->scale);
+        auto shape = makeShape(*c, r->scale, shapes_);
         if (!shape) continue;
         const btTransform local(btQuaternion::getIdentity(), toBt(c->center() * o.transform().lossyScale()));
         c->record_ = r.get();

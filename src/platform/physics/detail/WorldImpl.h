@@ -15,6 +15,7 @@
 #include "platform/physics/detail/ContactBook.h"
 #include "platform/physics/detail/PoseSync.h"
 #include "platform/physics/detail/Record.h"
+#include "platform/physics/detail/ShapeCache.h"
 
 namespace platform::detail {
 
@@ -110,6 +111,7 @@ class WorldImpl {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
+    ShapeCache shapes_;
     RecordList dynamic_, kinematic_, fixed_;
     std::vector<std::pair<Collider*, std::uint32_t>> keptRiderIds_;
     std::uint32_t nextId_ = 1;
