@@ -60,13 +60,17 @@ void ContactBook::collect(btCollisionDispatcher& dispatcher) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int count = m->getNumContacts();
         if (count == 0) continue;
-        const auto* ra = static_cast<const Record*>(m->getBody0()->getUserPointer());
-        const auto* rb = static_cast<const Record*>(m->getBody1()->getUserPointer());
+        // Until a pair proves to need more, only its two Bullet objects are read (see Record).
+        const btCollisionObject& oa = *m->getBody0();
+        const btCollisionObject& ob = *m->getBody1();
+        const auto* ra = static_cast<const Record*>(oa.getUserPointer());
+        const auto* rb = static_cast<const Record*>(ob.getUserPointer());
         if (!ra || !rb) continue;
-        const bool trigger = ra->kind == RecordKind::Trigger || rb->kind == RecordKind::Trigger;
+        const bool trigger =
+            Record::kindIn(oa) == RecordKind::Trigger || Record::kindIn(ob) == RecordKind::Trigger;
 
         // A pair may have several manifolds (compound bodies): the first one speaks for it.
-        const std::uint64_t key = PairSet::key(ra->id, rb->id);
+        const std::uint64_t key = PairSet::key(Record::idIn(oa), Record::idIn(ob));
         const bool firstOfPair = touchingNow_.insert(key);
         const bool enter = firstOfPair && !touchingBefore_.contains(key);
         const bool stay = firstOfPair && trigger;

@@ -36,7 +36,7 @@ void PoseSync::pushMoves(bool updateAabbs) {
     // Every record's layer is copied, moved or not: its object is being looked at anyway.
     for (auto& r : dynamic_) {
         btRigidBody* b = r->rigid();
-        if (copyLayer(*r)) r->stillSteps = 0;
+        if (copyLayer(*r)) r->resetStill();
         for (auto& rider : r->riders) copyLayer(*rider);
         const std::uint64_t s = placementStamp(r->gameObject->transform());
         if (s != r->stamp) {
@@ -69,7 +69,7 @@ void PoseSync::pushMoves(bool updateAabbs) {
     }
     for (size_t i = 0; i < fixed_.size(); ++i) {
         Record& r = *fixed_[i];
-        if (copyLayer(r)) r.movedSinceStep = true;
+        if (copyLayer(r)) r.setMovedSinceStep(true);
         const std::uint64_t s = placementStamp(r.gameObject->transform());
         if (s == r.stamp) continue;
         if (absScale(r.gameObject->transform()) != r.scale) {
@@ -80,7 +80,7 @@ void PoseSync::pushMoves(bool updateAabbs) {
         }
         r.object->setWorldTransform(poseOf(*r.gameObject) * r.offset);
         r.stamp = s;
-        r.movedSinceStep = true;
+        r.setMovedSinceStep(true);
         if (updateAabbs) world_.updateSingleAabb(r.object.get());
     }
     if (placements_) lookedAt_ = *placements_;

@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,6 +26,11 @@ struct Part {
 
 // One Bullet collision object: a body with its solid colliders, a static collider, or a trigger
 // (riding a body when `body` is set).
+//
+// What the callbacks Bullet makes for every pair in every step ask of a record lives in the
+// record's Bullet object: its layer (user index, see copyLayer), its id (user index 2) and the
+// flags below (user index 3). Those callbacks then read only the two objects Bullet hands them,
+// which its own work has just brought into cache, and not the records, scattered over the heap.
 struct Record {
     RecordKind kind = RecordKind::Static;
     std::uint32_t id = 0;  // new each time the thing enters the world, never reused
@@ -44,16 +50,67 @@ struct Record {
     std::uint64_t writtenInStep = 0;  // the step whose pose it last wrote back
     int listIndex = -1;
     float restSeconds = 0;   // how long the body has been still enough to be frozen
-    bool frozen = false;     // held in place until struck (RestingBodies)
     int touching = 0;        // bodies and colliders it touched in the last step
     int touchingFrozen = 0;  // those it touched when it was frozen
-    // Body: steps in a row it has started asleep or frozen, so unmoved. Static collider or trigger:
-    // whether game code moved it (or changed its layer) since the last step.
-    int stillSteps = 0;
-    bool movedSinceStep = false;
+
+    // Takes the record's Bullet object, made once kind and body are known: it points back at the
+    // record and carries its kind. setId then gives it the id as well.
+    void setObject(std::unique_ptr<btCollisionObject> o) {
+        object = std::move(o);
+        object->setUserPointer(this);
+        object->setUserIndex3(static_cast<int>(kind) | (kind != RecordKind::Body && body ? ridingFlag : 0));
+    }
+    void setId(std::uint32_t newId) {
+        id = newId;
+        object->setUserIndex2(static_cast<int>(newId));
+    }
+
+    // Held in place until struck (RestingBodies).
+    bool frozen() const { return frozenIn(*object); }
+    void setFrozen(bool on) { setFlag(frozenFlag, on); }
+    // Body: has started two steps in a row asleep or frozen, so unmoved. countStillStep counts
+    // one more step started so (or none, when it started awake); resetStill starts afresh.
+    bool settled() const { return settledIn(*object); }
+    void countStillStep(bool still) {
+        const int n = still ? std::min(stillIn(*object) + 1, 2) : 0;
+        object->setUserIndex3((flags() & ~stillMask) | (n << stillShift));
+    }
+    void resetStill() { countStillStep(false); }
+    // Static collider or trigger: game code moved it (or changed its layer) since the last step.
+    bool movedSinceStep() const { return (flags() & movedFlag) != 0; }
+    void setMovedSinceStep(bool on) { setFlag(movedFlag, on); }
 
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
     bool isKinematicBody() const { return kind == RecordKind::Body && body && body->isKinematic(); }
+
+    // The same, read from a Bullet object that has a record (its user pointer is set).
+    static RecordKind kindIn(const btCollisionObject& o) {
+        return static_cast<RecordKind>(o.getUserIndex3() & kindMask);
+    }
+    static std::uint32_t idIn(const btCollisionObject& o) {
+        return static_cast<std::uint32_t>(o.getUserIndex2());
+    }
+    static bool frozenIn(const btCollisionObject& o) { return (o.getUserIndex3() & frozenFlag) != 0; }
+    static bool settledIn(const btCollisionObject& o) { return stillIn(o) >= 2; }
+    // A static collider or trigger of the scene, not riding a body, that game code left where it
+    // was since the last step.
+    static bool fixedInPlaceIn(const btCollisionObject& o) {
+        const int f = o.getUserIndex3();
+        return static_cast<RecordKind>(f & kindMask) != RecordKind::Body &&
+               (f & (ridingFlag | movedFlag)) == 0;
+    }
+
+  private:
+    static constexpr int kindMask = 3;
+    static constexpr int ridingFlag = 1 << 2;
+    static constexpr int frozenFlag = 1 << 3;
+    static constexpr int stillShift = 4;  // two bits: steps started still, up to two
+    static constexpr int stillMask = 3 << stillShift;
+    static constexpr int movedFlag = 1 << 6;
+
+    static int stillIn(const btCollisionObject& o) { return (o.getUserIndex3() & stillMask) >> stillShift; }
+    int flags() const { return object->getUserIndex3(); }
+    void setFlag(int flag, bool on) { object->setUserIndex3(on ? flags() | flag : flags() & ~flag); }
 };
 
 // The records of one kind of thing in the world, in the order our own passes walk them.

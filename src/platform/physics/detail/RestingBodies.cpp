@@ -6,8 +6,8 @@ namespace {
 
 // A body that is no frozen one, awake and moving fast enough to thaw what it touches.
 bool struck(const btCollisionObject& other) {
-    const auto* r = static_cast<const Record*>(other.getUserPointer());
-    if (!r || r->kind != RecordKind::Body || r->frozen || !other.isActive()) return false;
+    if (Record::kindIn(other) != RecordKind::Body || Record::frozenIn(other) || !other.isActive())
+        return false;
     const btRigidBody* b = btRigidBody::upcast(&other);
     constexpr float s = RestingBodies::strikeSpeed;
     return b && b->getLinearVelocity().length2() > s * s;
@@ -15,13 +15,8 @@ bool struck(const btCollisionObject& other) {
 
 // A body that has started two steps in a row asleep or frozen: the narrow phase has already
 // looked at it where it lies.
-bool settled(const Record& r) {
-    return r.kind == RecordKind::Body && r.stillSteps >= 2;
-}
-
-// A static collider or trigger of the scene that game code left where it was since the last step.
-bool fixedInPlace(const Record& r) {
-    return r.kind != RecordKind::Body && !r.body && !r.movedSinceStep;
+bool settled(const btCollisionObject& o) {
+    return Record::kindIn(o) == RecordKind::Body && Record::settledIn(o);
 }
 }  // namespace
 
@@ -33,12 +28,12 @@ void RestingBodies::freeze(Record& r) {
     b->updateInertiaTensor();
     b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     b->forceActivationState(ISLAND_SLEEPING);
-    r.frozen = true;
+    r.setFrozen(true);
     r.restSeconds = 0;
 }
 
 void RestingBodies::thaw(Record& r) {
-    if (!r.frozen) return;
+    if (!r.frozen()) return;
     btRigidBody* b = r.rigid();
     btVector3 inertia(0, 0, 0);
     const float mass = r.body->mass();
@@ -48,7 +43,7 @@ void RestingBodies::thaw(Record& r) {
     b->updateInertiaTensor();
     b->forceActivationState(ACTIVE_TAG);
     b->setDeactivationTime(0);
-    r.frozen = false;
+    r.setFrozen(false);
     r.restSeconds = 0;
 }
 
@@ -56,17 +51,17 @@ void RestingBodies::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& 
                                  const btDispatcherInfo& info) {
     // Before the narrow phase, islands and solver see the pair: a body struck in this step
     // takes the blow as the body it is, not as one held in place.
+    // Read from the two objects alone (see Record): this runs for every pair in every step.
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    auto* ra = static_cast<Record*>(a->getUserPointer());
-    auto* rb = static_cast<Record*>(b->getUserPointer());
-    if (ra && rb) {
-        if (ra->frozen && struck(*b)) thaw(*ra);
-        if (rb->frozen && struck(*a)) thaw(*rb);
+    if (a->getUserPointer() && b->getUserPointer()) {
+        if (Record::frozenIn(*a) && struck(*b)) thaw(*static_cast<Record*>(a->getUserPointer()));
+        if (Record::frozenIn(*b) && struck(*a)) thaw(*static_cast<Record*>(b->getUserPointer()));
         // Rubble at rest on the ground or inside a fixed volume: neither side has moved since the
         // narrow phase last met them, so the pair's contacts stand as they are. Bullet skips such
         // pairs itself only for its own static bodies; ours are collision objects that never sleep.
-        if (pair.m_algorithm && ((settled(*ra) && fixedInPlace(*rb)) || (settled(*rb) && fixedInPlace(*ra))))
+        if (pair.m_algorithm &&
+            ((settled(*a) && Record::fixedInPlaceIn(*b)) || (settled(*b) && Record::fixedInPlaceIn(*a))))
             return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
@@ -74,7 +69,7 @@ void RestingBodies::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& 
 
 void RestingBodies::thawWoken(RecordList& dynamic) {
     for (auto& r : dynamic)
-        if (r->frozen && r->object->getActivationState() != ISLAND_SLEEPING) thaw(*r);
+        if (r->frozen() && r->object->getActivationState() != ISLAND_SLEEPING) thaw(*r);
 }
 
 void RestingBodies::afterStep(RecordList& dynamic, btCollisionDispatcher& dispatcher, float dt) {
@@ -91,7 +86,7 @@ void RestingBodies::afterStep(RecordList& dynamic, btCollisionDispatcher& dispat
     }
     constexpr float lin = restSpeed, ang = restAngularSpeed;
     for (auto& r : dynamic) {
-        if (r->frozen) {
+        if (r->frozen()) {
             // Something it rested on or against has gone: it may have lost its support.
             if (r->touching < r->touchingFrozen) thaw(*r);
             continue;

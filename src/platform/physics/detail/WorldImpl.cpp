@@ -153,9 +153,8 @@ std::unique_ptr<Record> WorldImpl::makeStatic(Collider& c, Rigidbody* carrier,
     r->body = carrier;
     r->scale = scale;
     r->offset = btTransform(btQuaternion::getIdentity(), toBt(c.center() * c.transform().lossyScale()));
-    r->object = std::make_unique<btCollisionObject>();
+    r->setObject(std::make_unique<btCollisionObject>());
     r->object->setCollisionShape(shape.get());
-    r->object->setUserPointer(r.get());
     copyLayer(*r);
     int flags = r->object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
     const bool fixed = !carrier || carrier->isKinematic();
@@ -176,7 +175,7 @@ std::unique_ptr<Record> WorldImpl::makeStatic(Collider& c, Rigidbody* carrier,
 void WorldImpl::addStatic(Collider& c) {
     auto r = makeStatic(c, nullptr, poseOf(c.gameObject()));
     if (!r) return;
-    r->id = nextId_++;
+    r->setId(nextId_++);
     insert(std::move(r));
 }
 
@@ -206,7 +205,6 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
     releaseStaticsOf(o);
     auto r = std::make_unique<Record>();
     r->kind = RecordKind::Body;
-    r->id = keepId ? keepId : nextId_++;
     r->gameObject = &o;
     r->body = &rb;
     r->scale = absScale(o.transform());
@@ -246,7 +244,6 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
     info.m_linearDamping = dampingFor(rb.drag());
     info.m_angularDamping = dampingFor(rb.angularDrag());
     auto body = std::make_unique<btRigidBody>(info);
-    body->setUserPointer(r.get());
     if (kinematic)
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (!rb.useGravity()) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -255,7 +252,8 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
         body->setAngularVelocity(keepAngVel ? *keepAngVel : toBt(rb.angularVelocity_));
     }
     btRigidBody* raw = body.get();
-    r->object = std::move(body);
+    r->setObject(std::move(body));
+    r->setId(keepId ? keepId : nextId_++);
     copyLayer(*r);
     r->stamp = placementStamp(o.transform());
     rb.record_ = r.get();
@@ -265,9 +263,10 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
     for (Collider* c : triggers) {
         auto rider = makeStatic(*c, &rb, pose);
         if (!rider) continue;
-        rider->id = nextId_++;
-        for (const auto& [kept, id] : keptRiderIds_)
-            if (kept == c) rider->id = id;  // a rebuilt body's triggers keep their ongoing overlaps
+        std::uint32_t id = nextId_++;
+        for (const auto& [kept, keptId] : keptRiderIds_)
+            if (kept == c) id = keptId;  // a rebuilt body's triggers keep their ongoing overlaps
+        rider->setId(id);
         rider->object->setIgnoreCollisionCheck(raw, true);
         r->riders.push_back(std::move(rider));
     }
@@ -441,12 +440,12 @@ void WorldImpl::step(float dt) {
     RestingBodies::thawWoken(dynamic_);
     for (auto& r : dynamic_) {
         r->preVelocity = r->rigid()->getLinearVelocity();
-        r->stillSteps = r->rigid()->isActive() ? 0 : r->stillSteps + 1;
+        r->countStillStep(!r->rigid()->isActive());
     }
 
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
-    for (auto& r : fixed_) r->movedSinceStep = false;
+    for (auto& r : fixed_) r->setMovedSinceStep(false);
 
     poses_.writeBack(steps_);
     if (freezesResting_) RestingBodies::afterStep(dynamic_, *dispatcher_, dt);
