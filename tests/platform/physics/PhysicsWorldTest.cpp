@@ -80,6 +80,30 @@ TEST(PhysicsWorldTest, BodiesUnderParentsFallWhereBulletPutsThemInTheWorld) {
     }
 }
 
+TEST(PhysicsWorldTest, ABodyUnderAFallingBodyComesToRestOnItsOwn) {
+    // The parent's move carries the child's transform along: the child goes back to where Bullet
+    // has it, asleep or not, and that must not count as a move by hand, which would wake it.
+    PhysicsScene s;
+    s.floor();
+    GameObject& parent = s.scene().createObject("parent");
+    parent.transform().setPosition({500, 100, 0});  // beyond the floor: it falls all along
+    GameObject& child = s.scene().createObject("child", &parent.transform());
+    child.transform().setPosition({0, 0.5f, 0});
+    auto& resting = child.addComponent<Rigidbody>();
+    child.addComponent<SphereCollider>(0.5f);
+    auto& falling = parent.addComponent<Rigidbody>();
+    parent.addComponent<SphereCollider>(0.5f);
+    s.simulate(2.0);
+    int awake = 0;
+    for (int i = 0; i < 100; ++i) {
+        s.steps(1);
+        if (!resting.isSleeping()) ++awake;
+    }
+    EXPECT_EQ(awake, 0);
+    EXPECT_FALSE(falling.isSleeping());
+    EXPECT_NEAR(child.transform().position().y, 0.5f, 0.01f);
+}
+
 TEST(PhysicsWorldTest, KinematicBodiesStayPutAndReportNothingWithStaticColliders) {
     PhysicsScene s;
     Recorder& floorLog = s.record(s.floor());

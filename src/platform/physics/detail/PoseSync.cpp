@@ -28,6 +28,12 @@ void PoseSync::followRiders(Record& r, bool updateAabbs) {
     }
 }
 
+bool PoseSync::pushMovesBeforeStep() {
+    if (placements_ && lookedAt_ == *placements_) return true;
+    pushMoves(false);
+    return false;
+}
+
 void PoseSync::pushMoves(bool updateAabbs) {
     if (placements_ && lookedAt_ == *placements_) {
         for (auto& r : dynamic_) followRiders(*r, updateAabbs);
@@ -86,7 +92,7 @@ void PoseSync::pushMoves(bool updateAabbs) {
     if (placements_) lookedAt_ = *placements_;
 }
 
-void PoseSync::writeBack(std::uint64_t step) {
+void PoseSync::writeBack() {
     // Dynamic bodies write their pose back; asleep ones have not moved since they fell asleep.
     PoseWriter poses;
     bool carried = false;  // a written body carried other objects along
@@ -96,17 +102,18 @@ void PoseSync::writeBack(std::uint64_t step) {
         r->written = active || r->wasActive;
         if (r->written) {
             writePose(*r, poses);
-            r->writtenInStep = step;
             if (r->gameObject->transform().childCount() > 0) {
-                rewriteBelow(r->gameObject->transform(), poses, step);
+                rewriteBelow(r->gameObject->transform(), poses);
                 carried = true;
             }
+            r->stamp = placementStamp(r->gameObject->transform());
         }
         r->wasActive = active;
     }
-    // Stamps after every write, so a parent written after its child does not look like a hand move.
-    for (auto& r : dynamic_)
-        if (r->written) r->stamp = placementStamp(r->gameObject->transform());
+    // What a written body carried along changed the stamps of the bodies below it: they are all
+    // taken again once every pose is written, lest Bullet's own moves look like moves by hand.
+    if (carried)
+        for (auto& r : dynamic_) r->stamp = placementStamp(r->gameObject->transform());
     // The step's push looked at everything, and since then only the written bodies have moved,
     // each stamped anew: unless one carried something along, nothing is left for the next look.
     if (placements_ && lookedAt_ && !carried) lookedAt_ = *placements_;
@@ -117,15 +124,15 @@ void PoseSync::writePose(const Record& r, PoseWriter& poses) {
     poses.write(r.gameObject->transform(), toVec(t.getOrigin()), toQuat(t.getRotation()));
 }
 
-void PoseSync::rewriteBelow(const Transform& moved, PoseWriter& poses, std::uint64_t step) {
-    // A body written earlier in this step under `moved` has been carried along by its move since:
-    // it goes back to where Bullet has it, and so on down. Bodies not yet written need nothing.
+void PoseSync::rewriteBelow(const Transform& moved, PoseWriter& poses) {
+    // The bodies below `moved` were carried along by its move, asleep ones too: each goes back to
+    // where Bullet has it, and so on down (one still to be written this step is written again).
     for (const Transform* child : moved.children()) {
         if (const Rigidbody* rb = child->gameObject().getComponent<Rigidbody>())
             if (const Record* r = WorldImpl::recordOf(*rb);
-                r && r->kind == RecordKind::Body && r->writtenInStep == step)
+                r && r->kind == RecordKind::Body && !rb->isKinematic())
                 writePose(*r, poses);
-        rewriteBelow(*child, poses, step);
+        rewriteBelow(*child, poses);
     }
 }
 

@@ -26,13 +26,17 @@ class PoseSync {
     // placed or relayered since the last look, every record is as it was and only the triggers
     // riding moving bodies follow them.
     void pushMoves(bool updateAabbs);
+    // The push before a step. When nothing was placed since the last look, the triggers riding
+    // bodies are left to the step's own pass over the bodies, which calls followRiders (true).
+    bool pushMovesBeforeStep();
+    // A moving body's triggers go where it is.
+    void followRiders(Record& r, bool updateAabbs);
     // Dynamic bodies' poses into their transforms, parents' moves accounted for.
-    void writeBack(std::uint64_t step);
+    void writeBack();
 
   private:
-    void followRiders(Record& r, bool updateAabbs);
     void writePose(const Record& r, PoseWriter& poses);
-    void rewriteBelow(const Transform& moved, PoseWriter& poses, std::uint64_t step);
+    void rewriteBelow(const Transform& moved, PoseWriter& poses);
 
     btDiscreteDynamicsWorld& world_;
     RecordList& dynamic_;

@@ -47,7 +47,6 @@ struct Record {
     bool inBullet = false;                            // added to the Bullet world
     bool wasActive = true;
     bool written = false;
-    std::uint64_t writtenInStep = 0;  // the step whose pose it last wrote back
     int listIndex = -1;
     float restSeconds = 0;   // how long the body has been still enough to be frozen
     int touching = 0;        // bodies and colliders it touched in the last step

@@ -67,11 +67,6 @@ void RestingBodies::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& 
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
-void RestingBodies::thawWoken(RecordList& dynamic) {
-    for (auto& r : dynamic)
-        if (r->frozen() && r->object->getActivationState() != ISLAND_SLEEPING) thaw(*r);
-}
-
 void RestingBodies::afterStep(RecordList& dynamic, btCollisionDispatcher& dispatcher, float dt) {
     for (auto& r : dynamic) r->touching = 0;
     const int n = dispatcher.getNumManifolds();

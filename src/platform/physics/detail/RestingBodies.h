@@ -20,8 +20,10 @@ class RestingBodies {
 
     // After a step: frozen bodies that lost a touch thaw, bodies at rest long enough freeze.
     static void afterStep(RecordList& dynamic, btCollisionDispatcher& dispatcher, float dt);
-    // Before a step: frozen bodies that game code woke (a push, a teleport, a wake-up) thaw.
-    static void thawWoken(RecordList& dynamic);
+    // Before a step: a frozen body that game code woke (a push, a teleport, a wake-up) thaws.
+    static void thawIfWoken(Record& r) {
+        if (r.frozen() && r.object->getActivationState() != ISLAND_SLEEPING) thaw(r);
+    }
     // The dispatcher's near callback: a frozen body that a moving one is about to strike thaws.
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);

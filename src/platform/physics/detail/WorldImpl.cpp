@@ -259,7 +259,10 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
     rb.record_ = r.get();
     // A body without any collider yet usually gets one in a moment (the next component added):
     // it waits for the step, so that building an object costs Bullet one insertion, not two.
-    if (!r->parts.empty() || !triggers.empty()) enterBullet(*r);
+    if (!r->parts.empty() || !triggers.empty())
+        enterBullet(*r);
+    else
+        bodiesWaiting_ = true;
     for (Collider* c : triggers) {
         auto rider = makeStatic(*c, &rb, pose);
         if (!rider) continue;
@@ -433,21 +436,28 @@ void WorldImpl::step(float dt) {
         world_->getSolverInfo().m_numIterations = most > 0 ? most : Rigidbody::defaultSolverIterations;
         iterationsDirty_ = false;
     }
-    for (const auto* list : {&dynamic_, &kinematic_})
-        for (const auto& r : *list)
-            if (!r->inBullet) enterBullet(*r);
-    syncFromTransforms(false);
-    RestingBodies::thawWoken(dynamic_);
+    if (bodiesWaiting_) {
+        for (const auto* list : {&dynamic_, &kinematic_})
+            for (const auto& r : *list)
+                if (!r->inBullet) enterBullet(*r);
+        bodiesWaiting_ = false;
+    }
+    // One pass over the bodies does all that each needs before the step: a thousand records
+    // walked once cost a fraction of walking them four times.
+    const bool ridersLeft = poses_.pushMovesBeforeStep();
     for (auto& r : dynamic_) {
-        r->preVelocity = r->rigid()->getLinearVelocity();
-        r->countStillStep(!r->rigid()->isActive());
+        if (ridersLeft) poses_.followRiders(*r, false);
+        RestingBodies::thawIfWoken(*r);
+        btRigidBody* b = r->rigid();
+        r->preVelocity = b->getLinearVelocity();
+        r->countStillStep(!b->isActive());
     }
 
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
     for (auto& r : fixed_) r->setMovedSinceStep(false);
 
-    poses_.writeBack(steps_);
+    poses_.writeBack();
     if (freezesResting_) RestingBodies::afterStep(dynamic_, *dispatcher_, dt);
     contacts_.collect(*dispatcher_);
     contacts_.callListeners();

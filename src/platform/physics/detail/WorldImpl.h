@@ -117,6 +117,7 @@ class WorldImpl {
     std::uint32_t nextId_ = 1;
     std::uint64_t steps_ = 0;
     bool iterationsDirty_ = true;
+    bool bodiesWaiting_ = false;  // a body without colliders was added and waits for the step
     bool freezesResting_ = true;
 
     PoseSync poses_;
