@@ -11,6 +11,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/ObjectPool.h"
 
 namespace platform::detail {
 
@@ -38,7 +39,7 @@ struct Record {
     Rigidbody* body = nullptr;
     std::vector<Part> parts;
     std::unique_ptr<btCollisionShape> root;  // compound or empty shape when parts alone do not do
-    std::unique_ptr<btCollisionObject> object;
+    ObjectPool::Handle object;
     btTransform offset = btTransform::getIdentity();  // static and trigger: from the object's pose
     std::vector<std::unique_ptr<Record>> riders;      // body: its trigger colliders
     std::uint64_t stamp = 0;                          // placement signature at the last sync
@@ -54,7 +55,7 @@ struct Record {
 
     // Takes the record's Bullet object, made once kind and body are known: it points back at the
     // record and carries its kind. setId then gives it the id as well.
-    void setObject(std::unique_ptr<btCollisionObject> o) {
+    void setObject(ObjectPool::Handle o) {
         object = std::move(o);
         object->setUserPointer(this);
         object->setUserIndex3(static_cast<int>(kind) | (kind != RecordKind::Body && body ? ridingFlag : 0));

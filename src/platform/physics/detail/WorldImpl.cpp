@@ -153,7 +153,7 @@ std::unique_ptr<Record> WorldImpl::makeStatic(Collider& c, Rigidbody* carrier,
     r->body = carrier;
     r->scale = scale;
     r->offset = btTransform(btQuaternion::getIdentity(), toBt(c.center() * c.transform().lossyScale()));
-    r->setObject(std::make_unique<btCollisionObject>());
+    r->setObject(objects_.make<btCollisionObject>());
     r->object->setCollisionShape(shape.get());
     copyLayer(*r);
     int flags = r->object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
@@ -243,7 +243,8 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
     info.m_startWorldTransform = pose;
     info.m_linearDamping = dampingFor(rb.drag());
     info.m_angularDamping = dampingFor(rb.angularDrag());
-    auto body = std::make_unique<btRigidBody>(info);
+    ObjectPool::Handle object = objects_.make<btRigidBody>(info);
+    auto* body = static_cast<btRigidBody*>(object.get());
     if (kinematic)
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (!rb.useGravity()) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -251,8 +252,7 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
         body->setLinearVelocity(keepVel ? *keepVel : toBt(rb.velocity_));
         body->setAngularVelocity(keepAngVel ? *keepAngVel : toBt(rb.angularVelocity_));
     }
-    btRigidBody* raw = body.get();
-    r->setObject(std::move(body));
+    r->setObject(std::move(object));
     r->setId(keepId ? keepId : nextId_++);
     copyLayer(*r);
     r->stamp = placementStamp(o.transform());
@@ -270,7 +270,7 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
         for (const auto& [kept, keptId] : keptRiderIds_)
             if (kept == c) id = keptId;  // a rebuilt body's triggers keep their ongoing overlaps
         rider->setId(id);
-        rider->object->setIgnoreCollisionCheck(raw, true);
+        rider->object->setIgnoreCollisionCheck(body, true);
         r->riders.push_back(std::move(rider));
     }
     iterationsDirty_ = true;

@@ -112,6 +112,7 @@ class WorldImpl {
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     ShapeCache shapes_;
+    ObjectPool objects_;  // before the records, whose objects go back into it
     RecordList dynamic_, kinematic_, fixed_;
     std::vector<std::pair<Collider*, std::uint32_t>> keptRiderIds_;
     std::uint32_t nextId_ = 1;
