@@ -47,7 +47,7 @@ void ContactBook::removeListener(int id) {
         listeners_.end());
 }
 
-void ContactBook::collect(btCollisionDispatcher& dispatcher) {
+void ContactBook::collect(btCollisionDispatcher& dispatcher, bool countTouches) {
     events_.clear();
     points_.clear();
     reports_.clear();
@@ -68,6 +68,11 @@ void ContactBook::collect(btCollisionDispatcher& dispatcher) {
         if (!ra || !rb) continue;
         const bool trigger =
             Record::kindIn(oa) == RecordKind::Trigger || Record::kindIn(ob) == RecordKind::Trigger;
+        if (countTouches && !trigger)
+            // Bullet hands a manifold's objects out as const; they are the world's own.
+            for (const btCollisionObject* o : {&oa, &ob})
+                if (Record::kindIn(*o) == RecordKind::Body)
+                    Record::countTouchIn(const_cast<btCollisionObject&>(*o));
 
         // A pair may have several manifolds (compound bodies): the first one speaks for it.
         const std::uint64_t key = PairSet::key(Record::idIn(oa), Record::idIn(ob));

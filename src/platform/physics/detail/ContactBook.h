@@ -38,7 +38,8 @@ class ContactBook {
     void removeListener(int id);
 
     // Reads the step's manifolds: enter and stay notifications, and the reports listeners want.
-    void collect(btCollisionDispatcher& dispatcher);
+    // With `countTouches`, also each body's solid touches (Record::touching), in the same pass.
+    void collect(btCollisionDispatcher& dispatcher, bool countTouches);
     // Hands the step's solid contacts to the listeners, each as its filter asks.
     void callListeners();
     // The step's trigger notifications, then its collision notifications, to every component of

@@ -50,8 +50,7 @@ struct Record {
     bool written = false;
     int listIndex = -1;
     float restSeconds = 0;   // how long the body has been still enough to be frozen
-    int touching = 0;        // bodies and colliders it touched in the last step
-    int touchingFrozen = 0;  // those it touched when it was frozen
+    int touchingFrozen = 0;  // the touches it had when it was frozen
 
     // Takes the record's Bullet object, made once kind and body are known: it points back at the
     // record and carries its kind. setId then gives it the id as well.
@@ -80,6 +79,12 @@ struct Record {
     bool movedSinceStep() const { return (flags() & movedFlag) != 0; }
     void setMovedSinceStep(bool on) { setFlag(movedFlag, on); }
 
+    // Body: the bodies and colliders it touched in the last step (RestingBodies), counted by the
+    // contact pass into its object, and cleared before each step.
+    int touching() const { return flags() >> touchShift; }
+    void clearTouching() { object->setUserIndex3(flags() & ((1 << touchShift) - 1)); }
+    static void countTouchIn(btCollisionObject& o) { o.setUserIndex3(o.getUserIndex3() + (1 << touchShift)); }
+
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
     bool isKinematicBody() const { return kind == RecordKind::Body && body && body->isKinematic(); }
 
@@ -107,6 +112,7 @@ struct Record {
     static constexpr int stillShift = 4;  // two bits: steps started still, up to two
     static constexpr int stillMask = 3 << stillShift;
     static constexpr int movedFlag = 1 << 6;
+    static constexpr int touchShift = 8;  // the bits above count touches
 
     static int stillIn(const btCollisionObject& o) { return (o.getUserIndex3() & stillMask) >> stillShift; }
     int flags() const { return object->getUserIndex3(); }

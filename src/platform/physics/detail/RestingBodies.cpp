@@ -67,26 +67,15 @@ void RestingBodies::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& 
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
-void RestingBodies::afterStep(RecordList& dynamic, btCollisionDispatcher& dispatcher, float dt) {
-    for (auto& r : dynamic) r->touching = 0;
-    const int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
-        auto* ra = static_cast<Record*>(m->getBody0()->getUserPointer());
-        auto* rb = static_cast<Record*>(m->getBody1()->getUserPointer());
-        if (!ra || !rb || ra->kind == RecordKind::Trigger || rb->kind == RecordKind::Trigger) continue;
-        ++ra->touching;
-        ++rb->touching;
-    }
+void RestingBodies::afterStep(RecordList& dynamic, float dt) {
     constexpr float lin = restSpeed, ang = restAngularSpeed;
     for (auto& r : dynamic) {
         if (r->frozen()) {
             // Something it rested on or against has gone: it may have lost its support.
-            if (r->touching < r->touchingFrozen) thaw(*r);
+            if (r->touching() < r->touchingFrozen) thaw(*r);
             continue;
         }
-        if (!r->riders.empty() || r->parts.empty() || r->touching == 0) continue;
+        if (!r->riders.empty() || r->parts.empty() || r->touching() == 0) continue;
         btRigidBody* b = r->rigid();
         if (!b->isActive()) continue;
         if (b->getLinearVelocity().length2() < lin * lin && b->getAngularVelocity().length2() < ang * ang)
@@ -95,7 +84,7 @@ void RestingBodies::afterStep(RecordList& dynamic, btCollisionDispatcher& dispat
             r->restSeconds = 0;
         if (r->restSeconds >= restTime) {
             freeze(*r);
-            r->touchingFrozen = r->touching;
+            r->touchingFrozen = r->touching();
         }
     }
 }

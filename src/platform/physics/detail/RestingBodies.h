@@ -18,8 +18,9 @@ class RestingBodies {
     // A frozen body is thawed by a moving body that touches it faster than this.
     static constexpr float strikeSpeed = 0.5f;  // m/s
 
-    // After a step: frozen bodies that lost a touch thaw, bodies at rest long enough freeze.
-    static void afterStep(RecordList& dynamic, btCollisionDispatcher& dispatcher, float dt);
+    // After a step whose touches the contact pass has counted: frozen bodies that lost a touch
+    // thaw, bodies at rest long enough freeze.
+    static void afterStep(RecordList& dynamic, float dt);
     // Before a step: a frozen body that game code woke (a push, a teleport, a wake-up) thaws.
     static void thawIfWoken(Record& r) {
         if (r.frozen() && r.object->getActivationState() != ISLAND_SLEEPING) thaw(r);

@@ -451,15 +451,19 @@ void WorldImpl::step(float dt) {
         btRigidBody* b = r->rigid();
         r->preVelocity = b->getLinearVelocity();
         r->countStillStep(!b->isActive());
+        r->clearTouching();
     }
+    for (auto& r : kinematic_) r->clearTouching();  // counted too, though nothing reads it
 
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
     for (auto& r : fixed_) r->setMovedSinceStep(false);
 
     poses_.writeBack();
-    if (freezesResting_) RestingBodies::afterStep(dynamic_, *dispatcher_, dt);
-    contacts_.collect(*dispatcher_);
+    // Resting bodies freeze and thaw by the touches the contact pass counts; what that pass
+    // hands the game does not depend on them.
+    contacts_.collect(*dispatcher_, freezesResting_);
+    if (freezesResting_) RestingBodies::afterStep(dynamic_, dt);
     contacts_.callListeners();
     contacts_.deliver();
 }
