@@ -79,7 +79,8 @@ void ContactBook::collect(btCollisionDispatcher& dispatcher, bool countTouches) 
         const bool firstOfPair = touchingNow_.insert(key);
         const bool enter = firstOfPair && !touchingBefore_.contains(key);
         const bool stay = firstOfPair && trigger;
-        const bool kinematic = !trigger && wantKinematic && (ra->isKinematicBody() || rb->isKinematicBody());
+        const bool kinematic =
+            !trigger && wantKinematic && (Record::kinematicBodyIn(oa) || Record::kinematicBodyIn(ob));
         const bool report = !trigger && (wantAll || kinematic);
         // Most manifolds are ongoing solid contacts nobody listens to: leave their points unread.
         if (!enter && !stay && !report) continue;

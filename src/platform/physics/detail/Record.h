@@ -57,7 +57,9 @@ struct Record {
     void setObject(ObjectPool::Handle o) {
         object = std::move(o);
         object->setUserPointer(this);
-        object->setUserIndex3(static_cast<int>(kind) | (kind != RecordKind::Body && body ? ridingFlag : 0));
+        // A body switched between kinematic and dynamic is rebuilt as a new record.
+        object->setUserIndex3(static_cast<int>(kind) | (kind != RecordKind::Body && body ? ridingFlag : 0) |
+                              (isKinematicBody() ? kinematicFlag : 0));
     }
     void setId(std::uint32_t newId) {
         id = newId;
@@ -95,6 +97,9 @@ struct Record {
     static std::uint32_t idIn(const btCollisionObject& o) {
         return static_cast<std::uint32_t>(o.getUserIndex2());
     }
+    static bool kinematicBodyIn(const btCollisionObject& o) {
+        return (o.getUserIndex3() & kinematicFlag) != 0;
+    }
     static bool frozenIn(const btCollisionObject& o) { return (o.getUserIndex3() & frozenFlag) != 0; }
     static bool settledIn(const btCollisionObject& o) { return stillIn(o) >= 2; }
     // A static collider or trigger of the scene, not riding a body, that game code left where it
@@ -112,6 +117,7 @@ struct Record {
     static constexpr int stillShift = 4;  // two bits: steps started still, up to two
     static constexpr int stillMask = 3 << stillShift;
     static constexpr int movedFlag = 1 << 6;
+    static constexpr int kinematicFlag = 1 << 7;
     static constexpr int touchShift = 8;  // the bits above count touches
 
     static int stillIn(const btCollisionObject& o) { return (o.getUserIndex3() & stillMask) >> stillShift; }
