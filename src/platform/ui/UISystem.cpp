@@ -2,6 +2,8 @@
 #include "platform/ui/UISystem.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <typeinfo>
 
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
@@ -46,6 +48,26 @@ std::vector<Canvas*> rootCanvases() {
     return out;
 }
 
+// What a component is to the walks below. That follows from its class alone, so each class is
+// asked once (with dynamic_cast, in the walks' order of preference) and then known by its type.
+enum class Part : std::uint8_t { Other, Graphic, Button, ScrollRect };
+Part partOf(const Component& c) {
+    struct Known {
+        const std::type_info* type;
+        Part part;
+    };
+    thread_local std::vector<Known> known;
+    const std::type_info* type = &typeid(c);
+    for (const Known& k : known)
+        if (k.type == type) return k.part;
+    const Part part = dynamic_cast<const Graphic*>(&c)      ? Part::Graphic
+                      : dynamic_cast<const Button*>(&c)     ? Part::Button
+                      : dynamic_cast<const ScrollRect*>(&c) ? Part::ScrollRect
+                                                            : Part::Other;
+    known.push_back({type, part});
+    return part;
+}
+
 // Rectangles are resolved top-down in canvas units as the walk descends, one step per control;
 // each object's components are looked at once.
 void walk(GameObject& o, const Canvas& canvas, float scale, Rect parent, std::optional<Rect> clip,
@@ -59,16 +81,24 @@ void walk(GameObject& o, const Canvas& canvas, float scale, Rect parent, std::op
     for (size_t k = 0; parts && k < o.components().size(); ++k) {
         Component* component = o.components()[k].get();
         if (component == rt) continue;
-        if (auto* g = dynamic_cast<Graphic*>(component)) {
-            if (g->enabled()) {
-                node.graphics.push_back(g);
-                node.catches = node.catches || g->raycastTarget;
+        switch (partOf(*component)) {
+            case Part::Graphic:
+                if (auto* g = static_cast<Graphic*>(component); g->enabled()) {
+                    node.graphics.push_back(g);
+                    node.catches = node.catches || g->raycastTarget;
+                }
+                break;
+            case Part::Button: {
+                auto* b = static_cast<Button*>(component);
+                if (b->enabled() && !node.button) node.button = b;
+                node.catches = node.catches || b->enabled();
+                break;
             }
-        } else if (auto* b = dynamic_cast<Button*>(component)) {
-            if (b->enabled() && !node.button) node.button = b;
-            node.catches = node.catches || b->enabled();
-        } else if (auto* s = dynamic_cast<ScrollRect*>(component); s && s->enabled() && !scroll) {
-            scroll = s;
+            case Part::ScrollRect:
+                if (auto* sr = static_cast<ScrollRect*>(component); sr->enabled() && !scroll) scroll = sr;
+                break;
+            case Part::Other:
+                break;
         }
     }
     if (rt) {
@@ -101,10 +131,11 @@ void hitWalk(GameObject& o, const GameObject& root, float scale, Rect parent, st
             for (size_t k = 0; !catches && k < o.components().size(); ++k) {
                 Component* component = o.components()[k].get();
                 if (component == rt) continue;
-                if (auto* g = dynamic_cast<Graphic*>(component))
-                    catches = g->enabled() && g->raycastTarget;
-                else if (auto* b = dynamic_cast<Button*>(component))
-                    catches = b->enabled();
+                const Part part = partOf(*component);
+                if (part == Part::Graphic)
+                    catches = component->enabled() && static_cast<Graphic*>(component)->raycastTarget;
+                else if (part == Part::Button)
+                    catches = component->enabled();
             }
             if (catches) hit = &o;
         }
@@ -122,10 +153,15 @@ void hitWalk(GameObject& o, const GameObject& root, float scale, Rect parent, st
 }
 
 std::vector<UINode> nodes() {
+    // The interface changes little from frame to frame: room for last time's count saves the
+    // list growing step by step every frame.
+    thread_local std::size_t lastCount = 0;
     std::vector<UINode> out;
+    out.reserve(lastCount);
     for (Canvas* c : rootCanvases()) {
         walk(c->gameObject(), *c, c->scaleFactor(), c->layoutRect(), std::nullopt, out);
     }
+    lastCount = out.size();
     return out;
 }
 
