@@ -71,7 +71,7 @@ void ContactBook::collect(btCollisionDispatcher& dispatcher, bool countTouches) 
         if (countTouches && !trigger)
             // Bullet hands a manifold's objects out as const; they are the world's own.
             for (const btCollisionObject* o : {&oa, &ob})
-                if (Record::kindIn(*o) == RecordKind::Body)
+                if (Record::kindIn(*o) == RecordKind::Body && !Record::kinematicBodyIn(*o))
                     Record::countTouchIn(const_cast<btCollisionObject&>(*o));
 
         // A pair may have several manifolds (compound bodies): the first one speaks for it.

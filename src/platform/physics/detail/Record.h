@@ -81,8 +81,8 @@ struct Record {
     bool movedSinceStep() const { return (flags() & movedFlag) != 0; }
     void setMovedSinceStep(bool on) { setFlag(movedFlag, on); }
 
-    // Body: the bodies and colliders it touched in the last step (RestingBodies), counted by the
-    // contact pass into its object, and cleared before each step.
+    // Dynamic body: the bodies and colliders it touched in the last step (RestingBodies), counted
+    // by the contact pass into its object, and cleared before each step.
     int touching() const { return flags() >> touchShift; }
     void clearTouching() { object->setUserIndex3(flags() & ((1 << touchShift) - 1)); }
     static void countTouchIn(btCollisionObject& o) { o.setUserIndex3(o.getUserIndex3() + (1 << touchShift)); }

@@ -453,7 +453,6 @@ void WorldImpl::step(float dt) {
         r->countStillStep(!b->isActive());
         r->clearTouching();
     }
-    for (auto& r : kinematic_) r->clearTouching();  // counted too, though nothing reads it
 
     world_->stepSimulation(dt, 0, dt);
     ++steps_;
