@@ -95,8 +95,9 @@ class Application {
     OwnedValues& values() { return values_; }
     // The change count every scene of this run shares for its lists by type (see Scene).
     std::uint64_t& sceneChanges() { return sceneChanges_; }
-    // Bumped on every change of a transform's placement or an object's layer in this run: the
-    // physics layer looks for moves made by hand only when it has moved since its last look.
+    // Bumped on every change of a watched transform's placement or object's layer in this run
+    // (Transform::watchPlacement): the physics layer looks for moves made by hand only when it
+    // has moved since its last look.
     std::uint64_t& placementChanges() { return placementChanges_; }
     // A new object's id, unique in this run (objects may be made off the main thread).
     std::uint32_t newObjectId() { return nextObjectId_++; }

@@ -35,7 +35,7 @@ void GameObject::setLayer(int layer) {
     }
     if (layer == layer_) return;
     layer_ = layer;
-    scene_->placementChanged();
+    if (transform_.placementWatched()) scene_->placementChanged();
 }
 
 bool GameObject::activeInHierarchy() const {

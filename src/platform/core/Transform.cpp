@@ -21,6 +21,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (watched_ && parent_) parent_->watchPlacement();
     if (worldPositionStays) {
         setPositionAndRotation(worldPos, worldRot);
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1.0f);
@@ -56,7 +57,11 @@ int Transform::siblingIndex() const {
 
 void Transform::placementChanged() {
     ++changes_;
-    owner_->scene_->placementChanged();
+    if (watched_) owner_->scene_->placementChanged();
+}
+
+void Transform::watchPlacement() {
+    for (Transform* t = this; t && !t->watched_; t = t->parent_) t->watched_ = true;
 }
 
 void Transform::setLocalPosition(const Vector3& p) {

@@ -69,6 +69,12 @@ class Transform {
     // Bumped on every change of this transform's own local placement; physics uses it to
     // notice that game code moved a body by hand.
     std::uint64_t changeCount() const { return changes_; }
+    // From now on a change of this transform's placement, or of any transform above it now or
+    // after a new parent, and a change of its object's layer, count in the run's placement count
+    // (Application::placementChanges). The physics world watches every object it holds, so the
+    // cannon turning its decorations each frame does not send it looking through every record.
+    void watchPlacement();
+    bool placementWatched() const { return watched_; }
 
   private:
     friend class GameObject;
@@ -83,6 +89,7 @@ class Transform {
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1.0f};
     std::uint64_t changes_ = 0;
+    bool watched_ = false;
 };
 
 }  // namespace platform

@@ -250,6 +250,11 @@ TEST(PhysicsWorldTest, ARaySeesWhatGameCodeChangedSinceTheRayBefore) {
     EXPECT_NEAR(distance(), 7.5f, 1e-3f) << "the collider itself moved";
     holder.transform().setPosition({2, 0, 0});
     EXPECT_NEAR(distance(), 9.5f, 1e-3f) << "its parent moved";
+    GameObject& frame = s.scene().createObject("frame");
+    wall.transform().setParent(&frame.transform());
+    EXPECT_NEAR(distance(), 9.5f, 1e-3f) << "a new parent, the same place in the world";
+    frame.transform().setPosition({-3, 0, 0});
+    EXPECT_NEAR(distance(), 6.5f, 1e-3f) << "a new parent moved";
     crate.transform().setPosition({3, 0, 0});
     EXPECT_NEAR(distance(), 2.5f, 1e-3f) << "a body was put in the way";
 

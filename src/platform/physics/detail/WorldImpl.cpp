@@ -153,6 +153,7 @@ std::unique_ptr<Record> WorldImpl::makeStatic(Collider& c, Rigidbody* carrier,
     r->body = carrier;
     r->scale = scale;
     r->offset = btTransform(btQuaternion::getIdentity(), toBt(c.center() * c.transform().lossyScale()));
+    c.transform().watchPlacement();  // the push looks for its moves
     r->setObject(objects_.make<btCollisionObject>());
     r->object->setCollisionShape(shape.get());
     copyLayer(*r);
@@ -203,6 +204,7 @@ void WorldImpl::addBody(Rigidbody& rb, std::uint32_t keepId, const btVector3* ke
                         const btVector3* keepAngVel) {
     GameObject& o = rb.gameObject();
     releaseStaticsOf(o);
+    o.transform().watchPlacement();  // the push looks for its moves
     auto r = std::make_unique<Record>();
     r->kind = RecordKind::Body;
     r->gameObject = &o;
