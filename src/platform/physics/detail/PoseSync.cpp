@@ -1,6 +1,8 @@
 // Moves from game code into Bullet before a step, and bodies' poses back into transforms after it.
 #include "platform/physics/detail/PoseSync.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/physics/detail/BodyShapes.h"
 #include "platform/physics/detail/BulletMath.h"
@@ -28,15 +30,13 @@ void PoseSync::followRiders(Record& r, bool updateAabbs) {
     }
 }
 
-bool PoseSync::pushMovesBeforeStep() {
-    if (placements_ && lookedAt_ == *placements_) return true;
-    pushMoves(false);
-    return false;
-}
-
 void PoseSync::pushMoves(bool updateAabbs) {
     if (placements_ && lookedAt_ == *placements_) {
-        for (auto& r : dynamic_) followRiders(*r, updateAabbs);
+        // In the order of the full look, so Bullet meets the moved triggers in the same order.
+        if (carriers_.size() > 1)
+            std::sort(carriers_.begin(), carriers_.end(),
+                      [](const Record* a, const Record* b) { return a->listIndex < b->listIndex; });
+        for (Record* r : carriers_) followRiders(*r, updateAabbs);
         return;
     }
     // Every record's layer is copied, moved or not: its object is being looked at anyway.

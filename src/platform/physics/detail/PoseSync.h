@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/physics/detail/Record.h"
 
@@ -26,15 +27,16 @@ class PoseSync {
     // placed or relayered since the last look, every record is as it was and only the triggers
     // riding moving bodies follow them.
     void pushMoves(bool updateAabbs);
-    // The push before a step. When nothing was placed since the last look, the triggers riding
-    // bodies are left to the step's own pass over the bodies, which calls followRiders (true).
-    bool pushMovesBeforeStep();
-    // A moving body's triggers go where it is.
-    void followRiders(Record& r, bool updateAabbs);
+    // The dynamic bodies that carry triggers (a ball and its burst trigger), kept by the world as
+    // they come and go: a push with nothing placed follows only theirs.
+    void carrierAdded(Record& r) { carriers_.push_back(&r); }
+    void carrierRemoved(Record& r) { std::erase(carriers_, &r); }
     // Dynamic bodies' poses into their transforms, parents' moves accounted for.
     void writeBack();
 
   private:
+    // A moving body's triggers go where it is.
+    void followRiders(Record& r, bool updateAabbs);
     void writePose(const Record& r, PoseWriter& poses);
     void rewriteBelow(const Transform& moved, PoseWriter& poses);
 
@@ -45,6 +47,7 @@ class PoseSync {
     std::function<void(Collider&)> rebuildStatic_;
     const std::uint64_t* placements_;
     std::optional<std::uint64_t> lookedAt_;  // the placement count of the last full look
+    std::vector<Record*> carriers_;
 };
 
 }  // namespace platform::detail

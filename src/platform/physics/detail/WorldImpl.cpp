@@ -119,6 +119,7 @@ RecordList& WorldImpl::listFor(const Record& r) {
 void WorldImpl::insert(std::unique_ptr<Record> r) {
     auto& list = listFor(*r);
     r->listIndex = static_cast<int>(list.size());
+    if (&list == &dynamic_ && !r->riders.empty()) poses_.carrierAdded(*r);
     list.push_back(std::move(r));
 }
 
@@ -127,6 +128,7 @@ std::unique_ptr<Record> WorldImpl::take(Record& r) {
         const auto i = static_cast<size_t>(r.listIndex);
         if (i < list->size() && (*list)[i].get() == &r) {
             std::unique_ptr<Record> out = std::move((*list)[i]);
+            if (list == &dynamic_ && !out->riders.empty()) poses_.carrierRemoved(*out);
             // Swap-remove: these lists order only our own passes; Bullet keeps its own order.
             if (i + 1 != list->size()) {
                 (*list)[i] = std::move(list->back());
@@ -444,11 +446,10 @@ void WorldImpl::step(float dt) {
                 if (!r->inBullet) enterBullet(*r);
         bodiesWaiting_ = false;
     }
+    syncFromTransforms(false);
     // One pass over the bodies does all that each needs before the step: a thousand records
-    // walked once cost a fraction of walking them four times.
-    const bool ridersLeft = poses_.pushMovesBeforeStep();
+    // walked once cost a fraction of walking them three times.
     for (auto& r : dynamic_) {
-        if (ridersLeft) poses_.followRiders(*r, false);
         RestingBodies::thawIfWoken(*r);
         btRigidBody* b = r->rigid();
         r->preVelocity = b->getLinearVelocity();
