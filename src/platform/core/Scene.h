@@ -101,7 +101,7 @@ class Scene {
     // count for all scenes of a run, since an object's activity can hang on a parent in another
     // scene; the run owns it, and a scene made outside any run counts on its own.
     void objectsChanged() { ++*changes_; }
-    // A transform's placement or an object's layer changed (see Application::placementChanges).
+    // A watched transform's placement or its object's layer changed (see Application::placementChanges).
     void placementChanged() { ++*placements_; }
     bool countsOnItsOwn() const { return changes_ == &ownChanges_; }
 

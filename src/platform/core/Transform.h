@@ -79,7 +79,7 @@ class Transform {
   private:
     friend class GameObject;
     friend class Scene;
-    // Counts a change of this transform's own placement, here and in the run.
+    // Counts a change of this transform's own placement here, and in the run when it is watched.
     void placementChanged();
 
     GameObject* owner_;

@@ -69,16 +69,14 @@ struct Record {
     // Held in place until struck (RestingBodies).
     bool frozen() const { return frozenIn(*object); }
     void setFrozen(bool on) { setFlag(frozenFlag, on); }
-    // Body: has started two steps in a row asleep or frozen, so unmoved. countStillStep counts
-    // one more step started so (or none, when it started awake); resetStill starts afresh.
-    bool settled() const { return settledIn(*object); }
+    // Body: counts one more step started asleep or frozen, so unmoved (or none, when it started
+    // awake); resetStill starts afresh. Two in a row make it settled (settledIn).
     void countStillStep(bool still) {
         const int n = still ? std::min(stillIn(*object) + 1, 2) : 0;
         object->setUserIndex3((flags() & ~stillMask) | (n << stillShift));
     }
     void resetStill() { countStillStep(false); }
     // Static collider or trigger: game code moved it (or changed its layer) since the last step.
-    bool movedSinceStep() const { return (flags() & movedFlag) != 0; }
     void setMovedSinceStep(bool on) { setFlag(movedFlag, on); }
 
     // Dynamic body: the bodies and colliders it touched in the last step (RestingBodies), counted
@@ -101,13 +99,14 @@ struct Record {
         return (o.getUserIndex3() & kinematicFlag) != 0;
     }
     static bool frozenIn(const btCollisionObject& o) { return (o.getUserIndex3() & frozenFlag) != 0; }
-    static bool settledIn(const btCollisionObject& o) { return stillIn(o) >= 2; }
+    // A body that has started two steps in a row asleep or frozen.
+    static bool settledIn(const btCollisionObject& o) {
+        return kindIn(o) == RecordKind::Body && stillIn(o) >= 2;
+    }
     // A static collider or trigger of the scene, not riding a body, that game code left where it
     // was since the last step.
     static bool fixedInPlaceIn(const btCollisionObject& o) {
-        const int f = o.getUserIndex3();
-        return static_cast<RecordKind>(f & kindMask) != RecordKind::Body &&
-               (f & (ridingFlag | movedFlag)) == 0;
+        return kindIn(o) != RecordKind::Body && (o.getUserIndex3() & (ridingFlag | movedFlag)) == 0;
     }
 
   private:

@@ -13,11 +13,6 @@ bool struck(const btCollisionObject& other) {
     return b && b->getLinearVelocity().length2() > s * s;
 }
 
-// A body that has started two steps in a row asleep or frozen: the narrow phase has already
-// looked at it where it lies.
-bool settled(const btCollisionObject& o) {
-    return Record::kindIn(o) == RecordKind::Body && Record::settledIn(o);
-}
 }  // namespace
 
 void RestingBodies::freeze(Record& r) {
@@ -58,10 +53,11 @@ void RestingBodies::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& 
         if (Record::frozenIn(*a) && struck(*b)) thaw(*static_cast<Record*>(a->getUserPointer()));
         if (Record::frozenIn(*b) && struck(*a)) thaw(*static_cast<Record*>(b->getUserPointer()));
         // Rubble at rest on the ground or inside a fixed volume: neither side has moved since the
-        // narrow phase last met them, so the pair's contacts stand as they are. Bullet skips such
-        // pairs itself only for its own static bodies; ours are collision objects that never sleep.
-        if (pair.m_algorithm &&
-            ((settled(*a) && Record::fixedInPlaceIn(*b)) || (settled(*b) && Record::fixedInPlaceIn(*a))))
+        // narrow phase last met them (a settled body has started two steps unmoved), so the pair's
+        // contacts stand as they are. Bullet skips such pairs itself only for its own static
+        // bodies; ours are collision objects that never sleep.
+        if (pair.m_algorithm && ((Record::settledIn(*a) && Record::fixedInPlaceIn(*b)) ||
+                                 (Record::settledIn(*b) && Record::fixedInPlaceIn(*a))))
             return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);

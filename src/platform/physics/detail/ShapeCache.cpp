@@ -2,15 +2,13 @@
 #include "platform/physics/detail/ShapeCache.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
 namespace platform::detail {
 namespace {
 
 std::uint32_t bits(float v) {
-    std::uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
+    return std::bit_cast<std::uint32_t>(v);
 }
 
 }  // namespace
