@@ -6,8 +6,11 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <sched.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -28,6 +31,19 @@ using Clock = std::chrono::steady_clock;
 bool envSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
+}
+
+// Mesa's software rasteriser starts a thread for every core the process may run on. Beside them
+// the engine keeps two threads busy: the game loop and the GL thread that feeds the rasteriser.
+// With every core rasterising, the woken GL thread waited about a millisecond for a core, every
+// frame (measured on 8 and 15 cores; 50 us with two cores left). With fewer than six cores the
+// rasteriser is what the frame waits for, so it keeps them all. It reads the number when the
+// first window's display is set up; a value the player set stands, and GPU drivers never read it.
+void leaveCoresToTheEngine() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) < 6) return;
+    ::setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&cores) - 2).c_str(), 0);
 }
 }  // namespace
 
@@ -112,6 +128,7 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
         Log::info("window: no display (DISPLAY and WAYLAND_DISPLAY are unset), running headless");
         return false;
     }
+    leaveCoresToTheEngine();
     // A hidden window for pictures needs no display: SDL draws offscreen through EGL.
     if (!display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     const bool videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -187,9 +204,11 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
     app.addSystem(std::move(renderer));
     impl_->closed = false;
     impl_->hasLastFrame = false;
+    const char* rasterisers = software ? std::getenv("LP_NUM_THREADS") : nullptr;
     Log::info("window: " + std::to_string(impl_->width) + "x" + std::to_string(impl_->height) + ", OpenGL " +
               version + " on " + rendererName +
-              (samples > 1 ? ", " + std::to_string(samples) + "x multisampling" : ""));
+              (samples > 1 ? ", " + std::to_string(samples) + "x multisampling" : "") +
+              (rasterisers ? std::string(", ") + rasterisers + " rasteriser threads" : ""));
     return true;
 }
 

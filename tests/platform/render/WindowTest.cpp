@@ -1,5 +1,6 @@
 // The real window under Xvfb: a small scene and its interface drawn, read back and clicked.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -431,6 +432,36 @@ TEST(WindowLifetime, TheApplicationMayEndBeforeTheWindowAndAWindowMayOpenAgain) 
         EXPECT_FALSE(runner.isOpen());
     }
     EXPECT_TRUE(runner.lastFrame().empty());
+}
+
+// Mesa's software rasteriser takes its thread count from the environment when the display is set
+// up; the window fills it in from the cores the game may run on, unless it was set before.
+TEST(WindowRasteriser, LeavesTwoCoresToTheEngineFromSixCoresOnAndKeepsAGivenCount) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    struct Restore {
+        cpu_set_t& all;
+        ~Restore() { sched_setaffinity(0, sizeof all, &all); }
+    } restore{all};
+    struct Case {
+        int cores;
+        const char* given;
+        std::string expected;  // empty: left unset
+    };
+    for (const Case& c : {Case{2, nullptr, ""}, Case{6, nullptr, "4"}, Case{6, "3", "3"}}) {
+        if (CPU_COUNT(&all) < c.cores) continue;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, n = 0; n < c.cores; ++cpu)
+            if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &some), ++n;
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        const topple::testing::EnvVar lp{"LP_NUM_THREADS", c.given};
+        Application app{ApplicationConfig{.width = W, .height = H}};
+        WindowRunner runner;
+        if (!runner.open(app, {.width = W, .height = H, .visible = false})) GTEST_SKIP() << "no GL context";
+        const char* now = std::getenv("LP_NUM_THREADS");
+        EXPECT_EQ(now ? now : "", c.expected) << c.cores << " cores";
+    }
 }
 
 TEST_F(WindowTest, FullScreenResizesThePictureTheScreenAndTheCamera) {
