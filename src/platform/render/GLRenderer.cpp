@@ -44,7 +44,9 @@ struct GLRenderer::Impl {
     bool drawing = true;
     bool overlay = false;
     bool released = false;
-    Stats stats;
+    Stats stats;                           // of the frame drawn last, on the GL thread
+    Stats shown;                           // the same as the engine's thread last saw it, for the overlay
+    double frameMs = 0, simulationMs = 0;  // of the engine's frame, as the window measured it
     long frame = 0;
     std::vector<std::function<std::string()>> overlayStats;
     std::function<void(std::vector<DebugLine>&)> debugLines;
@@ -60,13 +62,17 @@ struct GLRenderer::Impl {
     DynamicResolution resolution;
     float fixedScale = 0;  // set by hand, over dynamic resolution
 
-    // What render() gathered for the GL thread to draw.
-    RenderSettings settings;
-    CameraView camera;
-    Matrix4 viewProj{1.0f}, lightViewProj{1.0f};
-    float scale = 1;      // of the 3D pass this frame
-    long drawnFrame = 0;  // the frame handed to the GL thread
-    double gatherMs = 0;
+    // The view of a frame, gathered with its meshes, lines and interface.
+    struct View {
+        RenderSettings settings;
+        CameraView camera;
+        Matrix4 viewProj{1.0f}, lightViewProj{1.0f};
+        float scale = 1;  // of the 3D pass
+        long frame = 0;
+    };
+    FramePair<View> views;
+    float scale = 1;      // of the 3D pass, of the frame gathered last
+    double renderMs = 0;  // of the engine's thread in render(), the wait for the GL thread included
     GlThread gl;
     Presenter presenter;
 
@@ -84,7 +90,7 @@ struct GLRenderer::Impl {
 
     // The 3D pass's pictures at this frame's scale; at the window's size it draws straight into
     // the frame's picture. A failure keeps the window's size.
-    void sizeScenePass() {
+    void sizeScenePass(float scale) {
         const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
         const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
         if (w == sceneWidth && h == sceneHeight) return;
@@ -163,22 +169,23 @@ struct GLRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, shadow.texture());
     }
 
-    // On the engine's thread: everything of the frame that reads the scene, gathered into this
-    // renderer's buffers once the GL thread is done with the frame before; the GL thread then
-    // draws it while the engine runs the next frame.
+    // On the engine's thread: everything of the frame that reads the scene, gathered while the GL
+    // thread still draws the frame before; then, once it is done, handed over for it to draw
+    // while the engine runs the next frame.
     void render() {
         const auto start = std::chrono::steady_clock::now();
-        gl.finish();
         ++frame;
         if (!drawing || !ok) {
             takeGuiCommands();  // a frame drawn before is still shown
             return;
         }
-        settings = RenderSettings::current();
-        scale = fixedScale > 0 ? fixedScale : resolution.scale();
-        camera = mainCameraView(static_cast<float>(width) / static_cast<float>(height));
-        viewProj = camera.projection * camera.view;
-        const Matrix4 inverseView = glm::inverse(camera.view);
+        View& v = views.gathering();
+        v.settings = RenderSettings::current();
+        v.scale = scale = fixedScale > 0 ? fixedScale : resolution.scale();
+        v.frame = frame;
+        v.camera = mainCameraView(static_cast<float>(width) / static_cast<float>(height));
+        v.viewProj = v.camera.projection * v.camera.view;
+        const Matrix4 inverseView = glm::inverse(v.camera.view);
         const Vector3 right(inverseView[0]), up(inverseView[1]);
 
         batches.clear(frame);
@@ -187,7 +194,7 @@ struct GLRenderer::Impl {
         // everywhere, so its eye stands far back along it: a line in the camera's own plane
         // still faces the viewer instead of showing its edge.
         const Vector3 eye =
-            camera.orthographic ? camera.position - Vector3(inverseView[2]) * 1.0e4f : camera.position;
+            v.camera.orthographic ? v.camera.position - Vector3(inverseView[2]) * 1.0e4f : v.camera.position;
         if (Application::exists()) {
             gatherScene(Application::current().persistentScene(), eye, right, up);
             gatherScene(Application::current().activeScene(), eye, right, up);
@@ -197,29 +204,40 @@ struct GLRenderer::Impl {
             debugLines(outlines);
             for (const DebugLine& l : outlines) lines.addOutline(l.a, l.b, l.colour);
         }
-        batches.fillInstances(camera.position, -Vector3(inverseView[2]));
-        lightViewProj = ShadowMap::lightViewProjection(settings, camera, batches);
-        backdrop.gatherInputs(settings, camera, viewProj, batches);
+        batches.fillInstances(v.camera.position, -Vector3(inverseView[2]));
+        v.lightViewProj = ShadowMap::lightViewProjection(v.settings, v.camera, batches.gathered());
+        backdrop.gatherInputs(v.settings, v.camera, v.viewProj, batches.gathered());
         if (window.imgui) {
-            const OverlayData data{stats, overlayStats};
+            const OverlayData data{shown, overlayStats};
             interface.build(width, height, overlay ? &data : nullptr);
         }
-        gatherMs =
+
+        gl.finish();
+        views.handOver();
+        batches.handOver();
+        lines.handOver();
+        backdrop.handOver();
+        interface.handOver();
+        shown = stats;
+        shown.frameMs = frameMs;
+        shown.simulationMs = simulationMs;
+        renderMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        drawnFrame = frame;
-        gl.post([this] { draw(); });
+        gl.post([this] { draw(views.drawn()); });
     }
 
-    // On the GL thread: the frame gathered last.
-    void draw() {
+    // On the GL thread: the frame handed over last.
+    void draw(const View& v) {
         const auto start = std::chrono::steady_clock::now();
+        const RenderSettings& settings = v.settings;
+        const CameraView& camera = v.camera;
         stats.drawCalls = 0;
         stats.instances = 0;
         stats.backdropDraws = 0;
-        stats.frame = drawnFrame;
+        stats.frame = v.frame;
         stats.scaleChanged = 0;
         batches.upload();
-        sizeScenePass();
+        sizeScenePass(v.scale);
         const bool scaledPass = sceneWidth != width || sceneHeight != height;
         stats.resolutionScale = static_cast<float>(sceneWidth) / static_cast<float>(width);
         stats.sceneWidth = sceneWidth, stats.sceneHeight = sceneHeight;
@@ -230,22 +248,22 @@ struct GLRenderer::Impl {
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        if (settings.shadows) shadow.draw(lightViewProj, batches, stats.drawCalls, stats.resolutionScale);
+        if (settings.shadows) shadow.draw(v.lightViewProj, batches, stats.drawCalls, stats.resolutionScale);
         const Target& frame = targets.next();
 
         // The camera's view mirrors the world (its +z looks forward), which turns every
         // outward face clockwise on screen.
         glFrontFace(glm::determinant(glm::mat3(camera.view)) < 0 ? GL_CW : GL_CCW);
-        useLitProgram(settings, camera, viewProj, lightViewProj);
+        useLitProgram(settings, camera, v.viewProj, v.lightViewProj);
         const bool multisampled = samples > 1 && !scaledPass;
         const GLuint scene = scaledPass     ? targets.scaled().fbo
                              : multisampled ? targets.scene().fbo
                                             : frame.fbo;
-        backdrop.draw(settings, camera, viewProj, scene, multisampled, batches, litProgram, shadow.texture(),
-                      stats.drawCalls, stats.instances, stats.backdropDraws);
+        backdrop.draw(settings, camera, v.viewProj, scene, multisampled, batches, litProgram,
+                      shadow.texture(), stats.drawCalls, stats.instances, stats.backdropDraws);
         batches.drawLit(false, stats.drawCalls, stats.instances);
         glFrontFace(GL_CCW);
-        lines.draw(viewProj, stats.drawCalls);
+        lines.draw(v.viewProj, stats.drawCalls);
         if (scaledPass) {
             // Scaled up under the interface, which is drawn at the window's resolution.
             targets.extendScaledEdges();
@@ -363,9 +381,9 @@ void GLRenderer::setDebugLineSource(std::function<void(std::vector<DebugLine>&)>
     impl_->debugLines = std::move(source);
 }
 void GLRenderer::setFrameTimes(double frameMs, double engineFrameMs) {
-    impl_->stats.frameMs = frameMs;
+    impl_->frameMs = frameMs;
     impl_->resolution.frame(frameMs);
-    impl_->stats.simulationMs = std::max(0.0, engineFrameMs - impl_->gatherMs);
+    impl_->simulationMs = std::max(0.0, engineFrameMs - impl_->renderMs);
 }
 void GLRenderer::setDrawObserver(std::function<void(const Stats&)> observer) {
     impl_->gl.finish();
@@ -373,6 +391,8 @@ void GLRenderer::setDrawObserver(std::function<void(const Stats&)> observer) {
 }
 const GLRenderer::Stats& GLRenderer::stats() const {
     impl_->gl.finish();  // the figures of the last drawn frame, not of one half drawn
+    impl_->stats.frameMs = impl_->frameMs;
+    impl_->stats.simulationMs = impl_->simulationMs;
     return impl_->stats;
 }
 

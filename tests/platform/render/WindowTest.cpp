@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -270,6 +271,43 @@ TEST_F(WindowTest, PaintedSceneryIsDrawnOnceAndRedrawnWhenItMoves) {
     EXPECT_EQ(stats.backdropDraws, 1);
     EXPECT_FALSE(blueAt(p, first)) << "the cached picture still shows the sign where it was";
     EXPECT_TRUE(blueAt(p, second));
+}
+
+// The GL thread makes a hull's mesh the first frame it is drawn, shares it between the objects
+// that share the points, and lets it go a few seconds after the last of them has gone.
+TEST_F(WindowTest, AConvexHullsMeshIsMadeOnceSharedAndLetGoOnceNothingDrawsIt) {
+    auto points = std::make_shared<std::vector<Vector3>>(
+        std::vector<Vector3>{{-0.6f, 0, -0.6f}, {0.6f, 0, -0.6f}, {0, 0, 0.6f}, {0, 1.2f, 0}});
+    std::vector<GameObject*> rocks;
+    for (const float x : {-2.5f, 2.5f}) {
+        GameObject& rock = app.activeScene().createObject("rock");
+        rock.transform().setPosition({x, 1.5f, 2});
+        auto& mesh = rock.addComponent<MeshRenderer>();
+        mesh.setConvexHull(points);
+        mesh.material.colour = {0.1f, 0.2f, 0.95f, 1};
+        rocks.push_back(&rock);
+    }
+    const auto blueAt = [](const Picture& p, const Vector3& at) {
+        const std::uint32_t c = p.pixel(int(at.x), int(at.y));
+        return int((c >> 8) & 255) > int(c >> 24) + 60;
+    };
+    const GLRenderer::Stats& stats = runner.renderer()->stats();
+    for (int i = 0; i < 3; ++i) {
+        const Picture p = frame();
+        EXPECT_EQ(stats.hullMeshes, 1) << "frame " << i;
+        for (const float x : {-2.5f, 2.5f})
+            EXPECT_TRUE(blueAt(p, Camera::main()->worldToScreenPoint({x, 1.9f, 2}))) << "frame " << i;
+    }
+    for (GameObject* rock : rocks) app.activeScene().destroy(*rock);
+    for (int i = 0; i < 300; ++i) runner.frame(app, true);
+    frame();
+    EXPECT_EQ(stats.hullMeshes, 1) << "the points are still held here";
+    const std::weak_ptr<std::vector<Vector3>> held = points;
+    points.reset();
+    for (int i = 0; i < 300; ++i) runner.frame(app, true);
+    frame();
+    EXPECT_EQ(stats.hullMeshes, 0);
+    EXPECT_TRUE(held.expired()) << "the renderer keeps the points of a hull it no longer draws";
 }
 
 TEST_F(WindowTest, ImmediateModeShapesFromOnInterfaceAreDrawnInScreenPixels) {

@@ -2,6 +2,9 @@
 #include "platform/render/detail/BackdropCache.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <iterator>
 
 #include "platform/render/detail/MeshBatches.h"
 #include "platform/render/detail/Shaders.h"
@@ -52,19 +55,26 @@ Vector3 BackdropCache::skyHorizon(const RenderSettings& s, const CameraView& cam
 }
 
 void BackdropCache::gatherInputs(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj,
-                                 MeshBatches& batches) {
-    std::vector<float>& key = frameKey_;
-    key.assign(&viewProj[0][0], &viewProj[0][0] + 16);
+                                 MeshFrame& frame) {
+    std::vector<std::uint32_t>& key = frameKeys_.gathering();
+    key.clear();
+    const auto add = [&](const float* f, size_t n) {
+        for (size_t i = 0; i < n; ++i) key.push_back(std::bit_cast<std::uint32_t>(f[i]));
+    };
+    add(&viewProj[0][0], 16);
     const Vector3 top = skyTop(s, camera), horizon = skyHorizon(s, camera);
-    key.insert(key.end(), {camera.position.x, camera.position.y, camera.position.z, top.r, top.g, top.b,
-                           horizon.r, horizon.g, horizon.b, s.fogStart, s.fogDistance, s.fogStrength});
-    batches.forEachBatch([&](GpuMesh& mesh, Batch& b) {
-        key.push_back(static_cast<float>(mesh.lit.vao));
-        key.push_back(static_cast<float>(b.backdrop.size()));
-        for (const Instance& in : b.backdrop) {
-            const float* f = in.model;
-            key.insert(key.end(), f, f + sizeof(Instance) / sizeof(float));
-        }
+    const float view[] = {
+        camera.position.x, camera.position.y, camera.position.z, top.r,      top.g,         top.b,
+        horizon.r,         horizon.g,         horizon.b,         s.fogStart, s.fogDistance, s.fogStrength};
+    add(view, std::size(view));
+    frame.forEachBatch([&](BatchMesh mesh, const Batch& b) {
+        if (b.backdrop.empty()) return;
+        const auto hull = reinterpret_cast<std::uintptr_t>(mesh.hull);
+        key.insert(key.end(),
+                   {static_cast<std::uint32_t>(mesh.primitive), static_cast<std::uint32_t>(hull),
+                    static_cast<std::uint32_t>(hull >> 32), static_cast<std::uint32_t>(mesh.particles),
+                    static_cast<std::uint32_t>(b.backdrop.size())});
+        for (const Instance& in : b.backdrop) add(in.model, sizeof(Instance) / sizeof(float));
     });
 }
 
@@ -95,7 +105,8 @@ void BackdropCache::draw(const RenderSettings& s, const CameraView& camera, cons
                          GLuint target, bool multisampled, MeshBatches& batches, GLuint litProgram,
                          GLuint shadowTexture, int& drawCalls, int& instances, int& redraws) {
     // The size is the one this frame draws at, set on this thread after the inputs were gathered.
-    if (frameKey_ != drawnKey_ || drawnWidth_ != width_ || drawnHeight_ != height_) {
+    std::vector<std::uint32_t>& frameKey = frameKeys_.drawn();
+    if (frameKey != drawnKey_ || drawnWidth_ != width_ || drawnHeight_ != height_) {
         glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
         glViewport(0, 0, width_, height_);
         glClearColor(0, 0, 0, 1);
@@ -104,7 +115,7 @@ void BackdropCache::draw(const RenderSettings& s, const CameraView& camera, cons
         drawSky(s, camera, viewProj);
         ++drawCalls;
         glUseProgram(litProgram);
-        std::swap(drawnKey_, frameKey_);
+        std::swap(drawnKey_, frameKey);
         drawnWidth_ = width_, drawnHeight_ = height_;
         ++redraws;
     }

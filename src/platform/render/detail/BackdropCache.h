@@ -3,17 +3,20 @@
 // Private to the renderer.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/detail/CameraView.h"
+#include "platform/render/detail/FramePair.h"
 #include "platform/render/detail/FrameTargets.h"
 #include "platform/render/detail/Gl.h"
 
 namespace platform::detail {
 
 class MeshBatches;
+struct MeshFrame;
 
 class BackdropCache {
   public:
@@ -28,7 +31,9 @@ class BackdropCache {
     // On the engine's thread: what the picture is drawn from this frame (its instances and
     // whatever of the view and the settings changes how they look).
     void gatherInputs(const RenderSettings& s, const CameraView& camera, const Matrix4& viewProj,
-                      MeshBatches& batches);
+                      MeshFrame& frame);
+    // With the GL thread idle: the inputs gathered are the ones drawn next.
+    void handOver() { frameKeys_.handOver(); }
     // Redraws the picture when anything it shows has changed since it was drawn, then lays it,
     // depth included, into `target` (of the picture's size); the lit program is in use before and
     // after. `multisampled`: the target has samples, which a blit cannot write.
@@ -50,9 +55,10 @@ class BackdropCache {
     GLuint skyProgram_ = 0, layProgram_ = 0, emptyVao_ = 0;
     // Textures, single-sampled: the scene's target reads them per pixel whatever its samples.
     Target picture_;
-    std::vector<float> drawnKey_;  // everything the cached picture was drawn from
+    // Everything the cached picture was drawn from, bit for bit.
+    std::vector<std::uint32_t> drawnKey_;
     int drawnWidth_ = 0, drawnHeight_ = 0;
-    std::vector<float> frameKey_;  // the same, gathered this frame (kept to reuse its storage)
+    FramePair<std::vector<std::uint32_t>> frameKeys_;  // the same, of the frames gathered
 };
 
 }  // namespace platform::detail

@@ -6,10 +6,10 @@
 
 namespace platform::detail {
 
-void InterfacePass::clear() {
-    for (ImDrawList* l : lists_) IM_DELETE(l);
-    lists_.clear();
-    data_.Clear();
+void InterfacePass::Copy::clear() {
+    for (ImDrawList* l : lists) IM_DELETE(l);
+    lists.clear();
+    data.Clear();
 }
 
 void InterfacePass::build(int width, int height, const OverlayData* overlay) {
@@ -25,17 +25,18 @@ void InterfacePass::build(int width, int height, const OverlayData* overlay) {
     ImGui::Render();
     // A copy, so that ImGui can lay out the next frame while this one is drawn.
     const ImDrawData& from = *ImGui::GetDrawData();
-    clear();
-    for (int i = 0; i < from.CmdListsCount; ++i) lists_.push_back(from.CmdLists[i]->CloneOutput());
-    data_ = from;
-    data_.CmdLists = lists_.data();
+    Copy& copy = copies_.gathering();
+    copy.clear();
+    for (int i = 0; i < from.CmdListsCount; ++i) copy.lists.push_back(from.CmdLists[i]->CloneOutput());
+    copy.data = from;
+    copy.data.CmdLists = copy.lists.data();
 }
 
 void InterfacePass::draw(GLuint target, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplOpenGL3_RenderDrawData(&data_);
+    ImGui_ImplOpenGL3_RenderDrawData(&copies_.drawn().data);
 }
 
 }  // namespace platform::detail

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/render/detail/FramePair.h"
 #include "platform/render/detail/Gl.h"
 #include "platform/render/detail/Interface.h"
 
@@ -16,19 +17,25 @@ class InterfacePass {
     InterfacePass() = default;
     InterfacePass(const InterfacePass&) = delete;
     InterfacePass& operator=(const InterfacePass&) = delete;
-    ~InterfacePass() { clear(); }
+    ~InterfacePass() {
+        copies_.forBoth([](Copy& c) { c.clear(); });
+    }
 
     // On the engine's thread: lays out this frame's interface, and the overlay when `overlay`
     // is set, over a picture of that size, and keeps a copy of what it drew.
     void build(int width, int height, const OverlayData* overlay);
-    // On the GL thread: draws the copy into the target.
+    // With the GL thread idle: the copy built is drawn next.
+    void handOver() { copies_.handOver(); }
+    // On the GL thread: draws the copy handed over last into the target.
     void draw(GLuint target, int width, int height);
 
   private:
-    void clear();
-
-    ImDrawData data_;
-    std::vector<ImDrawList*> lists_;
+    struct Copy {
+        ImDrawData data;
+        std::vector<ImDrawList*> lists;
+        void clear();
+    };
+    FramePair<Copy> copies_;
 };
 
 }  // namespace platform::detail

@@ -32,8 +32,8 @@ void LinePass::release() {
 }
 
 void LinePass::clear() {
-    ribbons_.clear();
-    outlines_.clear();
+    frames_.gathering().ribbons.clear();
+    frames_.gathering().outlines.clear();
 }
 
 void LinePass::gatherLine(const LineRenderer& line, const Vector3& eye, const Vector3& right,
@@ -55,44 +55,47 @@ void LinePass::gatherLine(const LineRenderer& line, const Vector3& eye, const Ve
         const LineVertex v1{a.x + side.x, a.y + side.y, a.z + side.z, c.r, c.g, c.b, c.a};
         const LineVertex v2{b.x + side.x, b.y + side.y, b.z + side.z, c.r, c.g, c.b, c.a};
         const LineVertex v3{b.x - side.x, b.y - side.y, b.z - side.z, c.r, c.g, c.b, c.a};
-        ribbons_.insert(ribbons_.end(), {v0, v1, v2, v0, v2, v3});
+        std::vector<LineVertex>& ribbons = frames_.gathering().ribbons;
+        ribbons.insert(ribbons.end(), {v0, v1, v2, v0, v2, v3});
     }
 }
 
 void LinePass::addOutline(const Vector3& a, const Vector3& b, const Vector4& colour) {
-    outlines_.push_back({a.x, a.y, a.z, colour.r, colour.g, colour.b, colour.a});
-    outlines_.push_back({b.x, b.y, b.z, colour.r, colour.g, colour.b, colour.a});
+    std::vector<LineVertex>& outlines = frames_.gathering().outlines;
+    outlines.push_back({a.x, a.y, a.z, colour.r, colour.g, colour.b, colour.a});
+    outlines.push_back({b.x, b.y, b.z, colour.r, colour.g, colour.b, colour.a});
 }
 
 void LinePass::draw(const Matrix4& viewProj, int& drawCalls) {
-    if (ribbons_.empty() && outlines_.empty()) return;
+    const auto& [ribbons, outlines] = frames_.drawn();
+    if (ribbons.empty() && outlines.empty()) return;
     glUseProgram(program_);
     glUniformMatrix4fv(glGetUniformLocation(program_, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const size_t total = ribbons_.size() + outlines_.size();
+    const size_t total = ribbons.size() + outlines.size();
     if (total > capacity_) {
         capacity_ = std::max(total, capacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(LineVertex)), nullptr,
                      GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ribbons_.size() * sizeof(LineVertex)),
-                    ribbons_.data());
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ribbons_.size() * sizeof(LineVertex)),
-                    static_cast<GLsizeiptr>(outlines_.size() * sizeof(LineVertex)), outlines_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ribbons.size() * sizeof(LineVertex)),
+                    ribbons.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ribbons.size() * sizeof(LineVertex)),
+                    static_cast<GLsizeiptr>(outlines.size() * sizeof(LineVertex)), outlines.data());
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // A ribbon has no back: whichever way its corners wind on screen (a view that mirrors the
     // world turns them), it shows.
     const bool culling = glIsEnabled(GL_CULL_FACE);
     glDisable(GL_CULL_FACE);
-    if (!ribbons_.empty()) {
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ribbons_.size()));
+    if (!ribbons.empty()) {
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ribbons.size()));
         ++drawCalls;
     }
-    if (!outlines_.empty()) {
+    if (!outlines.empty()) {
         glDisable(GL_DEPTH_TEST);  // outlines show through what hides them
-        glDrawArrays(GL_LINES, static_cast<GLint>(ribbons_.size()), static_cast<GLsizei>(outlines_.size()));
+        glDrawArrays(GL_LINES, static_cast<GLint>(ribbons.size()), static_cast<GLsizei>(outlines.size()));
         ++drawCalls;
     }
     glDisable(GL_BLEND);

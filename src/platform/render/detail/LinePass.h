@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/detail/FramePair.h"
 #include "platform/render/detail/Gl.h"
 
 namespace platform {
@@ -18,12 +19,14 @@ class LinePass {
     bool init();
     void release();
 
-    // --- on the engine's thread ---
+    // --- on the engine's thread, into the frame being gathered ---
     void clear();
     void gatherLine(const LineRenderer& line, const Vector3& eye, const Vector3& right, const Vector3& up);
     void addOutline(const Vector3& a, const Vector3& b, const Vector4& colour);
+    // With the GL thread idle: the lines gathered are drawn next.
+    void handOver() { frames_.handOver(); }
 
-    // --- on the GL thread ---
+    // --- on the GL thread, the frame handed over last ---
     void draw(const Matrix4& viewProj, int& drawCalls);
 
   private:
@@ -31,10 +34,13 @@ class LinePass {
         float x, y, z;
         float r, g, b, a;
     };
+    struct Lines {
+        std::vector<LineVertex> ribbons;   // triangles
+        std::vector<LineVertex> outlines;  // GL_LINES
+    };
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
     size_t capacity_ = 0;
-    std::vector<LineVertex> ribbons_;   // triangles
-    std::vector<LineVertex> outlines_;  // GL_LINES
+    FramePair<Lines> frames_;
 };
 
 }  // namespace platform::detail

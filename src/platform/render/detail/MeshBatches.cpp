@@ -99,45 +99,51 @@ void MeshBatches::init() {
 
 void MeshBatches::release() {
     for (auto& m : primitives_) releaseMesh(m);
-    for (auto& [key, entry] : hulls_) releaseMesh(entry.mesh);
-    hulls_.clear();
+    for (auto& [key, hull] : hullMeshes_) releaseMesh(hull.mesh);
+    hullMeshes_.clear();
+    frames_.forBoth([](MeshFrame& f) { f.hulls.clear(); });
     glDeleteBuffers(1, &instanceVbo_);
     instanceVbo_ = 0;
 }
 
 void MeshBatches::clear(long frame) {
-    frame_ = frame;
-    for (auto& b : primitiveBatches_) b.clear();
-    particleBatch_.clear();
-    for (auto& [key, entry] : hulls_) entry.batch.clear();
+    MeshFrame& f = frames_.gathering();
+    f.frame = frame;
+    for (auto& b : f.primitives) b.clear();
+    f.particles.clear();
+    // A hull this frame did not draw last time lets go of its points; the others keep their storage.
+    for (auto it = f.hulls.begin(); it != f.hulls.end();) {
+        if (it->second.batch.lit() + it->second.batch.backdrop.size() == 0) {
+            it = f.hulls.erase(it);
+        } else {
+            it->second.batch.clear();
+            ++it;
+        }
+    }
 }
 
 Batch& MeshBatches::hullBatch(const MeshRenderer& r) {
     const auto& points = r.hullPoints();
-    auto it = hulls_.find(points.get());
-    if (it == hulls_.end()) {
-        HullEntry entry;
-        entry.points = points;  // its GPU mesh is made on the GL thread
-        it = hulls_.emplace(points.get(), std::move(entry)).first;
-    }
-    it->second.lastUsed = frame_;
-    return it->second.batch;
+    MeshFrame::Hull& hull = frames_.gathering().hulls[points.get()];
+    if (!hull.points) hull.points = points;  // its GPU mesh is made on the GL thread
+    return hull.batch;
 }
 
 void MeshBatches::gatherMesh(const MeshRenderer& r, float shadowDistance) {
+    MeshFrame& f = frames_.gathering();
     Batch* batch = nullptr;
     switch (r.shape()) {
         case MeshShape::Box:
-            batch = &primitiveBatches_[0];
+            batch = &f.primitives[0];
             break;
         case MeshShape::Sphere:
-            batch = &primitiveBatches_[1];
+            batch = &f.primitives[1];
             break;
         case MeshShape::Cylinder:
-            batch = &primitiveBatches_[2];
+            batch = &f.primitives[2];
             break;
         case MeshShape::Cone:
-            batch = &primitiveBatches_[3];
+            batch = &f.primitives[3];
             break;
         case MeshShape::ConvexHull:
             if (!r.hullPoints() || r.hullPoints()->size() < 4) return;
@@ -168,45 +174,62 @@ void MeshBatches::gatherParticles(const ParticleSystem& p) {
         model =
             glm::rotate(model, particle.age * 7.0f + particle.lifetime * 13.0f, Vector3(0.6f, 0.8f, 0.0f));
         model = glm::scale(model, Vector3(s));
-        particleBatch_.others.push_back(makeInstance(model, p.colour, 0.8f, 0.35f));
+        frames_.gathering().particles.others.push_back(makeInstance(model, p.colour, 0.8f, 0.35f));
     }
 }
 
 void MeshBatches::fillInstances(const Vector3& eye, const Vector3& forward) {
-    uploadBuffer_.clear();
-    forEachBatch([&](GpuMesh&, Batch& b) {
+    MeshFrame& f = frames_.gathering();
+    f.instances.clear();
+    f.forEachBatch([&](BatchMesh, Batch& b) {
         sortNearestFirst(b.casters, eye, forward);
         sortNearestFirst(b.others, eye, forward);
         sortNearestFirst(b.backdrop, eye, forward);
-        b.offset = uploadBuffer_.size();
-        uploadBuffer_.insert(uploadBuffer_.end(), b.casters.begin(), b.casters.end());
-        uploadBuffer_.insert(uploadBuffer_.end(), b.others.begin(), b.others.end());
-        uploadBuffer_.insert(uploadBuffer_.end(), b.backdrop.begin(), b.backdrop.end());
+        b.offset = f.instances.size();
+        f.instances.insert(f.instances.end(), b.casters.begin(), b.casters.end());
+        f.instances.insert(f.instances.end(), b.others.begin(), b.others.end());
+        f.instances.insert(f.instances.end(), b.backdrop.begin(), b.backdrop.end());
+    });
+}
+
+template <class F>
+void MeshBatches::forEachDrawn(F&& f) {
+    frames_.drawn().forEachBatch([&](BatchMesh mesh, const Batch& b) {
+        if (!mesh.hull) return f(primitives_[mesh.primitive], b);
+        const auto it = hullMeshes_.find(mesh.hull);
+        if (it != hullMeshes_.end()) f(it->second.mesh, b);
     });
 }
 
 void MeshBatches::upload() {
+    const MeshFrame& f = frames_.drawn();
+    for (const auto& [key, hull] : f.hulls) {
+        HullMesh& cached = hullMeshes_[key];
+        if (!cached.points) cached.points = hull.points;
+        if (!cached.mesh.uploaded()) cached.mesh = uploadMesh(convexHull(*hull.points));
+        cached.lastUsed = f.frame;
+    }
     pruneHulls();
-    for (auto& [key, entry] : hulls_)
-        if (!entry.mesh.uploaded()) entry.mesh = uploadMesh(convexHull(*entry.points));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    if (uploadBuffer_.size() > instanceCapacity_) {
-        instanceCapacity_ = std::max(uploadBuffer_.size(), instanceCapacity_ * 2);
+    if (f.instances.size() > instanceCapacity_) {
+        instanceCapacity_ = std::max(f.instances.size(), instanceCapacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr,
                      GL_STREAM_DRAW);
     }
-    if (!uploadBuffer_.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(uploadBuffer_.size() * sizeof(Instance)),
-                        uploadBuffer_.data());
+    if (!f.instances.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(f.instances.size() * sizeof(Instance)),
+                        f.instances.data());
 }
 
-// Hull meshes unused for a few seconds and no longer referenced by any object go.
+// Hull meshes unused for a few seconds and no longer referenced by any object, nor by a frame
+// gathered, go.
 void MeshBatches::pruneHulls() {
-    if (frame_ % 120 != 0) return;
-    for (auto it = hulls_.begin(); it != hulls_.end();) {
-        if (frame_ - it->second.lastUsed > 120 && it->second.points.use_count() == 1) {
+    const long frame = frames_.drawn().frame;
+    if (frame % 120 != 0) return;
+    for (auto it = hullMeshes_.begin(); it != hullMeshes_.end();) {
+        if (frame - it->second.lastUsed > 120 && it->second.points.use_count() == 1) {
             releaseMesh(it->second.mesh);
-            it = hulls_.erase(it);
+            it = hullMeshes_.erase(it);
         } else {
             ++it;
         }
@@ -230,7 +253,7 @@ void MeshBatches::bindInstances(size_t offset) {
 void MeshBatches::drawLit(bool backdrop, int& drawCalls, int& instances) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    forEachBatch([&](GpuMesh& mesh, Batch& b) {
+    forEachDrawn([&](GpuMesh& mesh, const Batch& b) {
         const size_t count = backdrop ? b.backdrop.size() : b.lit();
         if (!count || !mesh.lit.indexCount) return;
         glBindVertexArray(mesh.lit.vao);
@@ -243,7 +266,7 @@ void MeshBatches::drawLit(bool backdrop, int& drawCalls, int& instances) {
 }
 
 void MeshBatches::drawCasters(int& drawCalls) {
-    forEachBatch([&](GpuMesh& mesh, Batch& b) {
+    forEachDrawn([&](GpuMesh& mesh, const Batch& b) {
         if (b.casters.empty() || !mesh.shadow.indexCount) return;
         glBindVertexArray(mesh.shadow.vao);
         bindInstances(b.offset);

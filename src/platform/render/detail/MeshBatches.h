@@ -1,14 +1,17 @@
 // The meshes of a frame by kind: the GPU copies of the unit primitives and of each convex hull,
-// and this frame's instances of each in one instance buffer, laid out in the order the passes
-// draw them. Private to the renderer; everything but gathering runs on the GL thread.
+// and a frame's instances of each in one instance buffer, laid out in the order the passes draw
+// them. The engine's thread gathers a frame while the GL thread draws the one before. Private to
+// the renderer.
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/detail/FramePair.h"
 #include "platform/render/detail/Gl.h"
 
 namespace platform {
@@ -56,29 +59,56 @@ struct Batch {
     size_t lit() const { return casters.size() + others.size(); }
 };
 
+// Which mesh a batch draws, told apart across frames: a convex hull's points, or else a
+// primitive (the particles are boxes of a batch of their own).
+struct BatchMesh {
+    const std::vector<Vector3>* hull = nullptr;
+    size_t primitive = 0;  // box, sphere, cylinder, cone
+    bool particles = false;
+};
+
+// What one frame draws, gathered on the engine's thread.
+struct MeshFrame {
+    struct Hull {
+        std::shared_ptr<const std::vector<Vector3>> points;  // the key, alive while it is drawn
+        Batch batch;
+    };
+    long frame = 0;
+    std::array<Batch, 4> primitives;
+    Batch particles;
+    // In the order of the points' addresses, so that two frames that draw the same list their
+    // batches alike (the backdrop compares its inputs frame by frame).
+    std::map<const std::vector<Vector3>*, Hull> hulls;
+    std::vector<Instance> instances;  // every batch's, in the order the passes draw them
+
+    // f(BatchMesh, Batch&) for every batch, always in the same order.
+    template <class F>
+    void forEachBatch(F&& f) {
+        for (size_t i = 0; i < primitives.size(); ++i) f(BatchMesh{.primitive = i}, primitives[i]);
+        f(BatchMesh{.particles = true}, particles);
+        for (auto& [key, hull] : hulls) f(BatchMesh{.hull = key}, hull.batch);
+    }
+};
+
 class MeshBatches {
   public:
     // On the GL thread, with its context current.
     void init();
     void release();
 
-    // --- on the engine's thread ---
+    // --- on the engine's thread, into the frame being gathered ---
     void clear(long frame);
     // `shadowDistance`: something larger than the shadows reach only receives.
     void gatherMesh(const MeshRenderer& r, float shadowDistance);
     void gatherParticles(const ParticleSystem& p);
     // Lays out every batch's instances in the order the passes draw them, nearest first.
     void fillInstances(const Vector3& eye, const Vector3& forward);
+    MeshFrame& gathered() { return frames_.gathering(); }
+    // With the GL thread idle: the frame gathered is drawn next.
+    void handOver() { frames_.handOver(); }
 
-    template <class F>
-    void forEachBatch(F&& f) {
-        for (size_t i = 0; i < primitives_.size(); ++i) f(primitives_[i], primitiveBatches_[i]);
-        f(primitives_[0], particleBatch_);
-        for (auto& [key, entry] : hulls_) f(entry.mesh, entry.batch);
-    }
-
-    // --- on the GL thread ---
-    // Uploads new hull meshes and this frame's instances; drops hull meshes long unused.
+    // --- on the GL thread, from the frame handed over last ---
+    // Uploads new hull meshes and the frame's instances; drops hull meshes long unused.
     void upload();
     // Binds the instance attributes of a vertex array bound before to the instances from offset on.
     void bindInstances(size_t offset);
@@ -86,26 +116,26 @@ class MeshBatches {
     void drawLit(bool backdrop, int& drawCalls, int& instances);
     // The shadow casters of every batch, with the shadow program in use.
     void drawCasters(int& drawCalls);
-    int hullMeshes() const { return static_cast<int>(hulls_.size()); }
+    int hullMeshes() const { return static_cast<int>(hullMeshes_.size()); }
 
   private:
-    struct HullEntry {
+    // The GPU copy of a hull, made on the GL thread the first frame it is drawn.
+    struct HullMesh {
         std::shared_ptr<const std::vector<Vector3>> points;  // keeps the key alive while cached
         GpuMesh mesh;
-        Batch batch;
         long lastUsed = 0;
     };
+    // f(GpuMesh&, const Batch&) for every batch of the frame drawn.
+    template <class F>
+    void forEachDrawn(F&& f);
     Batch& hullBatch(const MeshRenderer& r);
     void pruneHulls();
 
+    FramePair<MeshFrame> frames_;
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
-    long frame_ = 0;
     std::array<GpuMesh, 4> primitives_;  // box, sphere, cylinder, cone
-    std::array<Batch, 4> primitiveBatches_;
-    Batch particleBatch_;
-    std::unordered_map<const std::vector<Vector3>*, HullEntry> hulls_;
-    std::vector<Instance> uploadBuffer_;
+    std::unordered_map<const std::vector<Vector3>*, HullMesh> hullMeshes_;
 };
 
 }  // namespace platform::detail

@@ -41,12 +41,11 @@ void ShadowMap::release() {
     fbo_ = texture_ = program_ = 0;
 }
 
-Matrix4 ShadowMap::lightViewProjection(const RenderSettings& s, const CameraView& camera,
-                                       MeshBatches& batches) {
+Matrix4 ShadowMap::lightViewProjection(const RenderSettings& s, const CameraView& camera, MeshFrame& frame) {
     Vector3 lo(1e30f), hi(-1e30f);
     bool any = false;
     const float limit = s.shadowDistance;  // casters are no larger than this
-    batches.forEachBatch([&](GpuMesh&, Batch& b) {
+    frame.forEachBatch([&](BatchMesh, const Batch& b) {
         for (const Instance& in : b.casters) {
             const Vector3 p(in.model[12], in.model[13], in.model[14]);
             const float extent = std::max({glm::length(Vector3(in.model[0], in.model[1], in.model[2])),

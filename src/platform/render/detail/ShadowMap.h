@@ -10,6 +10,7 @@
 namespace platform::detail {
 
 class MeshBatches;
+struct MeshFrame;
 
 class ShadowMap {
   public:
@@ -21,8 +22,7 @@ class ShadowMap {
 
     // On the engine's thread: fits the sun's view around the shadow casters, ignoring huge
     // ones (the ground).
-    static Matrix4 lightViewProjection(const RenderSettings& s, const CameraView& camera,
-                                       MeshBatches& batches);
+    static Matrix4 lightViewProjection(const RenderSettings& s, const CameraView& camera, MeshFrame& frame);
     // `scale` is the 3D pass's: below 1 the map is drawn into its corner, that share of its side
     // (a quarter of the pixels at a half), so a frame over budget spends less on shadows too.
     void draw(const Matrix4& lightViewProj, MeshBatches& batches, int& drawCalls, float scale = 1);
