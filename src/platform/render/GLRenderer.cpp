@@ -299,7 +299,7 @@ GLRenderer::GLRenderer(std::shared_ptr<detail::WindowHandle> window, int width, 
     if (impl_->window.imgui) ImGui_ImplOpenGL3_NewFrame();
     detail::setInterfaceGl([impl = impl_.get()](const std::function<void()>& job) { impl->gl.call(job); });
     impl_->presenter.makeContext();
-    impl_->gl.start(impl_->window.window, impl_->window.context, "drawing");
+    impl_->gl.start(impl_->window.window, impl_->window.context, "drawing", "topple-draw");
     impl_->presenter.start();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/render/detail/GlThread.h"
 
+#include <pthread.h>
+
 #include <string>
 
 #include "platform/core/Log.h"
@@ -7,14 +9,15 @@
 
 namespace platform::detail {
 
-bool GlThread::start(SDL_Window* window, SDL_GLContext context, const char* purpose) {
+bool GlThread::start(SDL_Window* window, SDL_GLContext context, const char* purpose, const char* name) {
     handedOver_ = SDL_GL_GetCurrentContext() == context;
     if (handedOver_) SDL_GL_MakeCurrent(window, nullptr);
     window_ = window;
     context_ = context;
     started_ = 0;
     std::string error;
-    thread_ = std::thread([this, window, context, &error] {
+    thread_ = std::thread([this, window, context, &error, name] {
+        pthread_setname_np(pthread_self(), name);  // for profilers and debuggers
         // The driver's own allocations on this thread, thread-local ones included.
         const ForeignAllocations driver;
         const bool current = SDL_GL_MakeCurrent(window, context) == 0;

@@ -23,8 +23,8 @@ class GlThread {
     // current on the calling thread, it is no longer. False, with the reason logged as
     // `purpose`, when the new thread cannot make it current (EGL lets a surface be current on
     // one thread only): then no thread is started, and a context taken from the calling thread
-    // is current there again.
-    bool start(SDL_Window* window, SDL_GLContext context, const char* purpose);
+    // is current there again. `name` (15 characters at most) is what profilers call the thread.
+    bool start(SDL_Window* window, SDL_GLContext context, const char* purpose, const char* name);
 
     // Hands a job over once the one before is done, and returns without waiting for it.
     void post(std::function<void()> job);

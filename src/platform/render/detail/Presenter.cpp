@@ -13,7 +13,7 @@ void Presenter::makeContext() {
 }
 
 void Presenter::start() {
-    if (context_ && !thread_.start(window_.window, context_, presenting)) {
+    if (context_ && !thread_.start(window_.window, context_, presenting, "topple-present")) {
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
     }
