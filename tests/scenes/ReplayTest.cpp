@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "destruction/completionCollision.h"
 #include "level/manager.h"
 #include "platform/core/BuildId.h"
+#include "platform/core/Hash.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Replay.h"
 #include "scenes/ReplayPlayer.h"
@@ -114,6 +116,13 @@ TEST_F(ReplayTest, APlaybackThatEndsElsewhereIsCaught) {
 
 TEST_F(ReplayTest, RefusesFilesItCannotPlayTheSame) {
     const std::string original = readText(plays_.at(0));
+    const auto resealed = [&](const std::function<void(nlohmann::json&)>& edit) {
+        nlohmann::json j = nlohmann::json::parse(original);
+        edit(j);
+        j.erase("digest");
+        j["digest"] = platform::toHex(Replay::digest(j));
+        return j.dump();
+    };
     std::string error;
     auto foreign = Replay::load(plays_.at(0), error);
     ASSERT_TRUE(foreign) << error;
@@ -142,6 +151,18 @@ TEST_F(ReplayTest, RefusesFilesItCannotPlayTheSame) {
              return j.dump();
          }(),
          "does not match its digest"},
+        // Edits behind a digest made right: values a double holds but the game's floats and
+        // buttons do not, which would play as something else than the file says.
+        {"a pointer beyond a float", resealed([](nlohmann::json& j) {
+             j["initialInput"].push_back({"p", 10.0, 2.5e80});
+         }),
+         "an input event must be"},
+        {"a frame time beyond a float", resealed([](nlohmann::json& j) { j["clock"]["deltaTime"] = 1e80; }),
+         "\"deltaTime\" must be a number"},
+        {"a button past an int", resealed([](nlohmann::json& j) {
+             j["initialInput"].push_back({"b", 4294967296LL, true});
+         }),
+         "an input event must be"},
     };
     for (const auto& c : cases) {
         const fs::path file = keep_->path() / "case.replay.json";

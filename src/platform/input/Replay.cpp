@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -29,6 +31,21 @@ double number(const json& j, const char* name) {
     if (!v.is_number() || !std::isfinite(v.get<double>()))
         throw Fault(std::string("\"") + name + "\" must be a number");
     return v.get<double>();
+}
+
+// A number the game keeps as a float: one a double holds but a float does not (1e80) would turn
+// into infinity, and the replay would no longer be what the file says.
+std::optional<float> asFloat(const json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(d);
+}
+
+float floatNumber(const json& j, const char* name) {
+    const auto f = asFloat(field(j, name));
+    if (!f) throw Fault(std::string("\"") + name + "\" must be a number");
+    return *f;
 }
 
 long long integer(const json& j, const char* name, long long lo, long long hi) {
@@ -80,14 +97,14 @@ InputEvent eventFromJson(const json& j) {
     const std::string kind = j[0].get<std::string>();
     InputEvent e;
     if (kind == "p" || kind == "s") {
-        if (!j[1].is_number() || !j[2].is_number() || !std::isfinite(j[1].get<double>()) ||
-            !std::isfinite(j[2].get<double>()))
-            throw bad();
+        const auto x = asFloat(j[1]), y = asFloat(j[2]);
+        if (!x || !y) throw bad();
         e.kind = kind == "p" ? InputEvent::Kind::Pointer : InputEvent::Kind::Scroll;
-        e.value = {j[1].get<float>(), j[2].get<float>()};
+        e.value = {*x, *y};
     } else if (kind == "b") {
-        if (!j[1].is_number_integer() || j[1].get<int>() < 0 || j[1].get<int>() >= Input::buttonCount ||
-            !j[2].is_boolean())
+        // Compared before narrowing: 4294967296 is no button 0.
+        if (!j[1].is_number_integer() || j[1].get<long long>() < 0 ||
+            j[1].get<long long>() >= Input::buttonCount || !j[2].is_boolean())
             throw bad();
         e.kind = InputEvent::Kind::Button;
         e.index = j[1].get<int>();
@@ -196,9 +213,9 @@ std::optional<Replay> Replay::fromJson(const json& j, std::string& error) {
         const json& clock = field(j, "clock");
         r.time.gameTime = number(clock, "gameTime");
         r.time.unscaledTime = number(clock, "unscaledTime");
-        r.time.deltaTime = static_cast<float>(number(clock, "deltaTime"));
-        r.time.unscaledDeltaTime = static_cast<float>(number(clock, "unscaledDeltaTime"));
-        r.time.timeScale = static_cast<float>(number(clock, "timeScale"));
+        r.time.deltaTime = floatNumber(clock, "deltaTime");
+        r.time.unscaledDeltaTime = floatNumber(clock, "unscaledDeltaTime");
+        r.time.timeScale = floatNumber(clock, "timeScale");
         r.time.fixedAccumulator = number(clock, "fixedAccumulator");
         r.time.frameCount = static_cast<long>(integer(clock, "frameCount", 0, 1LL << 40));
 
