@@ -159,6 +159,8 @@ TEST_F(ReplayTest, RefusesFilesItCannotPlayTheSame) {
          "an input event must be"},
         {"a frame time beyond a float", resealed([](nlohmann::json& j) { j["clock"]["deltaTime"] = 1e80; }),
          "\"deltaTime\" must be a number"},
+        {"a stage past an int", resealed([](nlohmann::json& j) { j["game"]["stage"] = 4294967301LL; }),
+         "names no stage"},
         {"a button past an int", resealed([](nlohmann::json& j) {
              j["initialInput"].push_back({"b", 4294967296LL, true});
          }),

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,11 @@ constexpr std::string_view actionNames[] = {"pointer", "press", "release", "aim"
 
 bool finiteNumber(const json& v) {
     return v.is_number() && std::isfinite(v.get<double>());
+}
+
+// A value kept as a float: 1e80 is a finite double but no float.
+bool floatNumber(const json& v) {
+    return finiteNumber(v) && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
 }
 
 // Fills `out` from one parsed line; returns what is wrong, or an empty string.
@@ -47,7 +53,7 @@ std::string readEntry(const json& j, InputScript::Entry& out) {
         if (!v.is_array() || v.size() != n)
             return std::string("\"") + name + "\" must be an array of " + std::to_string(n) + " numbers";
         for (std::size_t i = 0; i < n; ++i) {
-            if (!finiteNumber(v[i]))
+            if (!floatNumber(v[i]))
                 return std::string("\"") + name + "\" must be an array of " + std::to_string(n) + " numbers";
             out.value[static_cast<int>(i)] = v[i].get<float>();
         }

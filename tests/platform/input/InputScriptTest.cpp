@@ -186,6 +186,7 @@ TEST_F(InputScriptTest, MalformedFileIsOneErrorLineNamingFileLineAndFaultAndPlay
         {"{\"frame\": 1, \"press\": true, \"release\": true}", "needs exactly one action"},
         {"{\"frame\": 1, \"pointer\": [1]}", "\"pointer\" must be an array of 2 numbers"},
         {"{\"frame\": 1, \"pointer\": [1, \"a\"]}", "\"pointer\" must be an array of 2 numbers"},
+        {"{\"frame\": 1, \"pointer\": [1e80, 2]}", "\"pointer\" must be an array of 2 numbers"},
         {"{\"frame\": 1, \"aim\": [1, 2]}", "\"aim\" must be an array of 3 numbers"},
         {"{\"frame\": 1, \"press\": false}", "\"press\" must be true"},
         {"{\"frame\": 1, \"click\": 3}", "\"click\" must be an object path"},
