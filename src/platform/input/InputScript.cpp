@@ -3,12 +3,12 @@
 
 #include <cmath>
 #include <fstream>
-#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/input/detail/JsonFloat.h"
 
 namespace platform {
 namespace {
@@ -18,11 +18,6 @@ constexpr std::string_view actionNames[] = {"pointer", "press", "release", "aim"
 
 bool finiteNumber(const json& v) {
     return v.is_number() && std::isfinite(v.get<double>());
-}
-
-// A value kept as a float: 1e80 is a finite double but no float.
-bool floatNumber(const json& v) {
-    return finiteNumber(v) && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
 }
 
 // Fills `out` from one parsed line; returns what is wrong, or an empty string.
@@ -53,9 +48,10 @@ std::string readEntry(const json& j, InputScript::Entry& out) {
         if (!v.is_array() || v.size() != n)
             return std::string("\"") + name + "\" must be an array of " + std::to_string(n) + " numbers";
         for (std::size_t i = 0; i < n; ++i) {
-            if (!floatNumber(v[i]))
+            const auto f = detail::jsonFloat(v[i]);
+            if (!f)
                 return std::string("\"") + name + "\" must be an array of " + std::to_string(n) + " numbers";
-            out.value[static_cast<int>(i)] = v[i].get<float>();
+            out.value[static_cast<int>(i)] = *f;
         }
         return {};
     };

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <limits>
-#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+
+#include "platform/input/detail/JsonFloat.h"
 
 namespace platform {
 namespace {
@@ -33,17 +33,8 @@ double number(const json& j, const char* name) {
     return v.get<double>();
 }
 
-// A number the game keeps as a float: one a double holds but a float does not (1e80) would turn
-// into infinity, and the replay would no longer be what the file says.
-std::optional<float> asFloat(const json& v) {
-    if (!v.is_number()) return std::nullopt;
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return std::nullopt;
-    return static_cast<float>(d);
-}
-
 float floatNumber(const json& j, const char* name) {
-    const auto f = asFloat(field(j, name));
+    const auto f = detail::jsonFloat(field(j, name));
     if (!f) throw Fault(std::string("\"") + name + "\" must be a number");
     return *f;
 }
@@ -97,7 +88,7 @@ InputEvent eventFromJson(const json& j) {
     const std::string kind = j[0].get<std::string>();
     InputEvent e;
     if (kind == "p" || kind == "s") {
-        const auto x = asFloat(j[1]), y = asFloat(j[2]);
+        const auto x = detail::jsonFloat(j[1]), y = detail::jsonFloat(j[2]);
         if (!x || !y) throw bad();
         e.kind = kind == "p" ? InputEvent::Kind::Pointer : InputEvent::Kind::Scroll;
         e.value = {*x, *y};
