@@ -21,8 +21,9 @@ class HandleStages {
     static const std::array<BatimentModel, buildingCount>& buildings();
     // The same catalogue as owned storage, with record identity (which indices share a record).
     static const Catalogue& catalogue();
-    // True when index names a stage (0 to 399).
-    static bool isStage(int index) { return index >= 0 && index < stageCount; }
+    // True when index names a stage (0 to 399). Wide, so that a number read from a file is checked
+    // before it is narrowed to an index.
+    static bool isStage(long long index) { return index >= 0 && index < stageCount; }
 
     HandleStages() = delete;
 };

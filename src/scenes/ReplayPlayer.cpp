@@ -39,9 +39,9 @@ std::optional<platform::Replay> ReplayPlayer::open(const std::filesystem::path& 
         return std::nullopt;
     }
     const auto stage = replay->game.find("stage");
-    // Compared before narrowing: 4294967301 names no stage, not stage 5.
-    if (stage == replay->game.end() || !stage->is_number_integer() || stage->get<long long>() < 0 ||
-        stage->get<long long>() >= HandleStages::stageCount) {
+    // Checked before narrowing: 4294967301 names no stage, not stage 5.
+    if (stage == replay->game.end() || !stage->is_number_integer() ||
+        !HandleStages::isStage(stage->get<long long>())) {
         error = "it names no stage of this game";
         return std::nullopt;
     }

@@ -71,7 +71,6 @@ struct GLRenderer::Impl {
         long frame = 0;
     };
     FramePair<View> views;
-    float scale = 1;      // of the 3D pass, of the frame gathered last
     double renderMs = 0;  // of the engine's thread in render(), the wait for the GL thread included
     GlThread gl;
     Presenter presenter;
@@ -181,7 +180,7 @@ struct GLRenderer::Impl {
         }
         View& v = views.gathering();
         v.settings = RenderSettings::current();
-        v.scale = scale = fixedScale > 0 ? fixedScale : resolution.scale();
+        v.scale = fixedScale > 0 ? fixedScale : resolution.scale();
         v.frame = frame;
         v.camera = mainCameraView(static_cast<float>(width) / static_cast<float>(height));
         v.viewProj = v.camera.projection * v.camera.view;
@@ -365,7 +364,7 @@ void GLRenderer::setResolutionScale(float scale) {
 }
 
 float GLRenderer::resolutionScale() const {
-    return impl_->scale;
+    return impl_->views.drawn().scale;  // of the frame handed over last
 }
 
 void GLRenderer::setOverlayVisible(bool on) {

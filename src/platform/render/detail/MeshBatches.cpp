@@ -113,7 +113,7 @@ void MeshBatches::clear(long frame) {
     f.particles.clear();
     // A hull this frame did not draw last time lets go of its points; the others keep their storage.
     for (auto it = f.hulls.begin(); it != f.hulls.end();) {
-        if (it->second.batch.lit() + it->second.batch.backdrop.size() == 0) {
+        if (it->second.batch.empty()) {
             it = f.hulls.erase(it);
         } else {
             it->second.batch.clear();

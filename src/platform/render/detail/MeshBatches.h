@@ -57,6 +57,7 @@ struct Batch {
     size_t offset = 0;  // into the shared instance buffer, in instances
     void clear() { casters.clear(), others.clear(), backdrop.clear(); }
     size_t lit() const { return casters.size() + others.size(); }
+    bool empty() const { return lit() + backdrop.size() == 0; }
 };
 
 // Which mesh a batch draws, told apart across frames: a convex hull's points, or else a
