@@ -113,7 +113,7 @@ BENCHMARK(BM_LevelFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
 // A minute of heavy window frames: the stage is played again and again in one window, as the
 // game does (the level scene loaded anew, dynamic resolution carrying on from the play before),
 // each time collapsing whole, until the collapse frames add up to 60 s. Pin it (taskset -c 0,1)
-// to see a slow machine.
+// to see a slow machine; on a shared one, compare builds on the same pair of cores, alternating.
 // TOPPLE_BENCH_FRAME_LOG=file writes a line per timed frame: the play, the renderer's frame, its
 // milliseconds, then what the GL thread did with the frame before it (drawn while this one ran,
 // so this one waited for it): its draw milliseconds, scale, backdrop redraws and whether its

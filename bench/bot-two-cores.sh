@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole 400-stage bot on two cores (taskset -c 0,1, two jobs): wall seconds, stages won, and
 # the game seconds played per real second of one core. Usage: bench/bot-two-cores.sh [topple]
-# BOT_CPUS=13,14 picks the two cores.
+# BOT_CPUS=13,14 picks the two cores. On a shared virtual machine two pairs can differ by a fifth
+# with the same binary (13,14 ran 89-101 s where 5,6 ran 82-84 s), so compare builds on one pair,
+# alternating.
 set -euo pipefail
 topple=${1:-build/ci/topple}
 out=$(mktemp)
