@@ -183,7 +183,8 @@ struct GLRenderer::Impl {
         v.scale = fixedScale > 0 ? fixedScale : resolution.scale();
         v.frame = frame;
         v.camera = mainCameraView(static_cast<float>(width) / static_cast<float>(height));
-        v.viewProj = v.camera.projection * v.camera.view;
+        // Pictures are drawn top row first (see FrameTargets): the projection turns y over.
+        v.viewProj = glm::scale(Matrix4(1.0f), Vector3(1, -1, 1)) * v.camera.projection * v.camera.view;
         const Matrix4 inverseView = glm::inverse(v.camera.view);
         const Vector3 right(inverseView[0]), up(inverseView[1]);
 
@@ -251,8 +252,8 @@ struct GLRenderer::Impl {
         const Target& frame = targets.next();
 
         // The camera's view mirrors the world (its +z looks forward), which turns every
-        // outward face clockwise on screen.
-        glFrontFace(glm::determinant(glm::mat3(camera.view)) < 0 ? GL_CW : GL_CCW);
+        // outward face clockwise on screen, and the picture's rows top first turn it back.
+        glFrontFace(glm::determinant(glm::mat3(camera.view)) < 0 ? GL_CCW : GL_CW);
         useLitProgram(settings, camera, v.viewProj, v.lightViewProj);
         const bool multisampled = samples > 1 && !scaledPass;
         const GLuint scene = scaledPass     ? targets.scaled().fbo

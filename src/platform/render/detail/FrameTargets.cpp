@@ -1,10 +1,7 @@
 // Making, releasing and reading back the renderer's pictures.
 #include "platform/render/detail/FrameTargets.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -39,7 +36,9 @@ bool FrameTargets::makeTextureTarget(Target& t, int width, int height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     };
-    storage(t.colour, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    // Unsized, so that the driver may keep the bytes in the order given: blue, green, red, alpha,
+    // the order of a window's own buffer, which makes a copy into it a copy of memory.
+    storage(t.colour, GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE);
     storage(t.depth, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
@@ -116,16 +115,6 @@ Picture FrameTargets::read() const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL's first row is the bottom one; pictures start at the top.
-    const size_t row = static_cast<size_t>(width_) * 4;
-    std::vector<std::uint8_t> swap(row);
-    for (int y = 0; y < height_ / 2; ++y) {
-        auto* a = image.rgba.data() + static_cast<size_t>(y) * row;
-        auto* b = image.rgba.data() + static_cast<size_t>(height_ - 1 - y) * row;
-        std::copy_n(a, row, swap.data());
-        std::copy_n(b, row, a);
-        std::copy_n(swap.data(), row, b);
-    }
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
 }

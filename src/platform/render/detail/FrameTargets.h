@@ -1,5 +1,7 @@
 // The pictures frames are drawn into: two by turns (the presenter shows one while the next is
 // drawn into the other), and a multisampled one the scene is drawn into first when asked for.
+// Every picture is drawn top row first, the way a window's buffer is laid out (the renderer's
+// projections turn GL's bottom-up rows over), so that showing a frame copies it unturned.
 // Private to the renderer; runs on the GL thread.
 #pragma once
 

@@ -30,6 +30,14 @@ void InterfacePass::build(int width, int height, const OverlayData* overlay) {
     for (int i = 0; i < from.CmdListsCount; ++i) copy.lists.push_back(from.CmdLists[i]->CloneOutput());
     copy.data = from;
     copy.data.CmdLists = copy.lists.data();
+    // The picture's rows go top first, and ImGui's GL backend draws them bottom first: turn
+    // the copy over, corners and clipping rectangles alike.
+    const float h = static_cast<float>(height);
+    for (ImDrawList* list : copy.lists) {
+        for (ImDrawVert& v : list->VtxBuffer) v.pos.y = h - v.pos.y;
+        for (ImDrawCmd& c : list->CmdBuffer)
+            c.ClipRect = ImVec4(c.ClipRect.x, h - c.ClipRect.w, c.ClipRect.z, h - c.ClipRect.y);
+    }
 }
 
 void InterfacePass::draw(GLuint target, int width, int height) {

@@ -37,13 +37,15 @@ void Presenter::show(GLuint colour, int width, int height) {
         }
         glDeleteSync(fence);
         // Framebuffers are not shared between contexts, so the presenter reads the
-        // picture through one of its own. A same-sized blit is a plain copy.
+        // picture through one of its own. The picture is laid out as the window's buffer is
+        // (top row first, in its byte order): read from its last row up, the blit turns
+        // nothing over and a software rasteriser copies memory instead of shading each pixel.
         GLuint read = 0;
         glGenFramebuffers(1, &read);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, h, w, 0, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &read);
         SDL_GL_SwapWindow(window_.window);
