@@ -109,7 +109,25 @@ struct GLRenderer::Impl {
         const bool made = targets.make(width, height, samples) && backdrop.make(width, height);
         sceneWidth = width, sceneHeight = height;
         if (!made) backdrop.releaseTarget();
+        if (made) warmScaledPass();
         return made;
+    }
+
+    // The first frame below the window's resolution would otherwise make the scaled picture and
+    // have a software driver compile the scale-up: a hitch of about a tenth of a second on two
+    // cores, just as frames run late. Done once here, into a frame picture the next frame covers.
+    void warmScaledPass() {
+        if (!targets.setScaledSize(std::max(1, width / 2), std::max(1, height / 2))) return;
+        scaleUp(targets.next(), width / 2, height / 2);
+        targets.setScaledSize(width, height);
+    }
+
+    void scaleUp(const Target& frame, int fromWidth, int fromHeight) {
+        targets.extendScaledEdges();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.scaled().fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
+        glBlitFramebuffer(0, 0, fromWidth, fromHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     void destroy() {
@@ -265,12 +283,7 @@ struct GLRenderer::Impl {
         glFrontFace(GL_CCW);
         lines.draw(v.viewProj, stats.drawCalls);
         if (scaledPass) {
-            // Scaled up under the interface, which is drawn at the window's resolution.
-            targets.extendScaledEdges();
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.scaled().fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
-            glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                              GL_LINEAR);
+            scaleUp(frame, sceneWidth, sceneHeight);  // under the interface, drawn at full resolution
         } else if (multisampled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.scene().fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
