@@ -109,13 +109,14 @@ struct GLRenderer::Impl {
         const bool made = targets.make(width, height, samples) && backdrop.make(width, height);
         sceneWidth = width, sceneHeight = height;
         if (!made) backdrop.releaseTarget();
-        if (made) warmScaledPass();
+        if (made && resolution.enabled()) warmScaledPass();
         return made;
     }
 
-    // The first frame below the window's resolution would otherwise make the scaled picture and
-    // have a software driver compile the scale-up: a hitch of about a tenth of a second on two
-    // cores, just as frames run late. Done once here, into a frame picture the next frame covers.
+    // Where the scale follows the frame's time, the first frame below the window's resolution
+    // would otherwise make the scaled picture and have a software driver compile the scale-up: a
+    // hitch of about a tenth of a second on two cores, just as frames run late. Done once as the
+    // pictures are made, into a frame picture the next frame covers.
     void warmScaledPass() {
         if (!targets.setScaledSize(std::max(1, width / 2), std::max(1, height / 2))) return;
         scaleUp(targets.next(), width / 2, height / 2);
@@ -371,7 +372,9 @@ void GLRenderer::present() {
 }
 
 void GLRenderer::setDynamicResolution(bool on) {
+    const bool was = impl_->resolution.enabled();
     impl_->resolution.setEnabled(on);
+    if (on && !was && impl_->ok) impl_->gl.call([impl = impl_.get()] { impl->warmScaledPass(); });
 }
 void GLRenderer::setResolutionScale(float scale) {
     impl_->fixedScale = scale > 0 ? std::min(scale, 1.0f) : 0.0f;
