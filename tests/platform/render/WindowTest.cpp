@@ -65,23 +65,7 @@ int channelDistance(std::uint32_t a, std::uint32_t b) {
 }
 
 void buildScene(Scene& s) {
-    GameObject& cam = s.createObject("Main Camera");
-    cam.setTag("MainCamera");
-    cam.addComponent<Camera>().backgroundColor = {0.30f, 0.50f, 0.80f, 1.0f};
-    cam.transform().setPosition({0, 3, -10});
-    cam.transform().lookAt({0, 0.5f, 0});
-
-    GameObject& ground = s.createObject("ground");
-    ground.transform().setPosition({0, -0.5f, 0});
-    auto& g = ground.addComponent<MeshRenderer>();
-    g.setBox({30, 1, 30});
-    g.material.colour = {0.35f, 0.6f, 0.3f, 1};
-
-    GameObject& box = s.createObject("box");
-    box.transform().setPosition({0, 0.5f, 0});
-    auto& b = box.addComponent<MeshRenderer>();
-    b.setBox({1.5f, 1.5f, 1.5f});
-    b.material.colour = {0.9f, 0.2f, 0.15f, 1};
+    window_test::addBoxOnGround(s, {0, 0.5f, 0});
 
     s.createObject("marker").addComponent<Marker>();
 

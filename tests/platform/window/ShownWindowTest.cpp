@@ -6,16 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
-#include "platform/render/Camera.h"
 #include "platform/render/GLRenderer.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/window/WindowFixture.h"
 
 // Last: Xlib's macros (Bool, None, Status) would otherwise reach into the headers above.
@@ -29,23 +25,9 @@ using namespace platform;
 namespace {
 constexpr int W = 240, H = 400;
 
+// The box is red and off the middle: a picture turned over or with red and blue swapped differs.
 void buildScene(Scene& s) {
-    GameObject& cam = s.createObject("Main Camera");
-    cam.setTag("MainCamera");
-    cam.addComponent<Camera>().backgroundColor = {0.30f, 0.50f, 0.80f, 1.0f};
-    cam.transform().setPosition({0, 3, -10});
-    cam.transform().lookAt({0, 0.5f, 0});
-    GameObject& ground = s.createObject("ground");
-    ground.transform().setPosition({0, -0.5f, 0});
-    auto& g = ground.addComponent<MeshRenderer>();
-    g.setBox({30, 1, 30});
-    g.material.colour = {0.35f, 0.6f, 0.3f, 1};
-    // Red and off the middle: a picture turned over or with red and blue swapped differs.
-    GameObject& box = s.createObject("box");
-    box.transform().setPosition({1.5f, 2.0f, 0});
-    auto& b = box.addComponent<MeshRenderer>();
-    b.setBox({1.5f, 1.5f, 1.5f});
-    b.material.colour = {0.9f, 0.2f, 0.15f, 1};
+    window_test::addBoxOnGround(s, {1.5f, 2.0f, 0});
 }
 
 // The process's one SDL window as the X server has it, read through a second connection.

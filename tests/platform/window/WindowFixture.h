@@ -9,11 +9,37 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/UISystem.h"
 #include "platform/window/WindowRunner.h"
 
 namespace window_test {
+
+// The scene most drawing tests start from: a camera under a blue sky looking at a green ground,
+// with a red box standing on it at `boxAt` (named "box").
+inline void addBoxOnGround(platform::Scene& s, const platform::Vector3& boxAt) {
+    using namespace platform;
+    GameObject& cam = s.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<Camera>().backgroundColor = {0.30f, 0.50f, 0.80f, 1.0f};
+    cam.transform().setPosition({0, 3, -10});
+    cam.transform().lookAt({0, 0.5f, 0});
+
+    GameObject& ground = s.createObject("ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    auto& g = ground.addComponent<MeshRenderer>();
+    g.setBox({30, 1, 30});
+    g.material.colour = {0.35f, 0.6f, 0.3f, 1};
+
+    GameObject& box = s.createObject("box");
+    box.transform().setPosition(boxAt);
+    auto& b = box.addComponent<MeshRenderer>();
+    b.setBox({1.5f, 1.5f, 1.5f});
+    b.material.colour = {0.9f, 0.2f, 0.15f, 1};
+}
 
 class Window {
   public:
