@@ -315,6 +315,7 @@ GLRenderer::GLRenderer(std::shared_ptr<detail::WindowHandle> window, int width, 
     impl_->presenter.makeContext();
     impl_->gl.start(impl_->window.window, impl_->window.context, "drawing", "topple-draw");
     impl_->presenter.start();
+    impl_->gl.serialiseWith(impl_->presenter.commands());
 }
 
 GLRenderer::~GLRenderer() {
@@ -333,6 +334,10 @@ void GLRenderer::releaseGl() {
     impl_->gl.stop();
     impl_->released = true;
     impl_->ok = false;
+}
+
+std::string GLRenderer::presentation() const {
+    return impl_->presenter.way();
 }
 
 bool GLRenderer::ok() const {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -42,6 +43,8 @@ class GLRenderer : public Renderer {
     GLRenderer(std::shared_ptr<detail::WindowHandle> window, int width, int height, int samples);
     ~GLRenderer() override;
     bool ok() const;
+    // How drawn frames reach the window (a thread's swap, X, the drawing thread), in words.
+    std::string presentation() const;
 
     bool draws() const override { return true; }
     Picture lastFrame() const override;

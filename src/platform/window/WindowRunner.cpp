@@ -201,6 +201,7 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
         return false;
     }
     renderer->setDynamicResolution(config.dynamicResolution);
+    const std::string presentation = renderer->presentation();
     app.addSystem(std::move(renderer));
     impl_->closed = false;
     impl_->hasLastFrame = false;
@@ -208,7 +209,8 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
     Log::info("window: " + std::to_string(impl_->width) + "x" + std::to_string(impl_->height) + ", OpenGL " +
               version + " on " + rendererName +
               (samples > 1 ? ", " + std::to_string(samples) + "x multisampling" : "") +
-              (rasterisers ? std::string(", ") + rasterisers + " rasteriser threads" : ""));
+              (rasterisers ? std::string(", ") + rasterisers + " rasteriser threads" : "") + ", " +
+              presentation);
     return true;
 }
 

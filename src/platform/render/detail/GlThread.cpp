@@ -8,6 +8,17 @@
 #include "platform/core/detail/ForeignAllocations.h"
 
 namespace platform::detail {
+namespace {
+// The lock of serialiseWith that the job running on this thread holds, if any.
+thread_local std::mutex* heldCommands = nullptr;
+}  // namespace
+
+LetGoOfCommands::LetGoOfCommands() : held_(heldCommands) {
+    if (held_) held_->unlock();
+}
+LetGoOfCommands::~LetGoOfCommands() {
+    if (held_) held_->lock();
+}
 
 bool GlThread::start(SDL_Window* window, SDL_GLContext context, const char* purpose, const char* name) {
     handedOver_ = SDL_GL_GetCurrentContext() == context;
@@ -30,7 +41,14 @@ bool GlThread::start(SDL_Window* window, SDL_GLContext context, const char* purp
             wake_.wait(lock, [&] { return busy_ || stopping_; });
             if (!busy_) break;
             lock.unlock();
-            job_();
+            if (commands_) {
+                const std::lock_guard commands(*commands_);
+                heldCommands = commands_;
+                job_();
+                heldCommands = nullptr;
+            } else {
+                job_();
+            }
             lock.lock();
             job_ = nullptr;
             busy_ = false;
@@ -53,6 +71,7 @@ bool GlThread::start(SDL_Window* window, SDL_GLContext context, const char* purp
 
 void GlThread::post(std::function<void()> job) {
     if (!thread_.joinable()) return job();
+    const LetGoOfCommands waiting;
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [&] { return !busy_; });
     job_ = std::move(job);
@@ -62,6 +81,7 @@ void GlThread::post(std::function<void()> job) {
 
 void GlThread::finish() {
     if (!thread_.joinable()) return;
+    const LetGoOfCommands waiting;
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [&] { return !busy_; });
 }

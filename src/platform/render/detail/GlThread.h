@@ -26,6 +26,11 @@ class GlThread {
     // is current there again. `name` (15 characters at most) is what profilers call the thread.
     bool start(SDL_Window* window, SDL_GLContext context, const char* purpose, const char* name);
 
+    // Every job runs holding `commands` (set before the first job), which another thread holds while it
+    // issues commands too, so that the two never issue them at once. A job that waits on that
+    // thread (post, finish) lets go of it meanwhile.
+    void serialiseWith(std::mutex* commands) { commands_ = commands; }
+
     // Hands a job over once the one before is done, and returns without waiting for it.
     void post(std::function<void()> job);
     // Waits until the last job is done.
@@ -48,6 +53,20 @@ class GlThread {
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool handedOver_ = false;  // the context was the starting thread's current one
+    std::mutex* commands_ = nullptr;
+};
+
+// Within a job holding the lock of serialiseWith, while it waits on the thread it is serialised
+// with: that thread may be waiting for the lock itself. Elsewhere it does nothing.
+class LetGoOfCommands {
+  public:
+    LetGoOfCommands();
+    ~LetGoOfCommands();
+    LetGoOfCommands(const LetGoOfCommands&) = delete;
+    LetGoOfCommands& operator=(const LetGoOfCommands&) = delete;
+
+  private:
+    std::mutex* held_;
 };
 
 // A second context for `window` that shares the current one's objects, for a thread of its own;
