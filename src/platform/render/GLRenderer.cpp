@@ -269,6 +269,7 @@ struct GLRenderer::Impl {
         glDepthMask(GL_TRUE);
         if (settings.shadows) shadow.draw(v.lightViewProj, batches, stats.drawCalls, stats.resolutionScale);
         const Target& frame = targets.next();
+        presenter.waitUntilFree(frame.colour);
 
         // The camera's view mirrors the world (its +z looks forward), which turns every
         // outward face clockwise on screen, and the picture's rows top first turn it back.

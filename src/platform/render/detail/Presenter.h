@@ -10,6 +10,8 @@
 // Private to the renderer.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 
@@ -32,8 +34,11 @@ class Presenter {
     void stop();
     // Waits until the last frame handed over is in the window.
     void finish();
-    // On the drawing thread: hands over the picture just drawn, once the one before is read.
+    // On the drawing thread: hands over the picture just drawn.
     void show(GLuint colour, int width, int height);
+    // On the drawing thread, before it draws into `colour` again: waits until no frame handed
+    // over in it is still to be read.
+    void waitUntilFree(GLuint colour);
 
     // The lock the drawing thread's jobs must hold, from start() on; null when they need none.
     std::mutex* commands() { return way_ == Way::xImage ? &commands_ : nullptr; }
@@ -42,7 +47,16 @@ class Presenter {
 
   private:
     enum class Way { drawingThread, glSwap, xImage };
+    struct Frame {
+        GLsync drawn;
+        GLuint colour;
+        int width, height;
+    };
     void dropContext();
+    // The X way's thread runs this one job from start() to stop(): it shows the frames handed
+    // over, in order, each once it is rasterised.
+    void showHandedOver();
+    void showThroughX(const Frame& frame);
 
     WindowHandle& window_;
     Way way_ = Way::drawingThread;
@@ -51,6 +65,13 @@ class Presenter {
     XWindowImage image_;
     std::mutex commands_;
     GLuint readFramebuffer_ = 0;  // the second context's, on its thread
+
+    // The X way's frames: handed over, and the one being shown stays first until it is read.
+    std::mutex framesMutex_;
+    std::condition_variable framesChanged_;
+    std::deque<Frame> frames_;
+    bool showing_ = false;  // a frame taken is not yet in the window
+    bool stopping_ = false;
 };
 
 }  // namespace platform::detail
