@@ -34,16 +34,18 @@ bool envSet(const char* name) {
 }
 
 // Mesa's software rasteriser starts a thread for every core the process may run on. Beside them
-// the engine keeps two threads busy: the game loop and the GL thread that feeds the rasteriser.
-// With every core rasterising, the woken GL thread waited about a millisecond for a core, every
-// frame (measured on 8 and 15 cores; 50 us with two cores left). With fewer than six cores the
-// rasteriser is what the frame waits for, so it keeps them all. It reads the number when the
-// first window's display is set up; a value the player set stands, and GPU drivers never read it.
+// the engine keeps three threads busy: the game loop, the GL thread that feeds the rasteriser and
+// the presenter, which reads each frame in turn with the GL thread. With every core rasterising,
+// the woken GL thread waited about a millisecond for a core, every frame (measured on 8 and 15
+// cores; 50 us with two cores left), and with two left it waited as long for the presenter to
+// be done reading (0.26 ms with three left). With fewer than six cores the rasteriser is what
+// the frame waits for, so it keeps them all. It reads the number when the first window's display
+// is set up; a value the player set stands, and GPU drivers never read it.
 void leaveCoresToTheEngine() {
     if (std::getenv("LP_NUM_THREADS")) return;
     cpu_set_t cores;
     if (sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) < 6) return;
-    ::setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&cores) - 2).c_str(), 0);
+    ::setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&cores) - 3).c_str(), 0);
 }
 }  // namespace
 

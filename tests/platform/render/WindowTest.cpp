@@ -458,7 +458,7 @@ TEST(WindowLifetime, TheApplicationMayEndBeforeTheWindowAndAWindowMayOpenAgain) 
 
 // Mesa's software rasteriser takes its thread count from the environment when the display is set
 // up; the window fills it in from the cores the game may run on, unless it was set before.
-TEST(WindowRasteriser, LeavesTwoCoresToTheEngineFromSixCoresOnAndKeepsAGivenCount) {
+TEST(WindowRasteriser, LeavesThreeCoresToTheEngineFromSixCoresOnAndKeepsAGivenCount) {
     cpu_set_t all;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     struct Restore {
@@ -470,7 +470,7 @@ TEST(WindowRasteriser, LeavesTwoCoresToTheEngineFromSixCoresOnAndKeepsAGivenCoun
         const char* given;
         std::string expected;  // empty: left unset
     };
-    for (const Case& c : {Case{2, nullptr, ""}, Case{6, nullptr, "4"}, Case{6, "3", "3"}}) {
+    for (const Case& c : {Case{2, nullptr, ""}, Case{6, nullptr, "3"}, Case{6, "4", "4"}}) {
         if (CPU_COUNT(&all) < c.cores) continue;
         cpu_set_t some;
         CPU_ZERO(&some);
