@@ -26,9 +26,9 @@ class GlThread {
     // is current there again. `name` (15 characters at most) is what profilers call the thread.
     bool start(SDL_Window* window, SDL_GLContext context, const char* purpose, const char* name);
 
-    // Every job runs holding `commands` (set before the first job), which another thread holds while it
-    // issues commands too, so that the two never issue them at once. A job that waits on that
-    // thread (post, finish) lets go of it meanwhile.
+    // Every job runs holding `commands` (set before the first job), which another thread holds
+    // while it issues commands too, so that the two never issue them at once. A job that waits
+    // on that thread (post, finish, or a wait of the other's own) lets go of it meanwhile.
     void serialiseWith(std::mutex* commands) { commands_ = commands; }
 
     // Hands a job over once the one before is done, and returns without waiting for it.
