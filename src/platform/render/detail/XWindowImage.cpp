@@ -25,14 +25,15 @@ namespace {
 std::mutex trapping;
 std::atomic<Display*> trapped{nullptr};
 std::atomic<bool> trappedError{false};
-XErrorHandler previousHandler = nullptr;
+std::atomic<XErrorHandler> previousHandler{nullptr};
 
 int noteError(Display* display, XErrorEvent* error) {
     if (display == trapped.load()) {
         trappedError = true;
         return 0;
     }
-    return previousHandler ? previousHandler(display, error) : 0;
+    const XErrorHandler before = previousHandler.load();
+    return before ? before(display, error) : 0;
 }
 
 // True when the server attached the segment.
