@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 const std::regex forbidden(
-    R"(#\s*include\s*[<"](SDL|GL/|GLES|btBullet|Bullet|BulletCollision|BulletDynamics|LinearMath|box2d/|sqlite3|imgui|stb_)[^>"]*[>"])");
+    R"(#\s*include\s*[<"](SDL|GL/|GLES|X11/|btBullet|Bullet|BulletCollision|BulletDynamics|LinearMath|box2d/|sqlite3|imgui|stb_)[^>"]*[>"])");
 
 std::string fileText(const fs::path& file) {
     std::ifstream in(file);
@@ -143,7 +143,8 @@ TEST(BoundaryTest, PublicPlatformHeadersIncludeNoThirdPartyEngineHeaders) {
 TEST(BoundaryTest, ThePatternCatchesEveryWrappedLibrary) {
     for (const char* line :
          {"#include <box2d/box2d.h>", "#include <box2d/b2_body.h>", "#include <btBulletDynamicsCommon.h>",
-          "#include <SDL2/SDL.h>", "#include <sqlite3.h>", "#include \"imgui.h\"", "# include <GL/gl.h>"})
+          "#include <SDL2/SDL.h>", "#include <sqlite3.h>", "#include \"imgui.h\"", "# include <GL/gl.h>",
+          "#include <X11/extensions/XShm.h>"})
         EXPECT_TRUE(std::regex_search(line, forbidden)) << line;
     for (const char* line : {"#include \"platform/physics2d/Rigidbody2D.h\"", "#include <vector>"})
         EXPECT_FALSE(std::regex_search(line, forbidden)) << line;
