@@ -165,8 +165,6 @@ void Presenter::showThroughX(const Frame& frame) {
     framesChanged_.notify_all();
     if (!pixels) return;
     image_.put();
-    // Once the server has it, the picture's memory may be filled again.
-    image_.sync();
 }
 
 }  // namespace platform::detail

@@ -193,11 +193,7 @@ void XWindowImage::put() {
         XShmPutImage(x.display, x.window, x.gc, x.image, 0, 0, 0, 0, w, h, False);
     else
         XPutImage(x.display, x.window, x.gc, x.image, 0, 0, 0, 0, w, h);
-    XFlush(x.display);
-}
-
-void XWindowImage::sync() {
-    if (x_) XSync(x_->display, False);
+    XSync(x.display, False);
 }
 
 void XWindowImage::close() {

@@ -28,14 +28,12 @@ class XWindowImage {
     // From here on, on one thread at a time.
     //
     // The picture to fill, `width` x `height`, top row first, rowLength() pixels a row; null,
-    // with one log line, when it cannot be made at that size. Call sync() first when a picture
-    // was put since: until the server has copied it, its memory is the server's to read.
+    // with one log line, when it cannot be made at that size.
     std::uint8_t* pixels(int width, int height);
     int rowLength() const;
-    // Sends the picture to the window's top left corner, without waiting for the server.
+    // Puts the picture into the window's top left corner and waits until the server has copied
+    // it: then it is in the window, and its memory may be filled again.
     void put();
-    // Waits until the server has done everything sent: a picture put is in the window.
-    void sync();
     void close();
 
   private:
