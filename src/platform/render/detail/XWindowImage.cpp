@@ -81,31 +81,25 @@ struct XWindowImage::X {
         image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment,
                                 static_cast<unsigned>(width), static_cast<unsigned>(height));
         if (!image) return false;
+        const auto giveUp = [&](bool attachedHere) {
+            if (attachedHere) shmdt(segment.shmaddr);
+            XDestroyImage(image);  // no data yet: the segment is not Xlib's to free
+            image = nullptr;
+            segment = {};
+            return false;
+        };
         segment.shmid =
             shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height),
                    IPC_CREAT | 0600);
-        segment.shmaddr = segment.shmid >= 0 ? static_cast<char*>(shmat(segment.shmid, nullptr, 0))
-                                             : reinterpret_cast<char*>(-1);
-        if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
-            if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);
-            XDestroyImage(image);
-            image = nullptr;
-            segment = {};
-            return false;
-        }
-        image->data = segment.shmaddr;
+        if (segment.shmid < 0) return giveUp(false);
+        segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        const bool mapped = segment.shmaddr != reinterpret_cast<char*>(-1);
         segment.readOnly = True;
-        const bool attached = attach(display, segment);
+        const bool attached = mapped && attach(display, segment);
         // Gone once both sides let go of it, however the game ends.
         shmctl(segment.shmid, IPC_RMID, nullptr);
-        if (!attached) {
-            image->data = nullptr;
-            shmdt(segment.shmaddr);
-            XDestroyImage(image);
-            image = nullptr;
-            segment = {};
-            return false;
-        }
+        if (!attached) return giveUp(mapped);
+        image->data = segment.shmaddr;
         shared = true;
         return true;
     }
