@@ -16,6 +16,7 @@
 #include "app/ReplayCommand.h"
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/HandleStages.h"
+#include "platform/core/AssetFolder.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataDirectory.h"
@@ -41,6 +42,15 @@ bool parseSize(const std::string& text, int& w, int& h) {
 int fail(const std::string& message) {
     std::cerr << "topple: " << message << "\n";
     return usageError;
+}
+
+// Without its assets the game has nothing to play: one line naming where it looked, before any run.
+bool assetsFound() {
+    if (const auto passedOver = platform::AssetFolder::ignoredVariableMessage(); !passedOver.empty())
+        std::cerr << "topple: " << passedOver << "\n";
+    if (platform::AssetFolder::find()) return true;
+    std::cerr << "topple: " << platform::AssetFolder::notFoundMessage() << "\n";
+    return false;
 }
 }  // namespace
 
@@ -107,6 +117,7 @@ void CommandLine::addCommands(CLI::App& app) {
 int CommandLine::execute() {
     if (catalogueCommand->parsed()) return catalogue();
     if (prefsCommand->parsed()) return prefs();
+    if (!assetsFound()) return 1;
     if (botCommand->parsed()) return bot();
     if (replayCommand->parsed()) return replay();
     return runGame();

@@ -3,11 +3,14 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
+#include "app/Version.h"
 
 int main(int argc, char** argv) {
     topple::app::CommandLine cli;
     CLI::App parser{"Topple: knock the buildings down with as few shots as you can."};
     parser.set_help_all_flag("--help-all", "Show the help of every command");
+    parser.set_version_flag("--version", topple::app::versionText,
+                            "Print the version, the build id replays carry and the asset folder, and exit");
     cli.addRunOptions(parser);
     cli.addCommands(parser);
     try {

@@ -1,20 +1,16 @@
 // Asset lookup confined to the asset root, and the template cache.
 #include "platform/core/Resources.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 
 #include "platform/core/Application.h"
+#include "platform/core/AssetFolder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-
-#ifndef TOPPLE_SOURCE_ASSET_DIR
-#define TOPPLE_SOURCE_ASSET_DIR "assets"
-#endif
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -42,8 +38,10 @@ std::map<std::string, GameObject*, std::less<>>& cache() {
 }
 
 fs::path defaultRoot() {
-    const char* env = std::getenv("TOPPLE_ASSETS");
-    return fs::path(env && *env ? env : TOPPLE_SOURCE_ASSET_DIR);
+    if (auto found = AssetFolder::find()) return *found;
+    // None holds them: the first place looked at, so that each missing file names a folder.
+    const auto places = AssetFolder::places();
+    return places.empty() ? fs::path("assets") : places.front().folder;
 }
 
 bool isSafeRelative(std::string_view path) {

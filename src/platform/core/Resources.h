@@ -24,7 +24,7 @@ class Resources {
     // The running application's asset root, its loaders and its templates: each run starts with
     // the default root, no loader and an empty cache.
     static void setRoot(std::filesystem::path root);
-    // $TOPPLE_ASSETS, else the source tree's assets folder, unless the run called setRoot.
+    // The folder the run chose with setRoot, else the first of AssetFolder's places that holds the assets.
     static std::filesystem::path root();
 
     // The file for an asset path with the given extension, confined to the root.
