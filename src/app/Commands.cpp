@@ -112,6 +112,7 @@ void CommandLine::addCommands(CLI::App& app) {
     for (CLI::App* command :
          {catalogueCommand, prefsCommand, prefsList, prefsGet, prefsSet, botCommand, replayCommand})
         command->fallthrough();
+    serverCommands.add(app);
 }
 
 int CommandLine::execute() {
@@ -120,6 +121,7 @@ int CommandLine::execute() {
     if (!assetsFound()) return 1;
     if (botCommand->parsed()) return bot();
     if (replayCommand->parsed()) return replay();
+    if (int code = 0; serverCommands.execute(code)) return code;
     return runGame();
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "app/ServerCommands.h"
+
 namespace topple {
 struct RunOptions;
 }
@@ -64,6 +66,7 @@ class CommandLine {
     bool botJson = false;
     CLI::App* replayCommand = nullptr;
     std::string replayFile;
+    ServerCommands serverCommands;
 };
 
 }  // namespace topple::app

@@ -1,0 +1,149 @@
+// The HTTP front end of the games server; see GamesServer.h.
+#include "server/GamesServer.h"
+
+#include <httplib.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <iostream>
+#include <thread>
+
+#include "server/GamesApi.h"
+#include "server/GamesStore.h"
+#include "server/PlayVerifier.h"
+#include "server/VerifierPool.h"
+
+namespace topple::server {
+namespace {
+bool splitAddress(const std::string& listen, std::string& host, int& port) {
+    const auto colon = listen.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    host = listen.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    const std::string digits = listen.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5) return false;
+    port = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        port = port * 10 + (c - '0');
+    }
+    return port <= 65535;
+}
+
+// Removes the folder of plays being verified when the server ends.
+struct WorkFolder {
+    WorkFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "topple-server-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~WorkFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+}  // namespace
+
+int GamesServer::run(const ServerConfig& config) {
+    std::string host;
+    int port = 0;
+    if (!splitAddress(config.listen, host, port)) {
+        std::cerr << "topple server: --listen: expected HOST:PORT, e.g. 127.0.0.1:8035\n";
+        return 2;
+    }
+    // The signals that stop the server are taken by one thread that stops it in order; every
+    // thread started from here on inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int verifiers = config.verifiers > 0 ? config.verifiers : cores;
+    std::string error;
+    auto store = GamesStore::open(config.db, verifiers + config.httpThreads + 2, error);
+    if (!store) {
+        std::cerr << "topple server: --db: " << error << "\n";
+        return 2;
+    }
+    // One process owns a SQLite file: what a previous run left half verified is queued again.
+    if (!store->postgres()) store->requeueRunning();
+    WorkFolder work;
+    if (work.path.empty()) {
+        std::cerr << "topple server: no temporary folder for the plays being verified\n";
+        return 2;
+    }
+    PlayVerifier verifier(config.program, work.path, config.verifyTimeoutSeconds);
+    VerifierPool pool(*store, verifier, verifiers, config.leaseSeconds);
+    ApiSettings settings;
+    settings.verdictWaitMs = config.verdictWaitMs;
+    GamesApi api(*store, &pool, settings);
+
+    httplib::Server http;
+    const int httpThreads = config.httpThreads;
+    http.new_task_queue = [httpThreads] { return new httplib::ThreadPool(static_cast<size_t>(httpThreads)); };
+    // A little over the largest play, so that the API itself says why a play is too large.
+    http.set_payload_max_length(settings.maxPlayBytes + 4096);
+    http.set_read_timeout(10, 0);
+    auto serve = [&api](const httplib::Request& req, httplib::Response& res) {
+        ApiRequest r;
+        r.method = req.method;
+        r.path = req.path;
+        for (const auto& [k, v] : req.params) r.query.emplace(k, v);
+        r.authorization = req.get_header_value("Authorization");
+        r.body = req.body;
+        const ApiResponse out = api.handle(r);
+        res.status = out.status;
+        res.set_content(out.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                        "application/json");
+    };
+    for (const char* path :
+         {"/v1/players", "/v1/plays", "/v1/leaderboards/stars", "/v1/players/me", "/v1/health"}) {
+        http.Get(path, serve);
+        http.Post(path, serve);
+        http.Put(path, serve);
+        http.Delete(path, serve);
+    }
+    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        const char* why = res.status == 413   ? "a play is at most 1 MiB"
+                          : res.status == 404 ? "no such resource"
+                                              : "the request was not understood";
+        res.set_content(nlohmann::json{{"error", why}}.dump(), "application/json");
+    });
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(R"({"error":"the server failed on this request"})", "application/json");
+    });
+    const int bound = port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
+    if (bound <= 0) {
+        std::cerr << "topple server: cannot listen on " << config.listen << "\n";
+        return 2;
+    }
+    std::atomic<bool> signalled{false};
+    std::thread stopper([&] {
+        int signalNumber = 0;
+        sigwait(&stopSignals, &signalNumber);
+        signalled = true;
+        verifier.abort();
+        http.stop();
+    });
+    std::cout << "topple server: listening on http://"
+              << (host.find(':') != std::string::npos ? "[" + host + "]" : host) << ":" << bound << " ("
+              << (store->postgres() ? "PostgreSQL" : "SQLite") << ", " << verifiers << " verifiers)"
+              << std::endl;
+    http.listen_after_bind();
+    // The front end may have stopped for another reason: the stopper still waits for its signal.
+    if (!signalled) kill(getpid(), SIGTERM);
+    stopper.join();
+    pool.stop();
+    std::cout << "topple server: stopped" << std::endl;
+    return 0;
+}
+
+}  // namespace topple::server

@@ -1,0 +1,268 @@
+// The games server as players meet it: a real `topple server` on a loopback port, over SQLite
+// and over a throwaway PostgreSQL cluster, fed replays the game wrote while it won (and lost)
+// stage 1 headless.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Hash.h"
+#include "platform/input/Replay.h"
+#include "server/PostgresCluster.h"
+#include "server/ServerProcess.h"
+#include "support/RunProgram.h"
+
+namespace topple::test {
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Plays stage 1 headless with shots at these world points (a miss goes far left of the building)
+// and returns the replay the game kept.
+std::string playStageOne(const fs::path& folder, const std::string& name, const std::vector<json>& aims,
+                         int frames) {
+    const fs::path input = folder / (name + ".jsonl");
+    {
+        std::ofstream out(input);
+        int frame = 3;
+        for (const json& aim : aims) {
+            out << json{{"frame", frame}, {"aim", aim}}.dump() << "\n"
+                << json{{"frame", frame + 1}, {"press", true}}.dump() << "\n"
+                << json{{"frame", frame + 2}, {"release", true}}.dump() << "\n";
+            frame += 100;
+        }
+    }
+    const fs::path data = folder / name;
+    runTopple("--headless --stage 0 --input " + input.string() + " --frames " + std::to_string(frames) +
+              " --data-dir " + data.string());
+    for (const auto& f : fs::directory_iterator(data / "replays")) return readText(f.path());
+    return {};
+}
+
+const json building = {12, 1.5, -127.9};
+const json miss = {-60, 0, -150};
+
+struct Replays {
+    std::string threeStars, threeStarsAgain, twoStars, lost;
+};
+
+class GamesServerTest : public ::testing::TestWithParam<const char*> {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<TempDir>();
+        plays_.threeStars = playStageOne(folder_->path(), "three", {building}, 300);
+        plays_.threeStarsAgain = playStageOne(folder_->path(), "again", {json{12, 3, -127.9}}, 300);
+        plays_.twoStars = playStageOne(folder_->path(), "two", {miss, building}, 400);
+        plays_.lost = playStageOne(folder_->path(), "lost", {miss, miss, miss, miss}, 500);
+    }
+    static void TearDownTestSuite() {
+        cluster_.reset();
+        folder_.reset();
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(plays_.threeStars.empty() || plays_.lost.empty()) << "the game kept no replay";
+        if (std::string(GetParam()) == "postgresql") {
+            if (!cluster_) cluster_ = std::make_unique<PostgresCluster>();
+            if (!cluster_->available()) GTEST_SKIP() << "no PostgreSQL to start here";
+            db_ = cluster_->newDatabase();
+        } else {
+            db_ = (dir_.path() / "games-server.sqlite3").string();
+        }
+        startServer();
+    }
+
+    void startServer(std::vector<std::string> extra = {"--verifiers", "2"}) {
+        server_.reset();
+        server_ = std::make_unique<ServerProcess>(db_, dir_.path() / "server.log", extra);
+        ASSERT_NE(server_->port(), 0) << "the server did not start: " << server_->errors();
+    }
+
+    std::string registerPlayer(const std::string& name) {
+        const Answer a = call(server_->port(), "POST", "/v1/players", json{{"name", name}}.dump());
+        EXPECT_EQ(a.status, 201) << a.body;
+        return a.status == 201 ? a.body["token"].get<std::string>() : "";
+    }
+    Answer submit(const std::string& replay, const std::string& token) {
+        return call(server_->port(), "POST", "/v1/plays", replay, token);
+    }
+    json board(const std::string& token = {}) {
+        const std::string query = token.empty() ? "?top=10" : "?top=10&around=me";
+        return call(server_->port(), "GET", "/v1/leaderboards/stars" + query, {}, token).body;
+    }
+    json me(const std::string& token) {
+        return call(server_->port(), "GET", "/v1/players/me", {}, token).body;
+    }
+
+    static std::unique_ptr<TempDir> folder_;
+    static Replays plays_;
+    static std::unique_ptr<PostgresCluster> cluster_;
+    TempDir dir_;
+    std::string db_;
+    std::unique_ptr<ServerProcess> server_;
+};
+std::unique_ptr<TempDir> GamesServerTest::folder_;
+Replays GamesServerTest::plays_;
+std::unique_ptr<PostgresCluster> GamesServerTest::cluster_;
+}  // namespace
+
+TEST_P(GamesServerTest, RanksPlayersByTheStarsTheirReplaysEarned) {
+    const std::string ada = registerPlayer("Ada"), bo = registerPlayer("Bo");
+    Answer a = submit(plays_.twoStars, bo);
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(
+        a.body,
+        (json{{"stage", 0}, {"stars", 2}, {"pieces", a.body["pieces"]}, {"verified", true}, {"best", 2}}));
+    a = submit(plays_.threeStars, ada);
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(a.body["stars"], 3);
+    EXPECT_GT(a.body["pieces"].get<int>(), 0);
+
+    json b = board(bo);
+    ASSERT_EQ(b["entries"].size(), 2u) << b;
+    EXPECT_EQ(b["entries"][0]["name"], "Ada");
+    EXPECT_EQ(b["entries"][0]["stars"], 3);
+    EXPECT_EQ(b["entries"][1]["name"], "Bo");
+    EXPECT_EQ(b["entries"][1]["rank"], 2);
+    EXPECT_EQ(b["me"]["rank"], 2);
+    EXPECT_EQ(b["around"].size(), 2u);
+
+    // Bo's better play of the same stage raises his best to Ada's total: she reached it first.
+    a = submit(plays_.threeStarsAgain, bo);
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(a.body["best"], 3);
+    b = board();
+    EXPECT_EQ(b["entries"][0]["name"], "Ada");
+    EXPECT_EQ(b["entries"][1]["name"], "Bo");
+    EXPECT_EQ(b["entries"][1]["stars"], 3) << "a stage's best counts, not the sum of its plays";
+    EXPECT_FALSE(b.contains("me"));
+
+    const json page = me(bo);
+    EXPECT_EQ(page["stars"], 3);
+    EXPECT_EQ(page["rank"], 2);
+    EXPECT_EQ(page["verifiedPlays"], 2);
+    ASSERT_EQ(page["achievements"].size(), 9u);
+    for (const json& tier : page["achievements"]) {
+        if (tier["id"] == "destruction_100") {
+            EXPECT_EQ(tier["value"], 2) << "one building per won play";
+        }
+        if (tier["id"] == "stars_stage_5") {
+            EXPECT_EQ(tier["value"], 1) << "one stage with three stars";
+        }
+        if (tier["id"] == "stars_1000") {
+            EXPECT_DOUBLE_EQ(tier["progress"].get<double>(), 0.3);
+        }
+    }
+}
+
+TEST_P(GamesServerTest, RefusesWhatDoesNotProveAWinAndChangesNothing) {
+    const std::string ada = registerPlayer("Ada");
+    ASSERT_EQ(submit(plays_.twoStars, ada).status, 200);
+    const json boardBefore = board(ada), pageBefore = me(ada);
+
+    std::string edited = plays_.threeStars;
+    const auto at = edited.find("\"p\",") + 5;
+    edited[at] = edited[at] == '1' ? '2' : '1';  // one byte of a pointer position
+    json foreign = json::parse(plays_.threeStars);
+    foreign["build"] = "0123456789abcdef0123456789abcdef01234567";
+    foreign.erase("digest");
+    foreign["digest"] = platform::toHex(platform::Replay::digest(foreign));
+    const std::string huge(2u << 20, ' ');
+
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string token;
+        int status;
+    } cases[] = {
+        {"a replay edited by one byte", edited, ada, 422},
+        {"a replay of a lost play", plays_.lost, ada, 422},
+        {"a replay of another build", foreign.dump(), ada, 422},
+        {"a 2 MiB body", "{\"format\": \"topple-replay\"" + huge + "}", ada, 413},
+        {"a body that is not JSON", "{\"format\": ", ada, 400},
+        {"JSON that is no replay", "[1, 2, 3]", ada, 400},
+        {"no token", plays_.threeStars, "", 401},
+        {"a token of no player", plays_.threeStars, std::string(64, 'a'), 401},
+    };
+    for (const Case& c : cases) {
+        const Answer a = submit(c.body, c.token);
+        EXPECT_EQ(a.status, c.status) << c.what << ": " << a.body;
+        EXPECT_TRUE(a.body.is_object() && a.body.contains("error")) << c.what << ": " << a.body;
+    }
+    EXPECT_EQ(board(ada), boardBefore);
+    EXPECT_EQ(me(ada), pageBefore);
+    EXPECT_EQ(call(server_->port(), "GET", "/v1/players/me", {}, std::string(64, 'b')).status, 401);
+}
+
+TEST_P(GamesServerTest, NamesAreOneToTwentyFourPrintableCharactersUniqueWithoutCase) {
+    registerPlayer("Ada Lovelace");
+    struct Case {
+        json body;
+        int status;
+    } cases[] = {
+        {{{"name", "ada lovelace"}}, 409},
+        {{{"name", "ADA LOVELACE"}}, 409},
+        {{{"name", ""}}, 400},
+        {{{"name", std::string(25, 'x')}}, 400},
+        {{{"name", "tab\there"}}, 400},
+        {{{"name", " Ada"}}, 400},
+        {{{"name", 7}}, 400},
+        {{{"nom", "Ada"}}, 400},
+        {{{"name", std::string(24, 'x')}}, 201},
+    };
+    for (const Case& c : cases) {
+        const Answer a = call(server_->port(), "POST", "/v1/players", c.body.dump());
+        EXPECT_EQ(a.status, c.status) << c.body;
+        if (c.status != 201) {
+            EXPECT_TRUE(a.body.contains("error")) << c.body;
+        }
+    }
+}
+
+TEST_P(GamesServerTest, APlayCountsOnceAndBelongsToWhoeverSubmittedItFirst) {
+    const std::string ada = registerPlayer("Ada"), bo = registerPlayer("Bo");
+    const Answer first = submit(plays_.threeStars, ada);
+    ASSERT_EQ(first.status, 200) << first.body;
+    // The same play again, respaced as another copy of the file would be: the same answer.
+    EXPECT_EQ(submit(json::parse(plays_.threeStars).dump(2), ada).body, first.body);
+    EXPECT_EQ(submit(plays_.threeStars, ada).body, first.body);
+    const Answer stolen = submit(plays_.threeStars, bo);
+    EXPECT_EQ(stolen.status, 409) << stolen.body;
+    EXPECT_EQ(me(ada)["verifiedPlays"], 1);
+    EXPECT_EQ(me(ada)["stars"], 3);
+    EXPECT_EQ(me(bo)["stars"], 0);
+    EXPECT_EQ(board()["entries"].size(), 1u);
+}
+
+TEST_P(GamesServerTest, APlayerSubmittingTooFastIsToldToWait) {
+    const std::string ada = registerPlayer("Ada");
+    int limited = 0;
+    for (int i = 0; i < 30; ++i) limited += submit("{}", ada).status == 429 ? 1 : 0;
+    EXPECT_GT(limited, 0);
+    EXPECT_EQ(call(server_->port(), "GET", "/v1/health").status, 200);
+}
+
+TEST_P(GamesServerTest, AQueuedPlayOutlivesAServerKilledBeforeItsVerdict) {
+    startServer({"--verifiers", "1", "--verdict-wait", "0"});
+    const std::string ada = registerPlayer("Ada");
+    const Answer queued = submit(plays_.threeStars, ada);
+    ASSERT_TRUE(queued.status == 202 || queued.status == 200) << queued.body;
+    server_->kill();
+    startServer({"--verifiers", "1"});
+    const Answer again = submit(plays_.threeStars, ada);
+    EXPECT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(me(ada)["stars"], 3);
+    EXPECT_EQ(me(ada)["verifiedPlays"], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, GamesServerTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace topple::test
