@@ -78,6 +78,8 @@ bool mayInclude(const Layers& layers, const std::string& folder, const std::stri
     if (folder.starts_with("platform/")) return false;  // the engine never sees the game
     if (top == "app") return false;
     if (top == "scenes") return folder == "scenes";
+    // The games server reads replays with the engine; the game verifies them in a child process.
+    if (folder == "server") return top == "server";
     return true;  // game folders and scenes use the game folders
 }
 
@@ -163,7 +165,8 @@ TEST(BoundaryTest, EveryIncludeFollowsTheArrowsOfTheLayers) {
     }
     for (const auto& entry : fs::directory_iterator(src)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_directory() && name != "platform" && name != "scenes" && name != "app") {
+        if (entry.is_directory() && name != "platform" && name != "scenes" && name != "app" &&
+            name != "server") {
             EXPECT_TRUE(layers.gameFolders.count(name)) << "src/" << name << " is not among GAME_FOLDERS";
         }
     }
@@ -194,6 +197,8 @@ TEST(BoundaryTest, TheArrowsRefuseWhatPointsUpOrIntoTheGame) {
         {"scenes", "level/manager.h", true},
         {"scenes", "app/Commands.h", false},
         {"app", "scenes/GameRuntime.h", true},
+        {"server", "platform/input/Replay.h", true},
+        {"server", "level/manager.h", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(mayInclude(layers, c.folder, c.include), c.allowed) << c.folder << " -> " << c.include;
