@@ -42,6 +42,9 @@ struct GLRenderer::Impl {
     int width, height, samples;
     bool ok = false;
     bool drawing = true;
+    bool onlyChanges = false;
+    bool mustDraw = true;  // nothing drawn yet, or the picture shown went
+    long framesDrawn = 0;
     bool overlay = false;
     bool released = false;
     Stats stats;                           // of the frame drawn last, on the GL thread
@@ -69,6 +72,11 @@ struct GLRenderer::Impl {
         Matrix4 viewProj{1.0f}, lightViewProj{1.0f};
         float scale = 1;  // of the 3D pass
         long frame = 0;
+        // Whether it draws the same picture as `other` (frames apart).
+        bool drawsAs(const View& other) const {
+            return settings == other.settings && camera == other.camera && viewProj == other.viewProj &&
+                   lightViewProj == other.lightViewProj && scale == other.scale;
+        }
     };
     FramePair<View> views;
     double renderMs = 0;  // of the engine's thread in render(), the wait for the GL thread included
@@ -232,6 +240,15 @@ struct GLRenderer::Impl {
         }
 
         gl.finish();
+        if (onlyChanges && !mustDraw && views.gathering().drawsAs(views.drawn()) &&
+            batches.gatheredAsDrawn() && lines.gatheredAsDrawn() &&
+            (!window.imgui || interface.builtAsDrawn())) {
+            renderMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            return;  // the window already shows this picture
+        }
+        mustDraw = false;
+        ++framesDrawn;
         views.handOver();
         batches.handOver();
         lines.handOver();
@@ -361,6 +378,16 @@ void GLRenderer::setDrawing(bool on) {
 bool GLRenderer::drawing() const {
     return impl_->drawing;
 }
+void GLRenderer::setDrawingOnlyChanges(bool on) {
+    impl_->onlyChanges = on;
+    impl_->mustDraw = true;
+}
+void GLRenderer::redraw() {
+    impl_->mustDraw = true;
+}
+long GLRenderer::framesDrawn() const {
+    return impl_->framesDrawn;
+}
 
 void GLRenderer::resize(int width, int height) {
     if (width == impl_->width && height == impl_->height) return;
@@ -370,6 +397,7 @@ void GLRenderer::resize(int width, int height) {
         impl_->height = height;
         impl_->makeTargets();
     });
+    impl_->mustDraw = true;  // the new pictures hold nothing yet
 }
 
 void GLRenderer::present() {

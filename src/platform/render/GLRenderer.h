@@ -54,6 +54,14 @@ class GLRenderer : public Renderer {
     // Whether frames are drawn at all (headless screenshot runs draw only the last one).
     void setDrawing(bool on);
     bool drawing() const;
+    // On: a frame that would draw exactly what the window shows (the same view, meshes, lines
+    // and interface, bit for bit) is not drawn, and the window keeps its picture. Off (the
+    // default): every frame is drawn.
+    void setDrawingOnlyChanges(bool on);
+    // The next frame is drawn whatever it holds (the window lost its picture: uncovered, resized).
+    void redraw();
+    // Frames handed to the GL thread to draw so far.
+    long framesDrawn() const;
     // The window's drawable size changed.
     void resize(int width, int height);
     // Waits until the last drawn frame is shown in the window. A drawn frame is shown by a

@@ -27,6 +27,8 @@ struct RenderSettings {
     float fogDistance = 250.0f;
     float fogStrength = 0.6f;
 
+    bool operator==(const RenderSettings&) const = default;
+
     // The settings of scene, which its builder changes through this reference.
     static RenderSettings& of(Scene& scene);
     // The active scene's: the ones drawn.

@@ -12,6 +12,8 @@ struct CameraView {
     bool orthographic = false;
     Vector3 background{0.36f, 0.58f, 0.86f};  // the camera's clear colour, top of the sky
     bool hasCamera = false;
+
+    bool operator==(const CameraView&) const = default;
 };
 
 // The main camera's view for a screen of that aspect (width over height), or a default view

@@ -4,6 +4,8 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <cstring>
+
 namespace platform::detail {
 
 void InterfacePass::Copy::clear() {
@@ -38,6 +40,30 @@ void InterfacePass::build(int width, int height, const OverlayData* overlay) {
         for (ImDrawCmd& c : list->CmdBuffer)
             c.ClipRect = ImVec4(c.ClipRect.x, h - c.ClipRect.w, c.ClipRect.z, h - c.ClipRect.y);
     }
+}
+
+bool InterfacePass::builtAsDrawn() {
+    const Copy& a = copies_.gathering();
+    const Copy& b = copies_.drawn();
+    if (a.lists.size() != b.lists.size()) return false;
+    const auto sameBytes = [](const auto& x, const auto& y) {
+        return x.Size == y.Size && (x.Size == 0 || std::memcmp(x.Data, y.Data, x.size_in_bytes()) == 0);
+    };
+    for (size_t i = 0; i < a.lists.size(); ++i) {
+        const ImDrawList& x = *a.lists[i];
+        const ImDrawList& y = *b.lists[i];
+        if (!sameBytes(x.VtxBuffer, y.VtxBuffer) || !sameBytes(x.IdxBuffer, y.IdxBuffer)) return false;
+        if (x.CmdBuffer.Size != y.CmdBuffer.Size) return false;
+        for (int c = 0; c < x.CmdBuffer.Size; ++c) {
+            const ImDrawCmd& p = x.CmdBuffer[c];
+            const ImDrawCmd& q = y.CmdBuffer[c];
+            if (std::memcmp(&p.ClipRect, &q.ClipRect, sizeof p.ClipRect) != 0 || p.TextureId != q.TextureId ||
+                p.VtxOffset != q.VtxOffset || p.IdxOffset != q.IdxOffset || p.ElemCount != q.ElemCount ||
+                p.UserCallback != q.UserCallback || p.UserCallbackData != q.UserCallbackData)
+                return false;
+        }
+    }
+    return true;
 }
 
 void InterfacePass::draw(GLuint target, int width, int height) {

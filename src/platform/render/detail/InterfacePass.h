@@ -26,6 +26,9 @@ class InterfacePass {
     void build(int width, int height, const OverlayData* overlay);
     // With the GL thread idle: the copy built is drawn next.
     void handOver() { copies_.handOver(); }
+    // With the GL thread idle: whether the copy built draws exactly what the one handed over last
+    // drew (the same vertices, indices, textures and clipping).
+    bool builtAsDrawn();
     // On the GL thread: draws the copy handed over last into the target.
     void draw(GLuint target, int width, int height);
 

@@ -2,6 +2,7 @@
 #include "platform/render/detail/LinePass.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/render/LineRenderer.h"
 #include "platform/render/detail/Shaders.h"
@@ -64,6 +65,16 @@ void LinePass::addOutline(const Vector3& a, const Vector3& b, const Vector4& col
     std::vector<LineVertex>& outlines = frames_.gathering().outlines;
     outlines.push_back({a.x, a.y, a.z, colour.r, colour.g, colour.b, colour.a});
     outlines.push_back({b.x, b.y, b.z, colour.r, colour.g, colour.b, colour.a});
+}
+
+bool LinePass::gatheredAsDrawn() {
+    const auto same = [](const std::vector<LineVertex>& a, const std::vector<LineVertex>& b) {
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(LineVertex)) == 0);
+    };
+    const Lines& a = frames_.gathering();
+    const Lines& b = frames_.drawn();
+    return same(a.ribbons, b.ribbons) && same(a.outlines, b.outlines);
 }
 
 void LinePass::draw(const Matrix4& viewProj, int& drawCalls) {

@@ -25,6 +25,8 @@ class LinePass {
     void addOutline(const Vector3& a, const Vector3& b, const Vector4& colour);
     // With the GL thread idle: the lines gathered are drawn next.
     void handOver() { frames_.handOver(); }
+    // With the GL thread idle: whether the lines gathered are exactly those handed over last.
+    bool gatheredAsDrawn();
 
     // --- on the GL thread, the frame handed over last ---
     void draw(const Matrix4& viewProj, int& drawCalls);

@@ -2,6 +2,7 @@
 #include "platform/render/detail/MeshBatches.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "platform/core/GameObject.h"
@@ -192,6 +193,30 @@ void MeshBatches::fillInstances(const Vector3& eye, const Vector3& forward) {
     });
 }
 
+bool MeshBatches::gatheredAsDrawn() {
+    MeshFrame& a = frames_.gathering();
+    MeshFrame& b = frames_.drawn();
+    if (a.instances.size() != b.instances.size() || a.hulls.size() != b.hulls.size()) return false;
+    if (!a.instances.empty() &&
+        std::memcmp(a.instances.data(), b.instances.data(), a.instances.size() * sizeof(Instance)) != 0)
+        return false;
+    // The same instances split into other batches draw other meshes.
+    std::vector<std::array<size_t, 5>> layout;
+    a.forEachBatch([&](BatchMesh mesh, const Batch& batch) {
+        layout.push_back({reinterpret_cast<size_t>(mesh.hull), batch.casters.size(), batch.others.size(),
+                          batch.backdrop.size(), batch.offset});
+    });
+    size_t i = 0;
+    bool same = true;
+    b.forEachBatch([&](BatchMesh mesh, const Batch& batch) {
+        const std::array<size_t, 5> drawn{reinterpret_cast<size_t>(mesh.hull), batch.casters.size(),
+                                          batch.others.size(), batch.backdrop.size(), batch.offset};
+        same = same && i < layout.size() && layout[i] == drawn;
+        ++i;
+    });
+    return same && i == layout.size();
+}
+
 template <class F>
 void MeshBatches::forEachDrawn(F&& f) {
     frames_.drawn().forEachBatch([&](BatchMesh mesh, const Batch& b) {
@@ -225,7 +250,8 @@ void MeshBatches::upload() {
 // gathered, go.
 void MeshBatches::pruneHulls() {
     const long frame = frames_.drawn().frame;
-    if (frame % 120 != 0) return;
+    if (frame < nextPrune_) return;
+    nextPrune_ = frame + 120;
     for (auto it = hullMeshes_.begin(); it != hullMeshes_.end();) {
         if (frame - it->second.lastUsed > 120 && it->second.points.use_count() == 1) {
             releaseMesh(it->second.mesh);

@@ -107,6 +107,9 @@ class MeshBatches {
     MeshFrame& gathered() { return frames_.gathering(); }
     // With the GL thread idle: the frame gathered is drawn next.
     void handOver() { frames_.handOver(); }
+    // With the GL thread idle: whether the frame gathered draws exactly what the one handed over
+    // last drew (the same meshes, instances and batches, bit for bit).
+    bool gatheredAsDrawn();
 
     // --- on the GL thread, from the frame handed over last ---
     // Uploads new hull meshes and the frame's instances; drops hull meshes long unused.
@@ -137,6 +140,7 @@ class MeshBatches {
     size_t instanceCapacity_ = 0;
     std::array<GpuMesh, 4> primitives_;  // box, sphere, cylinder, cone
     std::unordered_map<const std::vector<Vector3>*, HullMesh> hullMeshes_;
+    long nextPrune_ = 120;  // frames drawn may skip numbers when nothing changed between them
 };
 
 }  // namespace platform::detail
