@@ -52,6 +52,40 @@ bool assetsFound() {
     std::cerr << "topple: " << platform::AssetFolder::notFoundMessage() << "\n";
     return false;
 }
+
+// The game's own keys for the window a run ends with, which the next run opens at.
+constexpr const char* windowWidthKey = "window.width";
+constexpr const char* windowHeightKey = "window.height";
+constexpr const char* windowFullscreenKey = "window.fullscreen";
+
+struct WindowState {
+    int width = 0, height = 0;
+    bool fullscreen = false;
+    bool operator==(const WindowState&) const = default;
+};
+
+// What the last window run left, where it is usable; else the portrait default.
+WindowState rememberedWindow(const RunOptions& options) {
+    const auto& store = platform::ProgressStore::current();
+    WindowState s{store.getInt(windowWidthKey, options.width), store.getInt(windowHeightKey, options.height),
+                  store.getString(windowFullscreenKey, "false") == "true"};
+    if (s.width < 64 || s.height < 64 || s.width > 8192 || s.height > 8192)
+        s.width = options.width, s.height = options.height;
+    return s;
+}
+
+WindowState windowNow(const platform::WindowRunner& window) {
+    return {window.windowedWidth(), window.windowedHeight(), window.fullscreen()};
+}
+
+void rememberWindow(const WindowState& s) {
+    auto& store = platform::ProgressStore::current();
+    if (s.width > 0 && s.height > 0) {
+        store.setInt(windowWidthKey, s.width);
+        store.setInt(windowHeightKey, s.height);
+    }
+    store.setString(windowFullscreenKey, s.fullscreen ? "true" : "false");
+}
 }  // namespace
 
 void CommandLine::addRunOptions(CLI::App& app) {
@@ -60,8 +94,14 @@ void CommandLine::addRunOptions(CLI::App& app) {
         ->each([this](const std::string&) { seedGiven = true; });
     app.add_flag("--dev", development, "Development build: test ads, developer overlay");
     app.add_flag("--headless", headless, "Run without a window");
-    app.add_option("--size", size, "Screen size WxH in pixels")->capture_default_str();
+    sizeOption =
+        app.add_option("--size", size,
+                       "Screen size WxH in pixels (a window: else the last one's, fitted to the display)")
+            ->capture_default_str();
     app.add_flag("--fullscreen", fullscreen, "Open the window full screen (F11 switches back)");
+    app.add_option("--fps", fps,
+                   "Frames a second at most in a window (0: no cap; default: the display's rate)")
+        ->check(CLI::Range(0, 1000));
     app.add_option("--input", inputFile, "Scripted input file (JSON lines)")->check(CLI::ExistingFile);
     // Counts are held in 32 bits further on: a larger one is refused, never cut short.
     app.add_option("--frames", frames, "Stop after this many frames")
@@ -241,6 +281,7 @@ int CommandLine::runGame() {
         return fail("--stage: " + std::to_string(*stage) + " is not a stage (0 to 399)");
     if (frames && seconds) return fail("--frames and --seconds: give one of them");
     if (fullscreen && headless) return fail("--fullscreen: a headless run has no window to fill");
+    if (fps && headless) return fail("--fps: a headless run has no window; its frames are fixed");
     // NaN passes every comparison with a bound, so finiteness is asked for by name.
     if (seconds && !(std::isfinite(*seconds) && *seconds > 0 && *seconds <= maxRunSeconds))
         return fail("--seconds: expected a number of seconds above 0 and at most " +
@@ -280,14 +321,30 @@ int CommandLine::playGame(const RunOptions& options, std::optional<std::filesyst
     const bool wantWindow = !headless || !screenshotFile.empty();
     platform::WindowRunner window;
     bool windowed = false;
+    std::optional<WindowState> windowAtStart;  // of a played window, whose size is remembered
     if (wantWindow) {
         platform::WindowConfig config;
         config.width = options.width;
         config.height = options.height;
         config.visible = !headless;
         config.fullscreen = fullscreen;
+        // A played window opens as the last one was left, fitted to the display; --size and
+        // --fullscreen say otherwise for this run.
+        const bool remember = !headless;
+        if (remember) {
+            const WindowState last = rememberedWindow(options);
+            const bool sizeGiven = sizeOption && sizeOption->count() > 0;
+            if (!sizeGiven) {
+                config.width = last.width, config.height = last.height;
+                config.fitDisplay = true;
+            }
+            config.fullscreen = fullscreen || (!sizeGiven && last.fullscreen);
+        }
+        config.fps = fps ? *fps : -1;
         config.dynamicResolution = !headless;  // a played window holds its frame rate on a slow machine
+        config.drawOnlyChanges = !headless;    // a still screen costs its engine frames only
         windowed = window.open(app, config);   // hidden windows draw offscreen without a display
+        if (windowed && remember) windowAtStart = windowNow(window);
         if (!windowed && !headless)
             std::cerr << "topple: no display is available; running the headless demo\n";
         if (!windowed && headless)
@@ -305,6 +362,7 @@ int CommandLine::playGame(const RunOptions& options, std::optional<std::filesyst
         limits.drawLastOnly = headless;
         if (headless && !frames && !seconds) limits.frames = 600;
         window.run(app, limits);
+        if (windowAtStart && !(windowNow(window) == *windowAtStart)) rememberWindow(windowNow(window));
     } else if (frames) {
         app.runFrames(static_cast<int>(*frames));
     } else if (seconds) {

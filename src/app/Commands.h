@@ -40,6 +40,8 @@ class CommandLine {
     bool headless = false;
     bool fullscreen = false;
     std::string size = "600x1000";
+    CLI::Option* sizeOption = nullptr;
+    std::optional<int> fps;
     std::string inputFile;
     std::optional<long> frames;
     std::optional<double> seconds;

@@ -100,6 +100,7 @@ void linger(ReplayPlayer& player, platform::WindowRunner& window, platform::Text
     for (;;) {
         for (platform::Key key : input.takeViewerKeys())
             if (key == platform::Key::Escape) return;
+        window.waitForNextFrame();
         if (!window.frame(player.app())) return;
     }
 }

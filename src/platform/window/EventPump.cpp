@@ -11,6 +11,11 @@ namespace platform {
 
 void EventPump::pump(InputSystem* input, bool imgui, const WindowEvents& window) {
     const bool overlay = window.overlayVisible();
+    float ratio = window.pixelRatio ? window.pixelRatio() : 1.0f;
+    const auto x = [&](int at) { return static_cast<float>(at) * ratio; };
+    const auto y = [&](int at) {
+        return static_cast<float>(window.height()) - static_cast<float>(at) * ratio;
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (imgui) ImGui_ImplSDL2_ProcessEvent(&e);
@@ -22,18 +27,19 @@ void EventPump::pump(InputSystem* input, bool imgui, const WindowEvents& window)
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) window.closed();
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.resized();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    window.resized();
+                    ratio = window.pixelRatio ? window.pixelRatio() : 1.0f;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && window.exposed) window.exposed();
                 break;
             case SDL_MOUSEMOTION:
-                if (input && !overlayHasPointer)
-                    input->pushPointer(static_cast<float>(e.motion.x),
-                                       static_cast<float>(window.height() - e.motion.y));
+                if (input && !overlayHasPointer) input->pushPointer(x(e.motion.x), y(e.motion.y));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (input && !overlayHasPointer) {
-                    input->pushPointer(static_cast<float>(e.button.x),
-                                       static_cast<float>(window.height() - e.button.y));
+                    input->pushPointer(x(e.button.x), y(e.button.y));
                     const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
                                        : e.button.button == SDL_BUTTON_RIGHT ? 1
                                                                              : 2;

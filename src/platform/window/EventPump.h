@@ -12,9 +12,11 @@ class InputSystem;
 // overlay counts for the events behind it in the same queue.
 struct WindowEvents {
     std::function<int()> height;           // drawable rows: the input's origin is bottom left
+    std::function<float()> pixelRatio;     // drawable pixels per window unit, which events come in
     std::function<bool()> overlayVisible;  // while it has the pointer, pointer events stay with it
     std::function<void()> closed;
     std::function<void()> resized;
+    std::function<void()> exposed;           // the window lost what it showed and must be drawn again
     std::function<void()> toggleFullscreen;  // F11
     std::function<void()> toggleOverlay;     // F1
 };

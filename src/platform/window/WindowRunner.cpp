@@ -8,9 +8,12 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -23,6 +26,8 @@
 #include "platform/render/detail/Interface.h"
 #include "platform/render/detail/WindowHandle.h"
 #include "platform/window/EventPump.h"
+#include "platform/window/WindowFit.h"
+#include "platform/window/detail/X11Placement.h"
 
 namespace platform {
 namespace {
@@ -47,6 +52,13 @@ void leaveCoresToTheEngine() {
     if (sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) < 6) return;
     ::setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&cores) - 3).c_str(), 0);
 }
+
+// The usable area of the display the window opens on (the first), without panels and docks.
+WindowFit::Size usableArea() {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) return {};
+    return {r.w, r.h};
+}
 }  // namespace
 
 struct WindowRunner::Impl {
@@ -54,25 +66,53 @@ struct WindowRunner::Impl {
     bool videoUp = false;
     bool closed = false;
     bool fullscreen = false;
+    bool unmanaged = false;  // no window manager places the window: it does so itself
     int width = 0, height = 0;
-    int windowedWidth = 0, windowedHeight = 0;  // to return to from full screen
+    // Out of full screen, to return to; window units.
+    int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
     Clock::time_point lastFrame{};
     bool hasLastFrame = false;
+    Clock::duration period{};  // between frame starts under the cap; zero: no cap
 
     GLRenderer* renderer() const { return handle->renderer; }
 
+    // The drawable's size goes to the engine's Screen at once, so the frame that follows lays
+    // its scene out for it.
     void updateSize() {
         SDL_GL_GetDrawableSize(handle->window, &width, &height);
         Screen::setSize(width, height);
         if (renderer()) renderer()->resize(width, height);
     }
 
+    // Drawable pixels over window units (pointer events come in window units).
+    float pixelRatio() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(handle->window, &w, &h);
+        return w > 0 && width > 0 ? static_cast<float>(width) / static_cast<float>(w) : 1.0f;
+    }
+
+    void rememberWindowed() {
+        SDL_GetWindowPosition(handle->window, &windowedX, &windowedY);
+        SDL_GetWindowSize(handle->window, &windowedWidth, &windowedHeight);
+    }
+
+    // Where no window manager acts on full screen, the window covers its display itself.
+    void coverDisplay() {
+        SDL_Rect b{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(handle->window)), &b) == 0)
+            detail::X11Placement::place(handle->window, b.x, b.y, b.w, b.h);
+    }
+
     void pump(Application& app) {
         WindowEvents events;
         events.height = [this] { return height; };
         events.overlayVisible = [this] { return renderer() && renderer()->overlayVisible(); };
+        events.pixelRatio = [this] { return pixelRatio(); };
         events.closed = [this] { closed = true; };
         events.resized = [this] { updateSize(); };
+        events.exposed = [this] {
+            if (renderer()) renderer()->redraw();
+        };
         events.toggleFullscreen = [this] { setFullscreen(!fullscreen); };
         events.toggleOverlay = [this] {
             if (renderer()) renderer()->setOverlayVisible(!renderer()->overlayVisible());
@@ -81,15 +121,22 @@ struct WindowRunner::Impl {
     }
 
     void setFullscreen(bool on) {
-        if (!handle->window) return;
-        if (on && !fullscreen) SDL_GetWindowSize(handle->window, &windowedWidth, &windowedHeight);
+        if (!handle->window || on == fullscreen) return;
+        if (on) rememberWindowed();
         if (SDL_SetWindowFullscreen(handle->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             Log::error(std::string("window: cannot switch full screen: ") + SDL_GetError());
             return;
         }
-        // Without a window manager nothing puts the old size back.
-        if (!on && fullscreen && windowedWidth > 0)
+        // Without a window manager the window is told it fills the screen while the X window
+        // keeps its size, and nothing puts the old size back: it moves itself.
+        if (unmanaged && on) {
+            coverDisplay();
+        } else if (unmanaged && windowedWidth > 0) {
+            detail::X11Placement::place(handle->window, windowedX, windowedY, windowedWidth, windowedHeight);
             SDL_SetWindowSize(handle->window, windowedWidth, windowedHeight);
+        } else if (!on && windowedWidth > 0) {
+            SDL_SetWindowSize(handle->window, windowedWidth, windowedHeight);
+        }
         fullscreen = on;
         updateSize();
     }
@@ -146,17 +193,39 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     auto& h = *impl_->handle;
+    WindowFit::Size size{std::max(1, config.width), std::max(1, config.height)};
+    // The window manager's frame is not known before there is a window: a title bar is
+    // assumed, and measured once the window shows.
+    if (config.fitDisplay) size = WindowFit::fit(size, usableArea(), WindowFit::assumedFrame);
     h.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                std::max(1, config.width), std::max(1, config.height), flags);
+                                size.width, size.height, flags);
     if (!h.window) {
         Log::info(std::string("window: cannot create the window (") + SDL_GetError() + "), running headless");
         impl_->close();
         return false;
     }
+    impl_->unmanaged = config.visible && detail::X11Placement::unmanaged(h.window);
+    if (config.fitDisplay) {
+        // The frame as it is: none without a window manager, else as the manager says.
+        WindowFit::Frame frame{};
+        if (!impl_->unmanaged &&
+            SDL_GetWindowBordersSize(h.window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+            frame = WindowFit::assumedFrame;
+        const WindowFit::Size fitted =
+            WindowFit::fit({std::max(1, config.width), std::max(1, config.height)}, usableArea(), frame);
+        if (!(fitted == size) && !config.fullscreen) {
+            SDL_SetWindowSize(h.window, fitted.width, fitted.height);
+            SDL_SetWindowPosition(h.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    impl_->windowedWidth = config.fullscreen ? size.width : 0;
+    impl_->windowedHeight = config.fullscreen ? size.height : 0;
+    impl_->windowedX = impl_->windowedY = 0;
+    if (config.fullscreen && impl_->unmanaged) impl_->coverDisplay();
     h.context = SDL_GL_CreateContext(h.window);
     if (!h.context) {
         Log::info(std::string("window: no OpenGL 3.3 core context (") + SDL_GetError() +
@@ -167,6 +236,17 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
     SDL_GL_MakeCurrent(h.window, h.context);
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);  // refused under Xvfb, which is harmless
     impl_->fullscreen = config.fullscreen;
+    // Without vsync (Xvfb, or frames shown through X) nothing else holds the rate; with it the
+    // cap at the same rate costs nothing.
+    int fps = config.fps;
+    if (fps < 0) {
+        SDL_DisplayMode mode{};
+        const int index = std::max(0, SDL_GetWindowDisplayIndex(h.window));
+        fps = SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    }
+    impl_->period =
+        fps > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps))
+                : Clock::duration::zero();
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -203,6 +283,7 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
         return false;
     }
     renderer->setDynamicResolution(config.dynamicResolution);
+    renderer->setDrawingOnlyChanges(config.drawOnlyChanges);
     const std::string presentation = renderer->presentation();
     app.addSystem(std::move(renderer));
     impl_->closed = false;
@@ -212,7 +293,10 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
               version + " on " + rendererName +
               (samples > 1 ? ", " + std::to_string(samples) + "x multisampling" : "") +
               (rasterisers ? std::string(", ") + rasterisers + " rasteriser threads" : "") + ", " +
-              presentation);
+              presentation + ", " +
+              (impl_->period.count() > 0 ? "at most " + std::to_string(fps) + " frames a second"
+                                         : std::string("no frame cap")) +
+              (config.drawOnlyChanges ? ", drawn when the picture changes" : ""));
     return true;
 }
 
@@ -276,6 +360,8 @@ void WindowRunner::run(Application& app, const RunLimits& limits) {
                 limits.seconds > 0 && elapsed + app.config().headlessFrameSeconds >= limits.seconds - 1e-9;
             r->setDrawing(lastByFrames || lastBySeconds);
         }
+        // Fixed frames repeat a headless run, as fast as they go; measured frames keep the cap.
+        if (!limits.fixedFrameTime) waitForNextFrame();
         if (!frame(app, limits.fixedFrameTime)) break;
     }
     if (r) {
@@ -305,8 +391,49 @@ int WindowRunner::width() const {
 int WindowRunner::height() const {
     return impl_->height;
 }
+
+float WindowRunner::displayScale() const {
+    if (!isOpen()) return 1;
+    const float ratio = impl_->pixelRatio();
+    float scale = ratio;
+    // X11 scales nothing itself: the display's dots per inch (the desktop's setting where one
+    // is made) say how large a pixel is.
+    float dpi = 0;
+    const int index = std::max(0, SDL_GetWindowDisplayIndex(impl_->handle->window));
+    if (ratio < 1.01f && SDL_GetDisplayDPI(index, &dpi, nullptr, nullptr) == 0 && dpi > 0)
+        scale = dpi / 96.0f;
+    return std::clamp(std::round(scale * 4.0f) / 4.0f, 1.0f, 4.0f);
+}
+
+double WindowRunner::frameCap() const {
+    const double seconds = std::chrono::duration<double>(impl_->period).count();
+    return seconds > 0 ? 1.0 / seconds : 0.0;
+}
+
+void WindowRunner::waitForNextFrame() {
+    if (!impl_->hasLastFrame || impl_->period.count() <= 0) return;
+    // Measured from the last frame's start, so a frame that took long is not made up for.
+    const auto next = impl_->lastFrame + impl_->period;
+    if (Clock::now() < next) std::this_thread::sleep_until(next);
+}
+
 void WindowRunner::setFullscreen(bool on) {
     impl_->setFullscreen(on);
+}
+bool WindowRunner::fullscreen() const {
+    return impl_->fullscreen;
+}
+int WindowRunner::windowedWidth() const {
+    if (impl_->fullscreen || !isOpen()) return impl_->windowedWidth;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->handle->window, &w, &h);
+    return w;
+}
+int WindowRunner::windowedHeight() const {
+    if (impl_->fullscreen || !isOpen()) return impl_->windowedHeight;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->handle->window, &w, &h);
+    return h;
 }
 void WindowRunner::close() {
     impl_->close();

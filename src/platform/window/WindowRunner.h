@@ -17,10 +17,21 @@ struct WindowConfig {
     int width = 600;
     int height = 1000;
     bool fullscreen = false;
+    // The window opens at the largest size of width x height's shape, up to that size, that
+    // fits the display's usable area with the window manager's frame (a title bar under the
+    // screen's edge cannot be dragged back).
+    bool fitDisplay = false;
     // False: a hidden window (or SDL's offscreen driver without a display) for pictures of
     // headless runs.
     bool visible = true;
     bool vsync = true;
+    // Frames a second at most, in run() with measured frames: -1, the display's refresh rate
+    // (60 where it is unknown); 0, as many as the machine draws (benchmarks).
+    int fps = -1;
+    // Only frames that differ from the picture shown are drawn (GLRenderer::setDrawingOnlyChanges):
+    // a screen where nothing moves costs its engine frames only. The game's own window turns it
+    // on; tests draw every frame.
+    bool drawOnlyChanges = false;
     // Multisampling of the 3D scene; 0 or 1 turns it off. -1: 4 on a graphics card, none on
     // a software renderer (Mesa's llvmpipe), where it would cost more than it shows.
     int samples = -1;
@@ -78,8 +89,21 @@ class WindowRunner {
     // Drawable size in pixels.
     int width() const;
     int height() const;
+    // How many pixels the display gives a point of the interface: what the window system
+    // scales by (drawable pixels over window units), else the display's dots per inch over 96,
+    // in quarters, from 1 to 4. 1 with no window.
+    float displayScale() const;
+    // The cap run() keeps, in frames a second; 0: none.
+    double frameCap() const;
+    // Sleeps until the cap lets the next frame start (at once without a cap).
+    void waitForNextFrame();
 
     void setFullscreen(bool on);
+    bool fullscreen() const;
+    // The window's size out of full screen (its size now when it is not full screen), in window
+    // units: what a later run opens at.
+    int windowedWidth() const;
+    int windowedHeight() const;
     // Releases the renderer's GL objects, the context and the window.
     void close();
 
