@@ -6,7 +6,7 @@
 
 using platform::WindowFit;
 
-TEST(WindowFitTest, KeepsTheShapeAndFitsTheFrameInTheUsableArea) {
+TEST(SizeFitTest, KeepsTheShapeAndFitsTheFrameInTheUsableArea) {
     const WindowFit::Frame none{};
     const WindowFit::Frame titled{37, 1, 1, 1};
     struct Case {
