@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace topple::icongen {
 namespace {
@@ -21,6 +22,26 @@ bool inside(const Shape& shape, double x, double y) {
             in = !in;
     }
     return in;
+}
+
+// A shape's bounds: most samples miss most shapes, and the bounds say so cheaply.
+struct Bounds {
+    double x0, y0, x1, y1;
+    bool contains(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+Bounds bounds(const Shape& shape) {
+    if (shape.kind == Shape::Kind::Circle)
+        return {shape.centre.x - shape.radius, shape.centre.y - shape.radius, shape.centre.x + shape.radius,
+                shape.centre.y + shape.radius};
+    Bounds b{shape.points[0].x, shape.points[0].y, shape.points[0].x, shape.points[0].y};
+    for (const auto& p : shape.points) {
+        b.x0 = std::min(b.x0, p.x);
+        b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x);
+        b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
 }
 
 struct Rgb {
@@ -44,6 +65,8 @@ platform::Picture IconRaster::render(const IconPicture& picture, int size) {
     const int grid = size <= 64 ? 8 : 4;
     const double scale = IconPicture::canvas / size;
     const double skySpan = IconPicture::horizon - IconPicture::frameInset;
+    std::vector<Bounds> boxes;
+    for (const auto& shape : picture.shapes) boxes.push_back(bounds(shape));
     for (int py = 0; py < size; ++py) {
         for (int px = 0; px < size; ++px) {
             Rgb sum;
@@ -57,8 +80,9 @@ platform::Picture IconRaster::render(const IconPicture& picture, int size) {
                     Rgb c{picture.skyTop.r + (picture.skyBottom.r - picture.skyTop.r) * t,
                           picture.skyTop.g + (picture.skyBottom.g - picture.skyTop.g) * t,
                           picture.skyTop.b + (picture.skyBottom.b - picture.skyTop.b) * t};
-                    for (const auto& shape : picture.shapes)
-                        if (inside(shape, x, y)) c = over(c, shape.paint);
+                    for (size_t i = 0; i < picture.shapes.size(); ++i)
+                        if (boxes[i].contains(x, y) && inside(picture.shapes[i], x, y))
+                            c = over(c, picture.shapes[i].paint);
                     sum.r += c.r;
                     sum.g += c.g;
                     sum.b += c.b;
