@@ -3,12 +3,11 @@
 #include "ads/AdHelper.h"
 
 #include "ads/AdCommon.h"
-#include "level/manager.h"
+#include "level/LevelSession.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
-#include "platform/ui/Text.h"
 #include "shooting/BallFire.h"
 
 namespace topple {
@@ -19,7 +18,7 @@ AdHelper::AdHelper(const AdHelper& other)
     : Cloneable(other),
       rewardIdAndroid(other.rewardIdAndroid),
       currentRewardAd(other.currentRewardAd),
-      manager(other.manager) {}
+      session(other.session) {}
 
 void AdHelper::awake() {
     gameObject().dontDestroyOnLoad();
@@ -65,17 +64,17 @@ void AdHelper::showInterstitiel() {
 }
 
 void AdHelper::update() {
-    // A reward earned while no level play is linked waits for the next one. The back
-    // reference outlives its scene, so it counts only while it is the running controller.
-    if (!rewardAddHint.load() || !manager || manager != manager::instance) return;
-    addHint();
+    // A reward earned while no level play is linked waits for the next one.
+    if (!rewardAddHint.load()) return;
+    const std::shared_ptr<LevelSession> play = session.lock();
+    if (!play) return;
+    addHint(*play);
     rewardAddHint.store(false);
 }
 
-void AdHelper::addHint() {
-    manager->leftBullets += rewardShots;
-    if (manager->left_bullets) manager->left_bullets->text = std::to_string(manager->leftBullets);
-    if (manager->bullet_end) manager->bullet_end->setActive(false);
+void AdHelper::addHint(LevelSession& play) {
+    // The display follows the shots; the level controller hides the out-of-shots panel.
+    play.grantShots(rewardShots);
     if (auto* cannon = SceneManager::findObjectOfType<BallFire>()) cannon->setEnabled(true);
 }
 

@@ -3,16 +3,16 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 
+#include "level/RewardOffer.h"
 #include "platform/core/Component.h"
 #include "platform/services/AdService.h"
 
 namespace topple {
 
-class manager;
-
-class AdHelper : public platform::Cloneable<AdHelper> {
+class AdHelper : public platform::Cloneable<AdHelper>, public RewardOffer {
   public:
     static constexpr int rewardShots = 5;
 
@@ -26,7 +26,8 @@ class AdHelper : public platform::Cloneable<AdHelper> {
     std::atomic<platform::RewardedAd*> rewardedAd{nullptr};
     // Raised by the reward handler on the worker, applied by the next frame's update.
     std::atomic<bool> rewardAddHint{false};
-    topple::manager* manager = nullptr;  // back reference set by the level start
+    // The level play a reward pays into, linked by the level start; it lapses with its scene.
+    std::weak_ptr<LevelSession> session;
 
     void awake() override;
     void start() override;
@@ -34,19 +35,17 @@ class AdHelper : public platform::Cloneable<AdHelper> {
 
     // Called by the ad service, possibly off the main thread.
     void HandleInitCompleteAction(const platform::InitializationStatus& status);
-    void loadReward();
-    void showRewardAdd();
-    // Writes one log line and nothing else.
-    void showInterstitiel();
+    void loadReward() override;
+    void showRewardAdd() override;
+    void showInterstitiel() override;
+    void payInto(std::weak_ptr<LevelSession> play) override { session = std::move(play); }
 
     // What the level controller asks every frame.
-    bool hasRewardedVideo() const { return rewardedAd.load() != nullptr; }
-    bool canShowRewardedVideo() const;
-    // A video is held but can no longer be shown (watched or expired): the level start reloads.
-    bool rewardedVideoExpired() const { return hasRewardedVideo() && !canShowRewardedVideo(); }
+    bool hasRewardedVideo() const override { return rewardedAd.load() != nullptr; }
+    bool canShowRewardedVideo() const override;
 
   private:
-    void addHint();
+    void addHint(LevelSession& play);
     platform::AdService* service_ = nullptr;
 };
 

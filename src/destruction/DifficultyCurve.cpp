@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "destruction/ImpactRelay.h"
-#include "level/manager.h"
+#include "level/LevelSession.h"
 #include "platform/core/GameObject.h"
 #include "platform/fracture/FracturedBuilding.h"
 
@@ -27,16 +27,17 @@ DifficultyCurve::Values DifficultyCurve::forStage(int stage) {
 }
 
 void DifficultyCurve::update() {
-    if (applied_ || !manager::instance) return;
+    // Once the stage is placed, before the first shot can land.
+    if (applied_ || !session || !session->begun()) return;
     applied_ = true;
-    const Values v = forStage(manager::instance->stageIndex());
+    const Values v = forStage(session->stage());
     if (relay) {
         relay->ExplosionRadius = v.blastRadius;
         relay->ExplosionForce = v.blastSpeed;
         relay->ExplosionMode = platform::ForceMode::VelocityChange;
         relay->LooseForce = v.looseSpeed;
     }
-    for (const auto& placed : manager::instance->placedBuildings())
+    for (const auto& placed : session->placedBuildings())
         if (auto* building = placed.copy->getComponent<platform::FracturedBuilding>()) {
             building->setStrength(building->strength() * v.strengthScale);
             building->setLoadShare(v.loadShare);

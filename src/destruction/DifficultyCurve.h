@@ -9,10 +9,12 @@
 namespace topple {
 
 class ImpactRelay;
+class LevelSession;
 
 class DifficultyCurve : public platform::Cloneable<DifficultyCurve> {
   public:
     ImpactRelay* relay = nullptr;
+    LevelSession* session = nullptr;  // the play whose stage it sets; handed over by the scene
 
     // The values a stage gets, from its index (0 to 399).
     struct Values {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "destruction/checkTrigger.h"
+#include "level/LevelSession.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
@@ -26,8 +26,6 @@ constexpr float syncOnlyReach = 1e-4f;  // metres: a ray cast for its look at th
 
 using platform::Input;
 using platform::Vector3;
-
-platform::RunValue<bool> ImpactRelay::bShot{false};
 
 void ImpactRelay::start() {
     const platform::Vector2 pointer = Input::mousePosition();
@@ -71,6 +69,8 @@ void ImpactRelay::update() {
     }
 
     if (ShootMode == Mode::ExplodeRaycast) {
+        // The shot flag: up for 0.1 s after a ball touched a piece.
+        const bool bShot = session && session->shotFlag();
         setWeaponVisible(true);
         if (bShot) {
             m_fRecoilTimer = RecoilDuration;
@@ -94,8 +94,8 @@ void ImpactRelay::update() {
         }
         if (chunk) {
             m_bRaycastFound = true;
-            if (bShot && checkTrigger::instance)
-                platform::Fracture::chunkImpact(*chunk, checkTrigger::instance->pos, ExplosionForce,
+            if (bShot)
+                platform::Fracture::chunkImpact(*chunk, session->impactPoint(), ExplosionForce,
                                                 ExplosionRadius, true, ExplosionMode,
                                                 LooseForce < 0 ? std::nullopt : std::optional(LooseForce));
         }

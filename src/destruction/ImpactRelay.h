@@ -6,7 +6,6 @@
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/RunValue.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace platform {
@@ -16,11 +15,14 @@ class Transform;
 
 namespace topple {
 
+class LevelSession;
+
 class ImpactRelay : public platform::Cloneable<ImpactRelay> {
   public:
     enum class Mode { ShootObjects = 0, ExplodeRaycast = 1 };
 
-    static platform::RunValue<bool> bShot;  // the shot flag: up for 0.1 s after a ball touched a piece
+    // The play whose shot flag and impact point it follows; handed over by the scene.
+    LevelSession* session = nullptr;
 
     Mode ShootMode = Mode::ExplodeRaycast;
     float MouseSpeed = 0.3f;

@@ -1,8 +1,7 @@
 // The ball's contacts and burst.
 #include "destruction/checkTrigger.h"
 
-#include "destruction/ImpactRelay.h"
-#include "level/manager.h"
+#include "level/LevelSession.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
@@ -33,7 +32,7 @@ void checkTrigger::onTriggerEnter(platform::Collider& other) {
     if (other.gameObject().compareTag("Bullet")) {
         if (sounds) sounds->hitbul();
         pos = transform().position();
-        ImpactRelay::bShot = true;
+        if (session) session->raiseShotFlag(pos);
         destruction();
     } else if (sounds) {
         sounds->playBallHit();
@@ -47,18 +46,18 @@ void checkTrigger::onCollisionEnter(const platform::Collision&) {
 void checkTrigger::destruction() {
     platform::GameObject& ball = gameObject();
     if (auto* body = ball.getComponent<platform::Rigidbody>()) body->setKinematic(true);
-    for (int k = 1; k <= 5; ++k)
-        if (platform::Transform* child = ball.transform().child(k))
+    for (const char* name : burstEffects)
+        if (platform::Transform* child = ball.transform().find(name))
             if (auto* effect = child->gameObject().getComponent<platform::ParticleSystem>()) effect->play();
     invoke("destroyp", 0.1f);
     if (auto* mesh = ball.getComponent<platform::MeshRenderer>()) mesh->setEnabled(false);
     if (auto* trigger = ball.getComponent<platform::SphereCollider>()) trigger->setEnabled(false);
-    if (manager::instance) manager::instance->checklevelcomplition();
+    if (session) session->askCompletionCheck();
 }
 
 void checkTrigger::destroyp() {
     if (auto* box = gameObject().getComponent<platform::BoxCollider>()) box->setEnabled(false);
-    ImpactRelay::bShot = false;
+    if (session) session->lowerShotFlag();
 }
 
 }  // namespace topple

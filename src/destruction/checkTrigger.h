@@ -8,10 +8,15 @@
 
 namespace topple {
 
+class LevelSession;
+
 class checkTrigger : public platform::Cloneable<checkTrigger> {
   public:
     static platform::Instance<checkTrigger> instance;
-    platform::Vector3 pos{0.0f};  // the ball's position when it touched a piece
+    // The ball's children that burst with it, by name: the scene may hang other things under it.
+    static constexpr const char* burstEffects[] = {"Fire", "Smoke", "Dust", "Sparks", "Debris"};
+    platform::Vector3 pos{0.0f};      // the ball's position when it touched a piece
+    LevelSession* session = nullptr;  // the play the ball was fired in; handed over by the scene
 
     checkTrigger();
     // The published instance never outlives its component: a later scene sees null, not a dangling pointer.

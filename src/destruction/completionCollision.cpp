@@ -1,24 +1,16 @@
 // Ground contact of pieces: retag, advance the bar, check completion.
 #include "destruction/completionCollision.h"
 
-#include <algorithm>
-
-#include "level/manager.h"
+#include "level/LevelSession.h"
 #include "platform/fracture/Chunk.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace topple {
 
-platform::RunValue<std::vector<platform::GameObject*>> completionCollision::obj;
-
 namespace {
 constexpr float heapRest = 0.5f;  // m/s: a heap piece slower than this lies still
 }  // namespace
-
-void completionCollision::start() {
-    if (!heap_) obj->clear();  // a new play begins with the ground's own
-}
 
 void completionCollision::onCollisionEnter(const platform::Collision& collision) {
     // The body's object: a piece is its own rigid body.
@@ -34,18 +26,17 @@ void completionCollision::onCollisionEnter(const platform::Collision& collision)
         const auto* own = gameObject().getComponent<platform::Rigidbody>();
         if (!own || glm::length(own->velocity()) > heapRest) return;
     }
-    std::vector<platform::GameObject*>& recorded = obj;
-    if (std::find(recorded.begin(), recorded.end(), body) == recorded.end()) {
-        recorded.push_back(body);
+    if (!session) return;
+    // A new record advances the completion bar (the level controller follows the session).
+    if (session->recordPiece(*body)) {
         body->setTag("floor");
         body->setLayer(rubbleLayer);
         // Late in a stage rubble piles on rubble and never reaches the ground itself; a player
         // sees it down all the same. One layer deep: what lies on the ground's own rubble.
         if (!heap_ && !body->getComponent<completionCollision>())
-            body->addComponent<completionCollision>(true);
-        if (manager::instance) manager::instance->FillingImage();
+            body->addComponent<completionCollision>(true).session = session;
     }
-    if (manager::instance) manager::instance->checklevelcomplition();
+    session->askCompletionCheck();
 }
 
 }  // namespace topple

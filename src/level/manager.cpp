@@ -5,10 +5,8 @@
 #include <charconv>
 #include <string>
 
-#include "ads/AdHelper.h"
 #include "catalogue/HandleStages.h"
-#include "destruction/completionCollision.h"
-#include "destruction/countchilds.h"
+#include "level/RewardOffer.h"
 #include "menus/adjustCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -22,7 +20,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/Constantes.h"
-#include "shooting/BallFire.h"
 
 namespace topple {
 
@@ -32,7 +29,6 @@ using platform::SceneManager;
 using platform::Vector3;
 
 platform::Instance<manager> manager::instance;
-platform::RunValue<int> manager::completionlevelcheckcount{0};
 platform::RunValue<int> manager::buildingparts{0};
 
 namespace {
@@ -100,18 +96,29 @@ int manager::stageIndex() const {
     return std::clamp(store().getInt(Constantes::PLAY_LEVEL, 0), 0, HandleStages::stageCount - 1);
 }
 
+const std::vector<manager::PlacedBuilding>& manager::placedBuildings() const {
+    static const std::vector<PlacedBuilding> none;
+    return session ? session->placedBuildings() : none;
+}
+
 void manager::start() {
+    if (!session) {
+        // Built without a scene's session: this controller keeps a play of its own.
+        ownSession_ = std::make_shared<LevelSession>();
+        session = ownSession_.get();
+    }
+    session->subscribe([this](LevelSession::Change change) { follow(change); });
     setActive(imageVerte, false);
     Log::debug("Start debut");
     if (GameObject* ads = SceneManager::find("AdManager")) {
         Log::debug("admanager different de null");
-        adHelper = ads->getComponent<AdHelper>();
-        if (adHelper) adHelper->manager = this;
+        adHelper = ads->getComponent<RewardOffer>();
+        if (adHelper) adHelper->payInto(session->weak_from_this());
     }
-    completionCollision::obj->clear();
+    // A new scene's session starts with no recorded pieces.
     platform::Time::setTimeScale(1.15f);
     instance.publish(*this);
-    completionlevelcheckcount = buildingparts * 60 / 100;
+    session->setThreshold(buildingparts * 60 / 100);
     loadLevel();
     setLabel(total_stars, std::to_string(Constantes::getTotalStars()));
     showGoal();
@@ -157,8 +164,7 @@ void manager::loadLevel() {
     }
     playedStage_ = i;
     const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(i)];
-    leftBullets = stage.bulletNumber;
-    setLabel(left_bullets, std::to_string(leftBullets));
+    session->begin(i, stage.bulletNumber);
 
     const int count = stage.buildingCount();
     setLabel(levelStart, std::to_string(i + 1));
@@ -202,7 +208,6 @@ void manager::loadLevel() {
     }
     GameObject** models[] = {&playingModel, &playingModel2, &playingModel3, &playingModel4};
     totalparts = 0;
-    placed_.clear();
     unplayable_.clear();
     for (const Slot& slot : slots) {
         const BatimentModel* building = stage.building(slot.place);
@@ -220,11 +225,11 @@ void manager::loadLevel() {
             continue;
         }
         // The template's root publishes its piece count when a copy is made.
-        if (!model->getComponent<countchilds>()) model->addComponent<countchilds>();
+        if (prepareTemplate) prepareTemplate(*model);
         GameObject& copy = SceneManager::instantiate(*model, slot.anchor);
         const int pieces = model->transform().childCount();
         if (slot.place < 3) totalparts += pieces;
-        placed_.push_back({number, slot.anchorName, &copy, pieces, slot.place < 3});
+        session->placeBuilding({number, slot.anchorName, &copy, pieces, slot.place < 3});
     }
 
     if (count >= 2) {
@@ -245,7 +250,7 @@ void manager::fitCamera() {
     // Every building on the stage and the cannon must be in view: the sizes above suit the
     // anchors, not every building's width.
     std::vector<Vector3> points;
-    for (const PlacedBuilding& b : placed_) {
+    for (const PlacedBuilding& b : session->placedBuildings()) {
         platform::Transform& root = b.copy->transform();
         for (int k = 0; k < root.childCount(); ++k)
             if (auto* collider = root.child(k)->gameObject().getComponent<platform::Collider>()) {
@@ -273,7 +278,7 @@ void manager::showGoal() {
     const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(playedStage_)];
     int goal = totalparts * completionShare(stage) / 100;
     if (goal == 0 && totalparts > 0) goal = 1;
-    const int fallen = std::min(static_cast<int>(completionCollision::obj->size()), goal);
+    const int fallen = std::min(session->recordedCount(), goal);
     goalLabel->text = std::to_string(fallen) + " / " + std::to_string(goal);
 }
 
@@ -282,10 +287,11 @@ void manager::hideStageCard() {
 }
 
 void manager::update() {
+    if (!session) return;
     showGoal();
     setActive(wash_video, rewardedVideoReady());
     // One watch per time the shots run out; shots from a rewarded video end it.
-    if (leftBullets > 0)
+    if (leftBullets() > 0)
         watchingLastShot_ = false;
     else if (!iscomplete && !watchingLastShot_)
         startRoutine(watchLastShot());
@@ -299,11 +305,11 @@ platform::Routine manager::watchLastShot() {
     for (float waited = 0; waited < 10.0f && somethingMoving(); waited += 0.25f)
         co_await platform::waitSeconds(0.25f);
     co_await platform::waitSeconds(0.5f);
-    if (leftBullets == 0) checkBullet0();
+    if (leftBullets() == 0) checkBullet0();
 }
 
 void manager::setCannonEnabled(bool enabled) {
-    if (auto* cannon = SceneManager::findObjectOfType<BallFire>()) cannon->setEnabled(enabled);
+    if (cannon) cannon->setEnabled(enabled);
 }
 
 void manager::goback() {
@@ -378,7 +384,7 @@ void manager::wachVideo() {
 }
 
 void manager::checkBullet0() {
-    if (leftBullets != 0 || iscomplete || !unplayable_.empty()) return;
+    if (leftBullets() != 0 || iscomplete || !unplayable_.empty()) return;
     setActive(bullet_end, true);
     setActive(wash_video, rewardedVideoReady());
 }
@@ -435,16 +441,33 @@ int manager::completionShare(const StageModel& stage) {
 
 void manager::computeThreshold() {
     const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(stageIndex())];
-    completionlevelcheckcount = totalparts * completionShare(stage) / 100;
+    int threshold = totalparts * completionShare(stage) / 100;
     // A stage with pieces always needs at least one on the ground: a threshold of 0 could only
     // be met before the first piece lands, and never once one has.
-    if (completionlevelcheckcount == 0 && totalparts > 0) completionlevelcheckcount = 1;
+    if (threshold == 0 && totalparts > 0) threshold = 1;
+    session->setThreshold(threshold);
+}
+
+void manager::follow(LevelSession::Change change) {
+    switch (change) {
+        case LevelSession::Change::PieceRecorded:
+            FillingImage();
+            break;
+        case LevelSession::Change::CheckAsked:
+            checklevelcomplition();
+            break;
+        case LevelSession::Change::ShotsGranted:
+            setActive(bullet_end, false);
+            break;
+        default:
+            break;
+    }
 }
 
 void manager::checklevelcomplition() {
-    if (!unplayable_.empty()) return;
+    if (!session || !unplayable_.empty()) return;
     computeThreshold();
-    if (static_cast<int>(completionCollision::obj->size()) == completionlevelcheckcount) {
+    if (session->recordedCount() == session->threshold()) {
         if (!completed) return;
         setActive(imageVerte, true);
         setActive(stageCard, false);
@@ -453,7 +476,7 @@ void manager::checklevelcomplition() {
         iscomplete = true;
         invoke("levelCompleted", 2.0f);
         completed = false;
-    } else if (leftBullets == 0 && completed) {
+    } else if (leftBullets() == 0 && completed) {
         // Only before completion: a finished stage never falls back to out of shots.
         setCannonEnabled(false);
         iscomplete = false;
@@ -461,16 +484,16 @@ void manager::checklevelcomplition() {
 }
 
 void manager::FillingImage() {
-    if (!filledImage || completionlevelcheckcount <= 0) {
+    const int threshold = completionlevelcheckcount();
+    if (!filledImage || threshold <= 0) {
         if (filledImage) filledImage->setFillAmount(1.0f);
         return;
     }
-    filledImage->setFillAmount(filledImage->fillAmount() +
-                               1.0f / static_cast<float>(completionlevelcheckcount));
+    filledImage->setFillAmount(filledImage->fillAmount() + 1.0f / static_cast<float>(threshold));
 }
 
 void manager::SetStarForCompleteion() {
-    if (!unplayable_.empty()) return;
+    if (!session || !unplayable_.empty()) return;
     auto& prefs = store();
     const int i = stageIndex();
     const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(i)];
@@ -478,7 +501,7 @@ void manager::SetStarForCompleteion() {
     // A hand-edited rating outside 0 to 3 is taken at the nearest end, so the new stars counted
     // below stay a handful and their running totals never wrap.
     const int best = std::clamp(prefs.getInt(starKey, 0), 0, 3);
-    const int shots = BallFire::instance ? BallFire::instance->starcount : 0;
+    const int shots = session->shotsFired();
     setLabel(hitcount, std::to_string(shots));
 
     if (shots == stage.bulletNumber) {
@@ -490,7 +513,7 @@ void manager::SetStarForCompleteion() {
                        : shots <= stage.twoStars    ? 2
                        : shots < stage.bulletNumber ? 1
                                                     : 0;
-    starsAwarded_ = rating;
+    session->awardStars(rating);
     if (Starparent)
         for (int k = 0; k < rating; ++k)
             if (auto* star = Starparent->transform().child(k)) star->gameObject().setActive(true);

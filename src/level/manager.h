@@ -3,9 +3,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "level/LevelSession.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
@@ -19,8 +22,7 @@ class Text;
 
 namespace topple {
 
-class AdHelper;
-class BallFire;
+class RewardOffer;
 class StageModel;
 
 class manager : public platform::Cloneable<manager> {
@@ -30,8 +32,15 @@ class manager : public platform::Cloneable<manager> {
     ~manager() override;
 
     static platform::Instance<manager> instance;
-    static platform::RunValue<int> completionlevelcheckcount;  // completion threshold
-    static platform::RunValue<int> buildingparts;              // piece count published by countchilds
+    // Piece count of the building template copied last; written by countchilds, read by the start.
+    static platform::RunValue<int> buildingparts;
+
+    // The play this controller runs; the scene owns it and hands it over as it builds.
+    LevelSession* session = nullptr;
+    // The cannon's component, switched on and off with firing; the scene hands it over.
+    platform::Component* cannon = nullptr;
+    // What the scene does to each building template before its copy is placed (the piece counter).
+    std::function<void(platform::GameObject&)> prepareTemplate;
 
     // Scene settings.
     platform::GameObject* levelStart = nullptr;  // object with a Text: stage number
@@ -57,8 +66,7 @@ class manager : public platform::Cloneable<manager> {
     platform::GameObject* canon = nullptr;
     platform::GameObject* levelCompletionPanal = nullptr;
     platform::Text* total_stars = nullptr;
-    platform::Text* left_bullets = nullptr;
-    int leftBullets = 0;
+    platform::Text* left_bullets = nullptr;  // written by the display, which follows the session
     platform::GameObject* Settingpanal = nullptr;
     platform::GameObject* Loading = nullptr;
     platform::GameObject* checkedSound = nullptr;
@@ -69,8 +77,8 @@ class manager : public platform::Cloneable<manager> {
     // Shown instead of play when a building of the stage cannot be placed; its child "Reason"
     // carries a Text that says which.
     platform::GameObject* unplayablePanel = nullptr;
-    // Beyond the original layout: the screen that closes the last stage and its star total,
-    // the goal label on the bar and the stage card that shows the star shot limits.
+    // Added for this game: the screen that closes the last stage and its star total, the goal
+    // label on the bar and the stage card that shows the star shot limits.
     platform::GameObject* gameFinished = nullptr;
     platform::Text* finishedStars = nullptr;
     platform::Text* goalLabel = nullptr;
@@ -102,19 +110,15 @@ class manager : public platform::Cloneable<manager> {
     void levelCompleted();
     void destroyallbuilding();
 
-    // What the run report shows of this level play.
-    struct PlacedBuilding {
-        int number;
-        std::string anchor;
-        platform::GameObject* copy;
-        int pieces;
-        bool counted = true;  // its pieces count for completion (not a four-building stage's fourth)
-    };
-    const std::vector<PlacedBuilding>& placedBuildings() const { return placed_; }
+    // The session's values under the names the game has always read them by.
+    using PlacedBuilding = LevelSession::PlacedBuilding;
+    const std::vector<PlacedBuilding>& placedBuildings() const;
+    int leftBullets() const { return session ? session->shotsLeft() : 0; }
+    int completionlevelcheckcount() const { return session ? session->threshold() : 0; }
     int totalPieces() const { return totalparts; }
     bool isComplete() const { return iscomplete; }
     // Stars of this level play's completion, or -1 while the stage is not complete.
-    int starsAwarded() const { return starsAwarded_; }
+    int starsAwarded() const { return session ? session->stars() : -1; }
     int stageIndex() const;
     // The stage this level play loaded.
     int playedStage() const { return playedStage_; }
@@ -135,16 +139,16 @@ class manager : public platform::Cloneable<manager> {
     void setCannonEnabled(bool enabled);
     bool rewardedVideoReady() const;
     void computeThreshold();
+    void follow(LevelSession::Change change);
     // Shows the out-of-shots panel once the last ball has had its chance to complete the stage.
     platform::Routine watchLastShot();
 
     bool completed = true;
     bool iscomplete = false;
     int totalparts = 0;
-    AdHelper* adHelper = nullptr;
-    std::vector<PlacedBuilding> placed_;
+    std::shared_ptr<LevelSession> ownSession_;  // when no scene handed one over
+    RewardOffer* adHelper = nullptr;  // on the persistent "AdManager" object, which outlives the scene
     bool watchingLastShot_ = false;
-    int starsAwarded_ = -1;
     std::string unplayable_;
     int playedStage_ = 0;
     float pausedScale_ = -1;  // the time scale to restore on leaving the pause, or -1

@@ -1,7 +1,6 @@
 // Reads the level controller and the cannon of the running (or last) level play.
 #include "scenes/LevelReport.h"
 
-#include "destruction/completionCollision.h"
 #include "level/manager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -36,15 +35,15 @@ nlohmann::json levelReport() {
         r["cannon"] = {{"position", vec(level->canon->transform().position())},
                        {"scale", vec(level->canon->transform().localScale())}};
     r["totalparts"] = level->totalPieces();
-    r["leftBullets"] = level->leftBullets;
+    r["leftBullets"] = level->leftBullets();
     BallFire* cannon = BallFire::instance;
-    r["starcount"] = cannon ? cannon->starcount : 0;
+    r["starcount"] = cannon ? cannon->starcount() : 0;
     nlohmann::json shots = nlohmann::json::array();
     if (cannon)
         for (const auto& s : cannon->shots()) shots.push_back({{"t", s.t}, {"velocity", vec(s.velocity)}});
     r["shots"] = std::move(shots);
-    r["recorded"] = completionCollision::obj->size();
-    r["threshold"] = manager::completionlevelcheckcount.get();
+    r["recorded"] = level->session ? level->session->recordedPieces().size() : 0;
+    r["threshold"] = level->completionlevelcheckcount();
     r["complete"] = level->isComplete();
     r["stars"] = level->starsAwarded();
     if (!level->unplayableReason().empty()) r["unplayable"] = level->unplayableReason();

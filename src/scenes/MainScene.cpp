@@ -2,6 +2,7 @@
 // stands at its left, the buildings to its right, the backgrounds just behind them.
 #include "scenes/MainScene.h"
 
+#include <memory>
 #include <string>
 
 #include "destruction/DifficultyCurve.h"
@@ -9,7 +10,9 @@
 #include "destruction/RelayAim.h"
 #include "destruction/checkTrigger.h"
 #include "destruction/completionCollision.h"
+#include "destruction/countchilds.h"
 #include "destruction/layerCheck.h"
+#include "level/LevelSession.h"
 #include "level/manager.h"
 #include "menus/adjustCamera.h"
 #include "platform/audio/AudioSource.h"
@@ -161,7 +164,7 @@ GameObject& buildBackground(Scene& scene, int index) {
     return bg;
 }
 
-GameObject& buildBallTemplate(Scene& scene) {
+GameObject& buildBallTemplate(Scene& scene, LevelSession& session) {
     GameObject& ball = scene.createObject("Ball");
     ball.setTag("ballhit");
     ball.setLayer(GameObject::ignoreRaycastLayer);  // the aim ray passes through flying balls
@@ -181,7 +184,7 @@ GameObject& buildBallTemplate(Scene& scene) {
     mesh.setSphere(1.0f);
     mesh.material.colour = {0.16f, 0.16f, 0.18f, 1};
     mesh.material.roughness = 0.3f;
-    ball.addComponent<checkTrigger>();
+    ball.addComponent<checkTrigger>().session = &session;
     scene.createObject("Trail", &ball.transform());
     const struct {
         const char* name;
@@ -238,6 +241,11 @@ GameObject& buildCannon(Scene& scene) {
 }  // namespace
 
 void buildMainScene(Scene& scene) {
+    // One play of the stage: the scene owns it, and every component that shares it gets it here.
+    std::shared_ptr<LevelSession>& play = scene.values().get<std::shared_ptr<LevelSession>>();
+    play = std::make_shared<LevelSession>();
+    LevelSession& session = *play;
+
     // The play plane stays crisp; only the backdrop, 22 m behind it, takes a little haze.
     RenderSettings& look = RenderSettings::current();
     look = RenderSettings{};
@@ -265,11 +273,16 @@ void buildMainScene(Scene& scene) {
     feedback.source = &cameraObject.addComponent<AudioSource>();
     feedback.starClip = AudioClip("star");
     auto& level = cameraObject.addComponent<manager>();
+    level.session = &session;
+    // Each template's root publishes its piece count when a copy is made.
+    level.prepareTemplate = [](GameObject& model) {
+        if (!model.getComponent<countchilds>()) model.addComponent<countchilds>();
+    };
 
     // Ground: solid, records the pieces that reach it.
     GameObject& ground = kit::solidBox(scene, "Ground", nullptr, {10, -20, playPlaneZ}, {500, 40, 120},
                                        {0.46f, 0.62f, 0.34f, 1});
-    ground.addComponent<completionCollision>();
+    ground.addComponent<completionCollision>().session = &session;
     kit::decoration(scene, "Road", &ground.transform(), {0, 20.05f, -18}, {500, 0.1f, 14},
                     {0.52f, 0.50f, 0.47f, 1});
 
@@ -306,8 +319,9 @@ void buildMainScene(Scene& scene) {
     // Cannon, muzzle, aim marker and ball.
     GameObject& cannonObject = buildCannon(scene);
     auto& cannon = cannonObject.addComponent<BallFire>();
+    cannon.session = &session;
     cannon.shootPoint = cannonObject.transform().find("ShootPoint");
-    cannon.bullerPrefabs = &buildBallTemplate(scene);
+    cannon.bullerPrefabs = &buildBallTemplate(scene, session);
     // The aim marker: a bright disc, self-lit so it reads on any wall or roof it lands on.
     GameObject& marker = kit::decoration(scene, "Curser", nullptr, {0, 0, 0}, {3.2f, 0.8f, 3.2f},
                                          {1.0f, 0.22f, 0.16f, 1}, MeshShape::Cylinder);
@@ -317,6 +331,7 @@ void buildMainScene(Scene& scene) {
     marker.setActive(false);  // shown once the pointer first meets a surface
     cannon.curser = &marker;
     level.canon = &cannonObject;
+    level.cannon = &cannon;
 
     // Sounds.
     GameObject& soundObject = scene.createObject("SoundManager");
@@ -334,6 +349,7 @@ void buildMainScene(Scene& scene) {
     GameObject& relayObject = scene.createObject("ImpactRelay");
     relayObject.addComponent<RelayAim>().muzzle = cannon.shootPoint;
     auto& relay = relayObject.addComponent<ImpactRelay>();
+    relay.session = &session;
     relay.ShootMode = ImpactRelay::Mode::ExplodeRaycast;
     // The blast throws every freed chunk clear at the same speed, whatever it weighs, so no
     // loosened block stays wedged in the way; its size and speed follow the stage
@@ -341,7 +357,9 @@ void buildMainScene(Scene& scene) {
     relay.ExplosionMode = platform::ForceMode::VelocityChange;
     relay.ExplosionForce = 3.0f;
     relay.ExplosionRadius = 8.0f;
-    relayObject.addComponent<DifficultyCurve>().relay = &relay;
+    auto& curve = relayObject.addComponent<DifficultyCurve>();
+    curve.relay = &relay;
+    curve.session = &session;
     relay.HUDColorNormal = {1, 1, 1, 0.0f};
     relay.HUDColorRaycast = {1, 1, 1, 0.0f};
 

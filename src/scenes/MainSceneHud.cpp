@@ -84,6 +84,11 @@ void buildTopBar(Scene& scene, Transform& root, manager& level) {
     level.left_bullets = &kit::label(
         scene, shots.transform(),
         {.name = "LeftBullets", .text = "0", .position = {0, -7}, .size = {76, 40}, .fontSize = 26});
+    // The shots left follow the session, whoever changed them: the start, the cannon, a reward.
+    if (LevelSession* play = level.session)
+        play->subscribe([play, label = level.left_bullets](LevelSession::Change change) {
+            if (change == LevelSession::Change::Shots) label->text = std::to_string(play->shotsLeft());
+        });
     kit::button(scene, top,
                 {.name = "SettingsButton",
                  .caption = "||",

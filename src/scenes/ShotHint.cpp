@@ -54,13 +54,13 @@ void ShotHint::update() {
         return;
     }
     // A shot fired makes the arc on offer stale.
-    if (plannedAt_ >= 0 && plannedAt_ != cannon->starcount) {
+    if (plannedAt_ >= 0 && plannedAt_ != cannon->starcount()) {
         shot_.reset();
         plannedAt_ = -1;
         hide();
     }
     // Until it finds one (the pieces join the physics world with the first steps), a few tries.
-    if (plannedAt_ < 0 && cannon->starcount == 0 && firstTries_ > 0 && !level->somethingMoving()) {
+    if (plannedAt_ < 0 && cannon->starcount() == 0 && firstTries_ > 0 && !level->somethingMoving()) {
         --firstTries_;
         shot_ = planner_.plan(*level, DifficultyCurve::forStage(level->stageIndex()).blastRadius);
         if (shot_) plannedAt_ = 0;
@@ -71,9 +71,9 @@ void ShotHint::showHint() {
     manager* level = manager::instance;
     const BallFire* cannon = BallFire::instance;
     if (!level || !cannon || !cannon->shootPoint || level->isComplete() || !remembered_) return;
-    if (plannedAt_ != cannon->starcount || !shot_) {
+    if (plannedAt_ != cannon->starcount() || !shot_) {
         shot_ = planner_.plan(*level, DifficultyCurve::forStage(level->stageIndex()).blastRadius);
-        plannedAt_ = cannon->starcount;
+        plannedAt_ = cannon->starcount();
     }
     if (!shot_) return;
     if (!showing_) ++uses_;

@@ -12,7 +12,6 @@
 
 #include "catalogue/HandleStages.h"
 #include "destruction/DifficultyCurve.h"
-#include "destruction/completionCollision.h"
 #include "level/manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -197,6 +196,8 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
         result.notPlayed = level->unplayableReason();
         return result;
     }
+    // What the completion bar shows.
+    const auto recorded = [level] { return level && level->session ? level->session->recordedCount() : 0; };
     ShotPlanner memory;
     if (level) memory.remember(*level);
     std::vector<Vector3> fruitless;    // spots whose shot changed nothing
@@ -211,7 +212,7 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
         while (platform::Time::timeAsDouble() < end && !level->isComplete() && !app.quitRequested())
             app.runFrame();
     };
-    while (level && !level->isComplete() && level->leftBullets > 0 &&
+    while (level && !level->isComplete() && level->leftBullets() > 0 &&
            platform::Time::timeAsDouble() - start < stageLimit) {
         Vector3 target;
         std::optional<Vector3> touch;
@@ -221,12 +222,11 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
                                      fruitless, deadTouches, blast, target, touch);
         if (!aimed) break;
         const size_t standingBefore = memory.standingCount(*level);
-        const size_t recordedBefore = completionCollision::obj->size();  // what the completion bar shows
+        const int recordedBefore = recorded();
         platform::Log::info("bot: stage " + std::to_string(stage) + " shot " +
-                            std::to_string(BallFire::instance->starcount + 1) + " at " +
+                            std::to_string(BallFire::instance->starcount() + 1) + " at " +
                             std::to_string(target.x) + " " + std::to_string(target.y) + " " +
-                            std::to_string(target.z) + ", recorded " +
-                            std::to_string(completionCollision::obj->size()));
+                            std::to_string(target.z) + ", recorded " + std::to_string(recorded()));
         input->pushButton(true);
         app.runFrame();
         input->pushButton(false);
@@ -237,19 +237,18 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
              waited += 0.25)
             play(0.25);
         // A spot whose shot brought down next to nothing is not worth a second ball.
-        if (memory.standingCount(*level) + 1 >= standingBefore &&
-            completionCollision::obj->size() <= recordedBefore + 1) {
+        if (memory.standingCount(*level) + 1 >= standingBefore && recorded() <= recordedBefore + 1) {
             fruitless.push_back(target);
             if (touch) deadTouches.push_back(*touch);
         }
     }
     result.won = level && level->isComplete();
-    result.shots = BallFire::instance ? BallFire::instance->starcount : 0;
+    result.shots = BallFire::instance ? BallFire::instance->starcount() : 0;
     result.stars = level ? std::max(0, level->starsAwarded()) : 0;
     result.gameSeconds = platform::Time::timeAsDouble() - start;
     result.pieces = level ? level->totalPieces() : 0;
-    result.recorded = static_cast<int>(completionCollision::obj->size());
-    result.threshold = manager::completionlevelcheckcount;
+    result.recorded = recorded();
+    result.threshold = level ? level->completionlevelcheckcount() : 0;
     return result;
 }
 

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "level/manager.h"
+#include "level/LevelSession.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 #include "shooting/SoundManager.h"
 
@@ -32,6 +31,10 @@ BallFire::~BallFire() {
 void BallFire::start() {
     instance.publish(*this);
     cam = platform::Camera::main();
+}
+
+int BallFire::starcount() const {
+    return session ? session->shotsFired() : 0;
 }
 
 void BallFire::update() {
@@ -82,11 +85,9 @@ void BallFire::LaunchProjectile() {
     const Vector3 v = CalculateVelocity(hit.point, muzzle, flightTime);
     gameObject().transform().setRotation(platform::lookRotation(Vector3(v.x, v.y + facingOffset, v.z)));
 
-    manager* level = manager::instance;
-    if (!level || level->leftBullets == 0 || !Input::getMouseButtonUp(0) || !checkFire) return;
+    if (!session || session->shotsLeft() == 0 || !Input::getMouseButtonUp(0) || !checkFire) return;
     if (overControl || pressOnControl_) return;
 
-    starcount += 1;
     if (SoundManager::instance) SoundManager::instance->PlayBallFire();
     if (bullerPrefabs) {
         platform::GameObject& ball = platform::SceneManager::instantiate(*bullerPrefabs);
@@ -99,8 +100,7 @@ void BallFire::LaunchProjectile() {
     shots_.push_back({platform::Time::time(), v});
     checkFire = false;
     invoke("fireenable", gateDelay);
-    level->leftBullets -= 1;
-    if (level->left_bullets) level->left_bullets->text = std::to_string(level->leftBullets);
+    session->fireShot();
 }
 
 void BallFire::fireenable() {

@@ -16,6 +16,8 @@ class Camera;
 
 namespace topple {
 
+class LevelSession;
+
 class BallFire : public platform::Cloneable<BallFire> {
   public:
     static constexpr float flightTime = 1.0f;
@@ -29,7 +31,7 @@ class BallFire : public platform::Cloneable<BallFire> {
 
     static platform::Instance<BallFire> instance;
 
-    int starcount = 0;                              // shots fired in this level play
+    LevelSession* session = nullptr;                // the play it fires in; handed over by the scene
     platform::GameObject* bullerPrefabs = nullptr;  // the ball template
     platform::GameObject* curser = nullptr;         // the aim marker
     platform::Transform* shootPoint = nullptr;      // the muzzle
@@ -39,6 +41,9 @@ class BallFire : public platform::Cloneable<BallFire> {
 
     void start() override;
     void update() override;
+
+    // Shots fired in this level play: the session's count.
+    int starcount() const;
 
     // The launch velocity from origin that passes through target after `time` seconds under gravity.
     static platform::Vector3 CalculateVelocity(const platform::Vector3& target,

@@ -34,11 +34,11 @@ TEST(AdHelperTest, TheLevelStartWritesItsLinesAndShowInterstitielOnlyLogs) {
     for (const auto& line : Log::lines())
         if (at < std::size(expected) && line.text == expected[at]) ++at;
     EXPECT_EQ(at, std::size(expected)) << "missing or out of order: " << expected[std::min(at, size_t{3})];
-    const int shots = run.level().leftBullets;
+    const int shots = run.level().leftBullets();
     const auto history = run.service().history().size();
     run.helper().showInterstitiel();
     EXPECT_EQ(AdRun::linesWith("ads showInterstitiel debut1"), 2);
-    EXPECT_EQ(run.level().leftBullets, shots);
+    EXPECT_EQ(run.level().leftBullets(), shots);
     EXPECT_EQ(run.service().history().size(), history);
 }
 
@@ -64,14 +64,14 @@ TEST(AdHelperTest, AWatchedVideoGivesFiveShotsOnceWithLabelPanelAndCannonInTheSa
         EXPECT_FALSE(BallFire::instance->enabled());
         run.level().wachVideo();
         EXPECT_TRUE(run.service().videoPlaying());
-        ASSERT_TRUE(run.runUntil([&] { return run.level().leftBullets != 0; }));
-        EXPECT_EQ(run.level().leftBullets, 5);
+        ASSERT_TRUE(run.runUntil([&] { return run.level().leftBullets() != 0; }));
+        EXPECT_EQ(run.level().leftBullets(), 5);
         EXPECT_EQ(run.level().left_bullets->text, "5");
         EXPECT_FALSE(run.level().bullet_end->activeSelf());
         EXPECT_TRUE(BallFire::instance->enabled());
         EXPECT_FALSE(run.helper().rewardAddHint.load());
         for (int k = 0; k < 30; ++k) run.app().runFrame();
-        EXPECT_EQ(run.level().leftBullets, 5);
+        EXPECT_EQ(run.level().leftBullets(), 5);
         EXPECT_EQ(run.count("reward"), 1);
     }
 }
@@ -86,7 +86,7 @@ TEST(AdHelperTest, ClosingTheVideoEarlyEarnsNothingAndTheNextLevelStartReloadsTh
     EXPECT_GT(run.service().videoSecondsLeft(), 0.0);
     run.service().closeVideo();
     for (int k = 0; k < 120; ++k) run.app().runFrame();
-    EXPECT_EQ(run.level().leftBullets, 0);
+    EXPECT_EQ(run.level().leftBullets(), 0);
     EXPECT_TRUE(run.level().bullet_end->activeSelf());
     EXPECT_EQ(run.count("reward"), 0);
     // Used, still held: no button, and a second show does nothing.
@@ -184,7 +184,63 @@ TEST(AdHelperTest, ARewardEarnedWithNoLevelPlayWaitsForTheNextOne) {
     platform::SceneManager::loadScene("MainScene");
     for (int k = 0; k < 3; ++k) run.app().runFrame();  // the load, the level start, then the reward
     EXPECT_FALSE(run.helper().rewardAddHint.load());
-    EXPECT_EQ(run.level().leftBullets, 4 + 5);
+    EXPECT_EQ(run.level().leftBullets(), 4 + 5);
+}
+
+}  // namespace
+}  // namespace topple::test
+
+namespace topple::test {
+namespace {
+
+// The ad controller alone with a session and a switched-off cannon: no level scene, no ad service.
+TEST(AdHelperTest, ARewardPaysFiveShotsIntoTheLinkedSessionOnceAndSwitchesTheCannonOn) {
+    platform::Application app;
+    AdHelper* helper = nullptr;
+    BallFire* cannon = nullptr;
+    platform::SceneManager::registerScene("Alone", [&](platform::Scene& scene) {
+        helper = &scene.createObject("AdManager").addComponent<AdHelper>();
+        cannon = &scene.createObject("Canon").addComponent<BallFire>();
+    });
+    ASSERT_TRUE(app.start("Alone"));
+    app.runFrame();
+    cannon->setEnabled(false);
+    auto session = std::make_shared<LevelSession>();
+    session->begin(0, 0);
+    int granted = 0, shots = 0;
+    session->subscribe([&](LevelSession::Change c) {
+        granted += c == LevelSession::Change::ShotsGranted;
+        shots += c == LevelSession::Change::Shots;
+    });
+
+    // Earned with no play linked: it waits.
+    helper->rewardAddHint.store(true);
+    app.runFrame();
+    EXPECT_TRUE(helper->rewardAddHint.load());
+
+    helper->payInto(session);
+    helper->rewardAddHint.store(true);  // two notifications before the frame: one reward
+    app.runFrame();
+    EXPECT_FALSE(helper->rewardAddHint.load());
+    EXPECT_EQ(session->shotsLeft(), AdHelper::rewardShots);
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(shots, 1);
+    EXPECT_TRUE(cannon->enabled());
+    app.runFrame();
+    EXPECT_EQ(session->shotsLeft(), 5);
+
+    // The link lapses with its play: a later reward waits for the next one.
+    std::weak_ptr<LevelSession> gone = session;
+    session.reset();
+    EXPECT_TRUE(gone.expired());
+    helper->rewardAddHint.store(true);
+    app.runFrame();
+    EXPECT_TRUE(helper->rewardAddHint.load());
+    auto next = std::make_shared<LevelSession>();
+    next->begin(1, 3);
+    helper->payInto(next);
+    app.runFrame();
+    EXPECT_EQ(next->shotsLeft(), 3 + 5);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "scenes/GameRuntime.h"
 #include "shooting/BallFire.h"
 #include "support/RunProgram.h"
+#include "support/Shots.h"
 
 namespace topple::test {
 
@@ -67,7 +68,7 @@ class AdRun {
     }
     // The shots are gone: the cannon stops and the out-of-shots panel opens, as at the end of play.
     void runOutOfShots() {
-        level().leftBullets = 0;
+        spendShots(*manager::instance->session);
         BallFire::instance->setEnabled(false);
         level().checkBullet0();
         app().runFrame();

@@ -43,8 +43,8 @@ TEST(AdServiceThreadTest, TheVideoAndItsRewardCrossToTheMainThreadThroughTheCont
         run.runOutOfShots();
         ASSERT_TRUE(run.level().wash_video->activeSelf());
         run.level().wachVideo();
-        ASSERT_TRUE(runUntilReal(run, [&] { return run.level().leftBullets != 0; }));
-        EXPECT_EQ(run.level().leftBullets, 5);
+        ASSERT_TRUE(runUntilReal(run, [&] { return run.level().leftBullets() != 0; }));
+        EXPECT_EQ(run.level().leftBullets(), 5);
         EXPECT_FALSE(run.level().bullet_end->activeSelf());
         run.service().closeVideo();
         // The used video is reloaded, as the next level start would.

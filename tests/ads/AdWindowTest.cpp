@@ -101,9 +101,9 @@ TEST_F(AdWindowTest, TheWatchVideoButtonOpensTheVideoWhoseCountdownRunsToItsRewa
     const Picture late = frames(30);
     const double filledLate = share(late, rectOf("AdService/Video/Track"), gold);
     EXPECT_GT(filledLate, filledEarly + 0.2) << "the progress bar grows as the video runs";
-    EXPECT_EQ(run->level().leftBullets, 0);
+    EXPECT_EQ(run->level().leftBullets(), 0);
 
-    ASSERT_TRUE(framesUntil([&] { return run->level().leftBullets == 5; }, 120));
+    ASSERT_TRUE(framesUntil([&] { return run->level().leftBullets() == 5; }, 120));
     const Picture done = frames(2);
     keep(done, "topple-ads-video-done.png");
     EXPECT_EQ(countdown->text, "Reward earned");

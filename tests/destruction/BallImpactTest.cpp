@@ -35,7 +35,7 @@ bool burst(const platform::GameObject& ball) {
 bool relayFires(LevelRun& run) {
     for (int frame = 0; frame < 120; ++frame) {
         run.app().runFrame();
-        if (ImpactRelay::bShot) return true;
+        if (manager::instance->session->shotFlag()) return true;
     }
     return false;
 }
@@ -58,7 +58,7 @@ TEST(BallImpactTest, ABallThatStrikesABuildingRecordsThePointRaisesTheFlagAndBur
     double raisedAt = -1;
     for (int frame = 0; frame < 200 && raisedAt < 0; ++frame) {
         run.app().runFrame();
-        if (ImpactRelay::bShot) raisedAt = platform::Time::timeAsDouble();
+        if (manager::instance->session->shotFlag()) raisedAt = platform::Time::timeAsDouble();
     }
     ASSERT_GE(raisedAt, 0) << "the ball never touched a piece";
     EXPECT_TRUE(burst(*ball));
@@ -75,9 +75,9 @@ TEST(BallImpactTest, ABallThatStrikesABuildingRecordsThePointRaisesTheFlagAndBur
     EXPECT_NE(std::find(names.begin(), names.end(), "buildinghit"), names.end());
     // Down again 0.1 s of game time later, with the box collider off.
     while (platform::Time::timeAsDouble() < raisedAt + 0.09) run.app().runFrame();
-    EXPECT_TRUE(ImpactRelay::bShot);
+    EXPECT_TRUE(manager::instance->session->shotFlag());
     run.runGameSeconds(0.05);
-    EXPECT_FALSE(ImpactRelay::bShot);
+    EXPECT_FALSE(manager::instance->session->shotFlag());
     EXPECT_FALSE(ball->getComponent<platform::BoxCollider>()->enabled());
 }
 
@@ -90,11 +90,11 @@ TEST(BallImpactTest, ABallThatMeetsTheGroundBurstsWithoutTheShotFlag) {
     bool flag = false;
     for (int frame = 0; frame < 200 && !burst(*ball); ++frame) {
         run.app().runFrame();
-        flag = flag || ImpactRelay::bShot;
+        flag = flag || manager::instance->session->shotFlag();
     }
     EXPECT_TRUE(burst(*ball));
     run.runGameSeconds(0.3);
-    EXPECT_FALSE(flag || ImpactRelay::bShot);
+    EXPECT_FALSE(flag || manager::instance->session->shotFlag());
     const auto names = clips(run);
     EXPECT_EQ(std::find(names.begin(), names.end(), "buildinghit"), names.end());
 }

@@ -26,9 +26,9 @@ std::vector<double> reportsOf(const std::string& id) {
 
 // Completes the running stage with `shots` counted as used.
 void completeWith(LevelRun& run, int shots) {
-    run.cannon().starcount = shots;
+    test::useShots(*manager::instance->session, shots);
     run.level().checklevelcomplition();  // brings the threshold up to date, as the first strike would
-    run.dropPieces(manager::completionlevelcheckcount);
+    run.dropPieces(manager::instance->completionlevelcheckcount());
 }
 }  // namespace
 
@@ -39,14 +39,14 @@ TEST(CompletionTest, SharesFollowTheFirstBuildingOrFortyEightPercentForThreeOrMo
         EXPECT_EQ(manager::completionShare(stage(index)), share) << index;
     // Integer arithmetic truncates: 45 % of the placed pieces, rounded down.
     run.level().checklevelcomplition();
-    EXPECT_EQ(manager::completionlevelcheckcount, run.level().totalPieces() * 45 / 100);
+    EXPECT_EQ(manager::instance->completionlevelcheckcount(), run.level().totalPieces() * 45 / 100);
 }
 
 TEST(CompletionTest, StageFourCompletesAtItsThresholdAndNotAgain) {
     LevelRun run(4);
     manager& level = run.level();
     level.checklevelcomplition();
-    const int threshold = manager::completionlevelcheckcount;
+    const int threshold = manager::instance->completionlevelcheckcount();
     ASSERT_GE(threshold, 1);
     run.dropPieces(threshold - 1);
     EXPECT_FALSE(level.isComplete());
@@ -148,7 +148,7 @@ TEST(CompletionTest, FrontierAndEarlierStagesAdvanceTheRightPointers) {
 TEST(CompletionTest, ACompletedStageNeverTurnsIntoOutOfShots) {
     LevelRun run(0);
     completeWith(run, 4);
-    run.level().leftBullets = 0;
+    test::spendShots(*manager::instance->session);
     run.dropPieces(1);  // a later record with no shots left
     EXPECT_TRUE(run.level().isComplete());
     run.level().checkBullet0();
@@ -159,7 +159,7 @@ TEST(CompletionTest, ACompletedStageNeverTurnsIntoOutOfShots) {
 
 TEST(CompletionTest, OutOfShotsShowsThePanelOnceTheLastShotHasSettled) {
     LevelRun run(0);
-    run.level().leftBullets = 0;
+    test::spendShots(*manager::instance->session);
     run.runGameSeconds(1.0);
     EXPECT_FALSE(run.level().bullet_end->activeSelf());  // the last ball still has its chance
     run.runGameSeconds(12);
@@ -177,13 +177,13 @@ TEST(CompletionTest, DestroyAllBuildingWithABadIndexDoesNothingButSaySo) {
 TEST(CompletionTest, APieceThatTouchesTheGroundTwiceIsRecordedOnce) {
     LevelRun run(0);
     run.dropPieces(1);
-    platform::GameObject* piece = completionCollision::obj->back();
+    platform::GameObject* piece = manager::instance->session->recordedPieces().back();
     EXPECT_EQ(piece->tag(), "floor");
     const float fill = run.level().filledImage->fillAmount();
     // Lift it and let it land again: a second ground contact, ignored.
     piece->transform().setPosition(piece->transform().position() + platform::Vector3(0, 3, 0));
     run.runGameSeconds(2.0);
-    EXPECT_EQ(completionCollision::obj->size(), 1u);
+    EXPECT_EQ(manager::instance->session->recordedPieces().size(), 1u);
     EXPECT_FLOAT_EQ(run.level().filledImage->fillAmount(), fill);
 }
 
@@ -192,7 +192,7 @@ TEST(CompletionTest, APieceThatTouchesTheGroundTwiceIsRecordedOnce) {
 TEST(CompletionTest, APieceOnTheGroundsRubbleIsRecordedButNotOneOnTopOfThat) {
     LevelRun run(0);
     run.dropPieces(1);
-    platform::GameObject* base = completionCollision::obj->back();
+    platform::GameObject* base = manager::instance->session->recordedPieces().back();
     run.runGameSeconds(1.0);  // the recorded piece comes to lie still
     const platform::Vector3 at = base->transform().position();
     auto stack = [&](float height) -> platform::GameObject& {
@@ -205,12 +205,12 @@ TEST(CompletionTest, APieceOnTheGroundsRubbleIsRecordedButNotOneOnTopOfThat) {
         return piece;
     };
     platform::GameObject& onRubble = stack(1.2f);
-    ASSERT_EQ(completionCollision::obj->size(), 2u);
-    EXPECT_EQ(completionCollision::obj->back(), &onRubble);
+    ASSERT_EQ(manager::instance->session->recordedPieces().size(), 2u);
+    EXPECT_EQ(manager::instance->session->recordedPieces().back(), &onRubble);
     EXPECT_GT(onRubble.transform().position().y, at.y + 0.5f) << "it slid down to the ground";
     platform::GameObject& onTop = stack(2.4f);
     EXPECT_GT(onTop.transform().position().y, at.y + 1.5f) << "the stack fell";
-    EXPECT_EQ(completionCollision::obj->size(), 2u);
+    EXPECT_EQ(manager::instance->session->recordedPieces().size(), 2u);
     EXPECT_EQ(onTop.tag(), "Bullet");
 }
 

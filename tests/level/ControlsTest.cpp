@@ -39,9 +39,9 @@ std::string textAt(const std::string& path) {
 
 // Completes the running stage with `shots` counted as used, and waits for what follows.
 void win(LevelRun& run, int shots) {
-    run.cannon().starcount = shots;
+    test::useShots(*manager::instance->session, shots);
     run.level().checklevelcomplition();
-    run.dropPieces(manager::completionlevelcheckcount);
+    run.dropPieces(manager::instance->completionlevelcheckcount());
     run.runGameSeconds(2.2);
 }
 
@@ -61,8 +61,8 @@ TEST(ControlsTest, TapsOnControlsNeverFireWhileATapOnThePlayStillDoes) {
     EXPECT_FALSE(run.level().Settingpanal->activeSelf());
     run.runGameSeconds(0.5);
     run.tap("Canvas/TopBar/Shots");  // not a button, but part of the display
-    EXPECT_EQ(run.cannon().starcount, 0);
-    EXPECT_EQ(run.level().leftBullets, 4);
+    EXPECT_EQ(run.cannon().starcount(), 0);
+    EXPECT_EQ(run.level().leftBullets(), 4);
     // A press that starts on a control and ends over the play is the control's too.
     run.input().pushPointer(300, 960);
     run.input().pushButton(true);
@@ -70,10 +70,10 @@ TEST(ControlsTest, TapsOnControlsNeverFireWhileATapOnThePlayStillDoes) {
     run.pointAt(groundTarget);
     run.input().pushButton(false);
     run.app().runFrame();
-    EXPECT_EQ(run.cannon().starcount, 0);
+    EXPECT_EQ(run.cannon().starcount(), 0);
     run.pointAt(groundTarget);
     run.release();
-    EXPECT_EQ(run.cannon().starcount, 1);
+    EXPECT_EQ(run.cannon().starcount(), 1);
 }
 
 TEST(ControlsTest, TheSettingsPanelHoldsTheGameUntilItCloses) {

@@ -23,7 +23,7 @@ TEST(LevelSceneTest, AFreshStorePlaysStageZero) {
     ASSERT_EQ(level.placedBuildings().size(), 1u);
     EXPECT_EQ(level.placedBuildings()[0].number, 3);
     EXPECT_EQ(level.placedBuildings()[0].anchor, "buildingParent");
-    EXPECT_EQ(level.leftBullets, 4);
+    EXPECT_EQ(level.leftBullets(), 4);
     EXPECT_EQ(level.left_bullets->text, "4");
     EXPECT_EQ(labelOf(level.levelStart), "1");
     EXPECT_EQ(labelOf(level.levelend), "2");

@@ -35,7 +35,8 @@ std::uint64_t playTwoShots() {
         run.runGameSeconds(1.6);
     }
     run.runGameSeconds(4);
-    EXPECT_GT(topple::completionCollision::obj->size(), 0u);  // the shots did knock pieces down
+    EXPECT_GT(topple::manager::instance->session->recordedPieces().size(),
+              0u);  // the shots did knock pieces down
     return hashPieces(run.level());
 }
 }  // namespace

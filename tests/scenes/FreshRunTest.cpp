@@ -55,11 +55,7 @@ const std::vector<Row>& rows() {
         {"Constantes::isConnectedToGamesService", true,
          [] { return yes(Constantes::isConnectedToGamesService); }},
         {"UiManager::alreadyCalled", true, [] { return yes(UiManager::alreadyCalled); }},
-        {"ImpactRelay::bShot", true, [] { return yes(ImpactRelay::bShot); }},
-        {"completionCollision::obj", true, [] { return std::to_string(completionCollision::obj->size()); }},
         {"manager::buildingparts", true, [] { return std::to_string(manager::buildingparts); }},
-        {"manager::completionlevelcheckcount", true,
-         [] { return std::to_string(manager::completionlevelcheckcount); }},
         {"manager::instance", true, [] { return yes(manager::instance != nullptr); }},
         {"BallFire::instance", true, [] { return yes(BallFire::instance != nullptr); }},
         {"ignored layer pair", true,
@@ -159,7 +155,6 @@ Play playAndLeaveThingsBehind() {
     Constantes::FROM_HOME = false;
     Constantes::isConnectedToGamesService = true;
     UiManager::alreadyCalled = true;
-    ImpactRelay::bShot = true;
     manager::buildingparts = 999;
     platform::Canvas::setBottomInset(75);
     platform::SceneManager::registerScene("LeftBehind", [](platform::Scene&) {});

@@ -494,9 +494,9 @@ TEST(MainSceneWindowEndTest, WinningTheLastStageShowsTheFinishedScreenNotAnother
     EXPECT_GT(w.drawn("Canvas/TopBar/LevelEnd/Number"), 5);
     // The win: as many loose pieces as the stage needs all land at once, away from the buildings
     // (one at a time would take thousands of drawn frames on a software renderer).
-    BallFire::instance->starcount = 1;
+    test::useShots(*manager::instance->session, 1);
     manager::instance->checklevelcomplition();
-    for (int k = 0; k < manager::completionlevelcheckcount; ++k) {
+    for (int k = 0; k < manager::instance->completionlevelcheckcount(); ++k) {
         GameObject& piece = SceneManager::createObject("loose piece");
         piece.setTag("Bullet");
         piece.transform().setPosition({-90.0f - 3.0f * float(k % 40), 1.5f, -150.0f - 3.0f * float(k / 40)});

@@ -69,7 +69,7 @@ TEST(NewcomerWalkTest, BootHomeStagesPlayPauseOutOfShotsWinReplayNextAndTheLastS
     EXPECT_EQ(platform::Time::timeAsDouble(), pausedAt);
     run.tap("Canvas/Settingpanal/Panel/CloseButton");
     EXPECT_FALSE(run.level().paused());
-    EXPECT_EQ(run.cannon().starcount, 0);
+    EXPECT_EQ(run.cannon().starcount(), 0);
 
     // Four shots into open ground: out of shots, with the ways on.
     for (int k = 0; k < 4; ++k) {
@@ -84,12 +84,12 @@ TEST(NewcomerWalkTest, BootHomeStagesPlayPauseOutOfShotsWinReplayNextAndTheLastS
     run.tap("Canvas/BulletEnd/Panel/RestartButton");
     run.app().runFrame();
     ASSERT_EQ(run.level().playedStage(), 0);
-    EXPECT_EQ(run.level().leftBullets, 4);
+    EXPECT_EQ(run.level().leftBullets(), 4);
 
     // A win: the badge, then the panel; the top bar's total already counts the new stars.
-    run.cannon().starcount = 1;
+    test::useShots(*manager::instance->session, 1);
     run.level().checklevelcomplition();
-    run.dropPieces(manager::completionlevelcheckcount);
+    run.dropPieces(manager::instance->completionlevelcheckcount());
     EXPECT_TRUE(shows("Canvas/ImageVerte"));
     EXPECT_EQ(run.level().total_stars->text, "3");
     run.runGameSeconds(2.2);
@@ -99,9 +99,9 @@ TEST(NewcomerWalkTest, BootHomeStagesPlayPauseOutOfShotsWinReplayNextAndTheLastS
     run.tap("Canvas/LevelCompletionPanal/Panel/ReplayButton");
     run.app().runFrame();
     ASSERT_EQ(run.level().playedStage(), 0);
-    run.cannon().starcount = 2;
+    test::useShots(*manager::instance->session, 2);
     run.level().checklevelcomplition();
-    run.dropPieces(manager::completionlevelcheckcount);
+    run.dropPieces(manager::instance->completionlevelcheckcount());
     run.runGameSeconds(2.2);
     run.tap("Canvas/LevelCompletionPanal/Panel/NextButton");
     run.app().runFrame();
@@ -117,9 +117,9 @@ TEST(NewcomerWalkTest, BootHomeStagesPlayPauseOutOfShotsWinReplayNextAndTheLastS
     tapStageCell(run, HandleStages::stageCount - 1);
     ASSERT_EQ(sceneNow(run), "MainScene");
     ASSERT_EQ(run.level().playedStage(), HandleStages::stageCount - 1);
-    run.cannon().starcount = 1;
+    test::useShots(*manager::instance->session, 1);
     run.level().checklevelcomplition();
-    run.dropPieces(manager::completionlevelcheckcount);
+    run.dropPieces(manager::instance->completionlevelcheckcount());
     run.runGameSeconds(2.2);
     ASSERT_TRUE(shows("Canvas/GameFinished/Panel/StagesButton"));
     EXPECT_FALSE(shows("Canvas/LevelCompletionPanal"));

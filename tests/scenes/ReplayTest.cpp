@@ -40,12 +40,13 @@ void shootTwice(LevelRun& run, Vector3 first, Vector3 second) {
 std::vector<fs::path> recordTwoPlays(const fs::path& keep) {
     LevelRun run(3, /*seed=*/7);
     shootTwice(run, {-4, 5, -5}, {2, 10, -5});
-    EXPECT_GT(completionCollision::obj->size(), 0u) << "the shots knocked nothing down";
+    EXPECT_GT(manager::instance->session->recordedPieces().size(), 0u) << "the shots knocked nothing down";
     platform::SceneManager::loadScene("MainScene");
     run.app().runFrame();
     run.app().runFrame();
     shootTwice(run, {3, 4, -5}, {-2, 8, -5});
-    EXPECT_GT(completionCollision::obj->size(), 0u) << "the second play knocked nothing down";
+    EXPECT_GT(manager::instance->session->recordedPieces().size(), 0u)
+        << "the second play knocked nothing down";
     ReplayRecorder::current()->finish();
     std::vector<fs::path> kept;
     for (const fs::path& f : ReplayRecorder::current()->written()) {
@@ -90,7 +91,8 @@ TEST_F(ReplayTest, EachLevelPlayOfARunPlaysBackToTheWorldItEndedWith) {
         ReplayPlayer player(std::move(*replay));
         ASSERT_TRUE(player.start(error)) << error;
         player.playToEnd();
-        EXPECT_GT(completionCollision::obj->size(), 0u) << file << ": the playback knocked nothing down";
+        EXPECT_GT(manager::instance->session->recordedPieces().size(), 0u)
+            << file << ": the playback knocked nothing down";
         EXPECT_TRUE(player.matches()) << file << " ended elsewhere";
     }
 }

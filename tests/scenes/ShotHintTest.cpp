@@ -33,7 +33,7 @@ TEST(ShotHintTest, FiringAlongTheHintFromAFreshStageHitsTheBuilding) {
         run.tap("Canvas/HintButton");
         ASSERT_TRUE(hint.showing());
         ASSERT_TRUE(hint.shot().has_value());
-        EXPECT_EQ(run.cannon().starcount, 0) << "the hint never fires";
+        EXPECT_EQ(run.cannon().starcount(), 0) << "the hint never fires";
         const auto& arc = hint.arc->positions;
         ASSERT_EQ(arc.size(), static_cast<size_t>(ShotHint::arcPoints + 1));
         EXPECT_LT(glm::length(arc.front() - run.cannon().shootPoint->position()), 1e-3f);
@@ -44,7 +44,7 @@ TEST(ShotHintTest, FiringAlongTheHintFromAFreshStageHitsTheBuilding) {
             run.cannon().curser->transform().position() - Vector3(0, BallFire::markerLift, 0);
         EXPECT_LT(glm::length(marker - hint.shot()->marker), 0.05f) << "the cannon aims where the arc ends";
         run.release();
-        EXPECT_EQ(run.cannon().starcount, 1);
+        EXPECT_EQ(run.cannon().starcount(), 1);
         bool struck = false;
         for (int frame = 0; frame < 120 && !struck; ++frame) {
             run.app().runFrame();
@@ -52,7 +52,7 @@ TEST(ShotHintTest, FiringAlongTheHintFromAFreshStageHitsTheBuilding) {
         }
         EXPECT_TRUE(struck) << "the ball touched a piece";
         run.runGameSeconds(4.0);
-        EXPECT_GT(completionCollision::obj->size(), 0u) << "pieces came down";
+        EXPECT_GT(manager::instance->session->recordedPieces().size(), 0u) << "pieces came down";
         EXPECT_FALSE(hint.showing()) << "a shot takes the arc away";
     }
 }

@@ -64,7 +64,7 @@ TEST(ShotHintWindowTest, TappingTheHintDrawsItsArcFromTheCannon) {
     auto* hint = SceneManager::activeScene().findObjectOfType<ShotHint>();
     ASSERT_NE(hint, nullptr);
     ASSERT_TRUE(hint->showing());
-    EXPECT_EQ(BallFire::instance->starcount, 0);
+    EXPECT_EQ(BallFire::instance->starcount(), 0);
     // The middle stretch of the arc, on screen: most of its points changed colour.
     const auto& arc = hint->arc->positions;
     int sampled = 0, drawn = 0;

@@ -22,6 +22,7 @@
 #include "scenes/GameRuntime.h"
 #include "shooting/BallFire.h"
 #include "support/RunProgram.h"
+#include "support/Shots.h"
 
 namespace topple::test {
 
@@ -29,7 +30,7 @@ namespace topple::test {
 // one after another, and runs until the ground has recorded each; `dropped` counts the spots used.
 inline void dropPieces(platform::Application& app, int n, int& dropped) {
     for (int k = 0; k < n; ++k) {
-        const size_t before = completionCollision::obj->size();
+        const size_t before = manager::instance->session->recordedPieces().size();
         platform::GameObject& piece = platform::SceneManager::createObject("loose piece");
         piece.setTag("Bullet");
         // Each on a free spot of its own, so it lands on the ground and not on another piece.
@@ -38,17 +39,19 @@ inline void dropPieces(platform::Application& app, int n, int& dropped) {
                                        -150.0f - 3.0f * static_cast<float>(spot / 40)});
         piece.addComponent<platform::BoxCollider>(platform::Vector3(1.0f));
         piece.addComponent<platform::Rigidbody>().setMass(50.0f);
-        for (int frame = 0; frame < 240 && completionCollision::obj->size() == before; ++frame)
+        for (int frame = 0; frame < 240 && manager::instance->session->recordedPieces().size() == before;
+             ++frame)
             app.runFrame();
-        EXPECT_EQ(completionCollision::obj->size(), before + 1) << "piece " << k << " was not recorded";
+        EXPECT_EQ(manager::instance->session->recordedPieces().size(), before + 1)
+            << "piece " << k << " was not recorded";
     }
 }
 
 // Completes the running level's stage with `shots` counted as used, through pieces on the ground.
 inline void completeWith(platform::Application& app, int shots, int& dropped) {
-    BallFire::instance->starcount = shots;
+    useShots(*manager::instance->session, shots);
     manager::instance->checklevelcomplition();  // brings the threshold up to date, as the first strike would
-    dropPieces(app, manager::completionlevelcheckcount, dropped);
+    dropPieces(app, manager::instance->completionlevelcheckcount(), dropped);
 }
 
 class LevelRun {
@@ -71,6 +74,7 @@ class LevelRun {
     const std::filesystem::path& dataDir() const { return dir_.path(); }
     GameRuntime& runtime() { return *runtime_; }
     manager& level() { return *manager::instance; }
+    LevelSession& session() { return *manager::instance->session; }
     BallFire& cannon() { return *BallFire::instance; }
     platform::ProgressStore& store() { return platform::ProgressStore::current(); }
     platform::InputSystem& input() { return *app().system<platform::InputSystem>(); }
