@@ -1,11 +1,14 @@
 // The game reaches the engine only through src/platform: no game folder includes a
 // third-party engine header, and platform headers that game code sees stay clean too. Includes
-// follow the arrows: the build's layers (CMakeLists.txt) say which folder may use which, and
-// headers no source of their own folder includes are held to the same arrows here.
+// follow the arrows: the build's layers (CMakeLists.txt) say which folder may use which, engine
+// layers and game folders alike, and headers no source of their own folder includes are held to
+// the same arrows here. No include climbs with "..", which would pass by the include roots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -26,16 +29,18 @@ std::string fileText(const fs::path& file) {
     return text.str();
 }
 
-// The layers as the build declares them: each platform layer with every layer below it, and
-// the game folders.
+// The layers as the build declares them: each layer (an engine layer or a game folder) with
+// every layer below it, the layers each names, and which of them are game folders.
 struct Layers {
     std::map<std::string, std::set<std::string>> below;
+    std::map<std::string, std::vector<std::string>> uses;
+    std::vector<std::string> order;  // as declared
     std::set<std::string> gameFolders;
 };
 
 Layers layersOf(const std::string& cmake) {
     Layers layers;
-    std::map<std::string, std::vector<std::string>> uses;
+    std::map<std::string, std::vector<std::string>>& uses = layers.uses;
     const std::regex layerLine(R"(\ntopple_layer\(([a-z0-9]+)([a-z0-9 ]*)\))");
     for (auto it = std::sregex_iterator(cmake.begin(), cmake.end(), layerLine); it != std::sregex_iterator();
          ++it) {
@@ -47,22 +52,21 @@ Layers layersOf(const std::string& cmake) {
     for (auto it = std::sregex_iterator(cmake.begin(), cmake.end(), layerLine); it != std::sregex_iterator();
          ++it) {
         const std::string layer = (*it)[1].str();
+        layers.order.push_back(layer);
+        if (!fs::is_directory(fs::path(TOPPLE_SOURCE_DIR) / "src/platform" / layer))
+            layers.gameFolders.insert(layer);
         for (const std::string& used : uses[layer]) {
             layers.below[layer].insert(used);
             layers.below[layer].insert(layers.below[used].begin(), layers.below[used].end());
         }
         layers.below[layer];
     }
-    std::smatch game;
-    if (std::regex_search(cmake, game, std::regex(R"(set\(GAME_FOLDERS ([a-z0-9 ]+)\))"))) {
-        std::istringstream names(game[1].str());
-        for (std::string n; names >> n;) layers.gameFolders.insert(n);
-    }
     return layers;
 }
 
 // Whether a file in folder ("platform/ui", "level", "scenes", "app") may include path.
 bool mayInclude(const Layers& layers, const std::string& folder, const std::string& path) {
+    if (path.find("..") != std::string::npos) return false;  // past the include roots, anywhere
     const auto slash = path.find('/');
     if (slash == std::string::npos) return true;  // a neighbour or a library header
     const std::string top = path.substr(0, slash);
@@ -80,7 +84,56 @@ bool mayInclude(const Layers& layers, const std::string& folder, const std::stri
     if (top == "scenes") return folder == "scenes";
     // The games server reads replays with the engine; the game verifies them in a child process.
     if (folder == "server") return top == "server";
-    return true;  // game folders and scenes use the game folders
+    if (!layers.gameFolders.count(folder)) return true;  // the scenes use every game folder
+    // A game folder uses itself and the game folders below it.
+    const auto it = layers.below.find(folder);
+    return top == folder || (it != layers.below.end() && it->second.count(top) != 0);
+}
+
+// The game folders each game folder's files include, as the files stand.
+std::map<std::string, std::set<std::string>> includedGameFolders(const Layers& layers, const fs::path& src) {
+    std::map<std::string, std::set<std::string>> graph;
+    const std::regex quoted(R"re(#\s*include\s*"([a-z0-9]+)/)re");
+    for (const std::string& folder : layers.gameFolders) {
+        if (!fs::exists(src / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(src / folder)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string text = fileText(entry.path());
+            for (auto m = std::sregex_iterator(text.begin(), text.end(), quoted); m != std::sregex_iterator();
+                 ++m)
+                if ((*m)[1].str() != folder && layers.gameFolders.count((*m)[1].str()))
+                    graph[folder].insert((*m)[1].str());
+        }
+    }
+    return graph;
+}
+
+// A cycle of the graph as "a -> b -> a", or empty when it has none.
+std::string cycleIn(const std::map<std::string, std::set<std::string>>& graph) {
+    std::map<std::string, int> state;  // 1: on the path, 2: done
+    std::vector<std::string> path;
+    std::string found;
+    std::function<void(const std::string&)> visit = [&](const std::string& node) {
+        state[node] = 1;
+        path.push_back(node);
+        const auto it = graph.find(node);
+        if (it != graph.end())
+            for (const std::string& next : it->second) {
+                if (!found.empty()) break;
+                if (state[next] == 1) {
+                    for (auto p = std::find(path.begin(), path.end(), next); p != path.end(); ++p)
+                        found += *p + " -> ";
+                    found += next;
+                } else if (state[next] == 0) {
+                    visit(next);
+                }
+            }
+        path.pop_back();
+        state[node] = 2;
+    };
+    for (const auto& [node, _] : graph)
+        if (found.empty() && state[node] == 0) visit(node);
+    return found;
 }
 
 std::vector<std::string> againstTheArrows(const Layers& layers, const fs::path& src) {
@@ -167,11 +220,52 @@ TEST(BoundaryTest, EveryIncludeFollowsTheArrowsOfTheLayers) {
         const std::string name = entry.path().filename().string();
         if (entry.is_directory() && name != "platform" && name != "scenes" && name != "app" &&
             name != "server") {
-            EXPECT_TRUE(layers.gameFolders.count(name)) << "src/" << name << " is not among GAME_FOLDERS";
+            EXPECT_TRUE(layers.gameFolders.count(name)) << "src/" << name << " has no topple_layer line";
         }
     }
     const auto offenders = againstTheArrows(layers, src);
     EXPECT_TRUE(offenders.empty()) << joined(offenders);
+}
+
+// No include anywhere in src/ climbs out of its folder, in either form: a "../" path would pass
+// by the include roots that keep the layers apart.
+TEST(BoundaryTest, NoIncludeClimbsWithDotDot) {
+    const std::regex climbing(R"re(#\s*include\s*[<"][^>"]*\.\.[^>"]*[>"])re");
+    std::vector<std::string> offenders;
+    const fs::path src = fs::path(TOPPLE_SOURCE_DIR) / "src";
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n)
+            if (std::regex_search(line, climbing))
+                offenders.push_back(fs::relative(entry.path(), src).string() + ":" + std::to_string(n) +
+                                    ": " + line);
+    }
+    EXPECT_TRUE(offenders.empty()) << joined(offenders);
+    for (const char* line : {"#include \"../scenes/SceneKit.h\"", "#include <../level/manager.h>",
+                             "# include \"shooting/../scenes/GameRuntime.h\""})
+        EXPECT_TRUE(std::regex_search(std::string(line), climbing)) << line;
+    EXPECT_FALSE(std::regex_search(std::string("#include \"level/LevelSession.h\""), climbing));
+}
+
+// The game folders form no cycle: neither the arrows the build declares (each layer names only
+// layers declared before it) nor the includes the files hold.
+TEST(BoundaryTest, TheGameFoldersFormNoCycle) {
+    const Layers layers = layersOf(fileText(fs::path(TOPPLE_SOURCE_DIR) / "CMakeLists.txt"));
+    ASSERT_GE(layers.gameFolders.size(), 7u) << "the build's game folder layers were not found";
+    std::set<std::string> declared;
+    for (const std::string& layer : layers.order) {
+        for (const std::string& used : layers.uses.at(layer))
+            EXPECT_TRUE(declared.count(used)) << layer << " uses " << used << ", declared after it";
+        declared.insert(layer);
+    }
+    const auto graph = includedGameFolders(layers, fs::path(TOPPLE_SOURCE_DIR) / "src");
+    EXPECT_EQ(cycleIn(graph), "") << "the includes between game folders form a cycle";
+    // The check itself, on a graph with a cycle and one without.
+    EXPECT_EQ(cycleIn({{"level", {"shooting"}}, {"shooting", {"ads"}}, {"ads", {"level"}}}),
+              "ads -> level -> shooting -> ads");
+    EXPECT_EQ(cycleIn({{"shooting", {"level"}}, {"ads", {"level", "shooting"}}}), "");
 }
 
 // The check itself, on the layers as built: what each kind of folder may and may not include.
@@ -192,8 +286,18 @@ TEST(BoundaryTest, TheArrowsRefuseWhatPointsUpOrIntoTheGame) {
         {"platform/physics", "level/manager.h", false},  // the engine never sees the game
         {"platform/ui", "scenes/SceneKit.h", false},
         {"level", "platform/render/Camera.h", true},
-        {"level", "shooting/BallFire.h", true},
-        {"destruction", "scenes/GameRuntime.h", false},  // the game folders under the scenes
+        {"level", "level/LevelSession.h", true},
+        {"level", "shooting/BallFire.h", false},  // the session lies below the components
+        {"shooting", "level/LevelSession.h", true},
+        {"destruction", "shooting/SoundManager.h", true},
+        {"shooting", "destruction/checkTrigger.h", false},
+        {"ads", "level/RewardOffer.h", true},
+        {"level", "ads/AdHelper.h", false},
+        {"catalogue", "progress/Constantes.h", false},
+        {"destruction", "scenes/GameRuntime.h", false},     // the game folders under the scenes
+        {"destruction", "../scenes/GameRuntime.h", false},  // nor past the include roots
+        {"scenes", "../level/manager.h", false},
+        {"app", "../scenes/GameRuntime.h", false},
         {"scenes", "level/manager.h", true},
         {"scenes", "app/Commands.h", false},
         {"app", "scenes/GameRuntime.h", true},
