@@ -12,11 +12,15 @@
 #include <random>
 #include <thread>
 
+#include <unistd.h>
+
 #include "app/BotCommand.h"
 #include "app/ReplayCommand.h"
+#include "app/StageCommand.h"
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/HandleStages.h"
 #include "platform/core/AssetFolder.h"
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataDirectory.h"
@@ -114,6 +118,8 @@ void CommandLine::addRunOptions(CLI::App& app) {
     app.add_option(
         "--stage", stage,
         "Play this stage (0 to 399): written as the stage to play, and the run starts in the level scene");
+    app.add_option("--stage-file", stageFile,
+                   "Play the stage of this stage file (see topple stage); the run starts in the level scene");
 }
 
 void CommandLine::addCommands(CLI::App& app) {
@@ -141,6 +147,7 @@ void CommandLine::addCommands(CLI::App& app) {
         ->add_option("--player", botPlayer,
                      "Who plays: skilled (aims at weak points) or naive (random near-face hits)")
         ->capture_default_str();
+    botCommand->add_option("--stage-file", botStageFile, "Play the stage of this stage file instead");
 
     replayCommand =
         app.add_subcommand("replay", "Play a recorded level play back and check that it ends the same");
@@ -148,9 +155,28 @@ void CommandLine::addCommands(CLI::App& app) {
         ->add_option("file", replayFile, "A replay file (the data folder's replays/ keeps the newest)")
         ->required();
 
+    stageCommand = app.add_subcommand("stage", "Make stage files and prove them with the bot");
+    stageCommand->require_subcommand(1);
+    stageNewCommand =
+        stageCommand->add_subcommand("new", "Write a stage with buildings at the level's anchors");
+    stageNewCommand->add_option("--buildings", stageBuildings, "Building numbers, first to fourth, e.g. 3,48")
+        ->required();
+    stageNewCommand->add_option("--shots", stageShots,
+                                "Shots allowed (default: what a catalogue stage of these buildings gives)");
+    stageNewCommand->add_option("--background", stageBackground, "Background 0 to 3")->capture_default_str();
+    stageNewCommand->add_option("--title", stageTitle, "Title")->capture_default_str();
+    stageNewCommand->add_option("--author", stageAuthor, "Author");
+    stageNewCommand->add_option("--out", stageOut, "The stage file to write")->required();
+    stageCheckCommand = stageCommand->add_subcommand(
+        "check", "Prove a stage file with the skilled bot; exit 0 winnable, 1 not, 2 refused");
+    stageCheckCommand->add_option("file", stageCheckFile, "A stage file")->required();
+    stageCheckCommand->add_flag("--json", stageJson, "As JSON");
+    stageCheckCommand->add_flag("--write", stageWrite,
+                                "Write the proof and the proposed star limits into it");
+
     // Run options such as --data-dir may follow the command's own words.
-    for (CLI::App* command :
-         {catalogueCommand, prefsCommand, prefsList, prefsGet, prefsSet, botCommand, replayCommand})
+    for (CLI::App* command : {catalogueCommand, prefsCommand, prefsList, prefsGet, prefsSet, botCommand,
+                              replayCommand, stageCommand, stageNewCommand, stageCheckCommand})
         command->fallthrough();
     serverCommands.add(app);
 }
@@ -162,6 +188,7 @@ int CommandLine::execute() {
     if (botCommand->parsed()) return bot();
     if (replayCommand->parsed()) return replay();
     if (int code = 0; serverCommands.execute(code)) return code;
+    if (stageCommand->parsed()) return stageFiles();
     return runGame();
 }
 
@@ -254,8 +281,49 @@ int CommandLine::prefs() {
     return 0;
 }
 
+int CommandLine::stageFiles() {
+    if (stageNewCommand->parsed()) {
+        StageNewOptions options;
+        options.buildings = stageBuildings;
+        options.shots = stageShots;
+        options.background = stageBackground;
+        options.title = stageTitle;
+        options.author = stageAuthor;
+        options.out = stageOut;
+        return stageNew(options);
+    }
+    return stageCheck(stageCheckFile, stageJson, stageWrite, seedGiven ? seed : 1);
+}
+
+int CommandLine::botStage() {
+    const auto player = topple::parseBotPlayer(botPlayer);
+    if (!player) return fail("bot --player: '" + botPlayer + "' is neither skilled nor naive");
+    std::string error;
+    const auto custom = loadStageFile(botStageFile, error);
+    if (!custom) return fail("bot --stage-file: " + error);
+    const auto dir = std::filesystem::temp_directory_path() / ("topple-bot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    platform::Log::setEcho(std::getenv("TOPPLE_BOT_LOG") != nullptr);
+    const std::uint64_t botSeed = seedGiven ? seed : 1;
+    const BotPlay play = playCustomStage(*custom, botSeed, dir, *player);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    nlohmann::json result = play.result.toJson();
+    result.erase("stage");
+    result["stageFile"] = botStageFile;
+    result["worldHash"] = platform::toHex(play.worldHash);
+    const nlohmann::json out = {{"player", botPlayerName(*player)}, {"seed", botSeed}, {"stages", {result}}};
+    if (botJson)
+        std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    else
+        std::cout << botStageFile << ": " << (play.result.won ? "won" : "LOST") << " with "
+                  << play.result.shots << " shots, " << play.result.stars << " stars\n";
+    return play.result.won ? 0 : 1;
+}
+
 int CommandLine::bot() {
     std::string error;
+    if (!botStageFile.empty()) return botStage();
     const auto stages = topple::parseStageList(botStages, error);
     if (!stages) return fail("bot --stages: " + error);
     const auto player = topple::parseBotPlayer(botPlayer);
@@ -279,6 +347,7 @@ int CommandLine::runGame() {
     if (!parseSize(size, options.width, options.height)) return fail("--size: expected WxH, e.g. 600x1000");
     if (stage && !HandleStages::isStage(*stage))
         return fail("--stage: " + std::to_string(*stage) + " is not a stage (0 to 399)");
+    if (stage && !stageFile.empty()) return fail("--stage and --stage-file: give one of them");
     if (frames && seconds) return fail("--frames and --seconds: give one of them");
     if (fullscreen && headless) return fail("--fullscreen: a headless run has no window to fill");
     if (fps && headless) return fail("--fps: a headless run has no window; its frames are fixed");
@@ -294,6 +363,12 @@ int CommandLine::runGame() {
     options.scene = scene.empty() && stage ? "MainScene" : scene;
     options.stage = stage;
     options.sound = !headless;
+    if (!stageFile.empty()) {
+        std::string error;
+        options.customStage = loadStageFile(stageFile, error);
+        if (!options.customStage) return fail("--stage-file: " + error);
+        if (scene.empty()) options.scene = "MainScene";
+    }
 
     for (;;) {
         std::optional<std::filesystem::path> watch;

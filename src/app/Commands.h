@@ -31,6 +31,8 @@ class CommandLine {
     int prefs();
     int bot();
     int replay();
+    int stageFiles();
+    int botStage();
 
     // Run options.
     std::string dataDir;
@@ -49,6 +51,7 @@ class CommandLine {
     std::string screenshotFile;
     std::string scene;
     std::optional<int> stage;
+    std::string stageFile;
 
     // Commands.
     CLI::App* catalogueCommand = nullptr;
@@ -69,6 +72,19 @@ class CommandLine {
     CLI::App* replayCommand = nullptr;
     std::string replayFile;
     ServerCommands serverCommands;
+    std::string botStageFile;
+    CLI::App* stageCommand = nullptr;
+    CLI::App* stageNewCommand = nullptr;
+    CLI::App* stageCheckCommand = nullptr;
+    std::string stageBuildings;
+    std::optional<int> stageShots;
+    int stageBackground = 0;
+    std::string stageTitle = "My stage";
+    std::string stageAuthor;
+    std::string stageOut;
+    std::string stageCheckFile;
+    bool stageJson = false;
+    bool stageWrite = false;
 };
 
 }  // namespace topple::app

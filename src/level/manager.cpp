@@ -91,6 +91,7 @@ manager::~manager() {
 }
 
 int manager::stageIndex() const {
+    if (custom_) return std::clamp(custom_->difficulty, 0, HandleStages::stageCount - 1);
     // loadLevel already brought "PlayLevel" into range; this guards readers against a store
     // changed behind the level's back.
     return std::clamp(store().getInt(Constantes::PLAY_LEVEL, 0), 0, HandleStages::stageCount - 1);
@@ -99,6 +100,11 @@ int manager::stageIndex() const {
 const std::vector<manager::PlacedBuilding>& manager::placedBuildings() const {
     static const std::vector<PlacedBuilding> none;
     return session ? session->placedBuildings() : none;
+}
+
+const StageModel& manager::stageModel() const {
+    if (customModel_) return *customModel_;
+    return *HandleStages::listStages()[static_cast<size_t>(playedStage_)];
 }
 
 void manager::start() {
@@ -125,7 +131,7 @@ void manager::start() {
     if (unplayable_.empty()) {
         if (stageCard) {
             // What three and two stars ask of this stage, for the first seconds of play.
-            const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(playedStage_)];
+            const StageModel& stage = stageModel();
             auto shots = [](int n) { return std::to_string(n) + (n == 1 ? " shot" : " shots"); };
             setLabel(stageCardText,
                      "3 stars: " + shots(stage.treeStars) + "   2 stars: " + shots(stage.twoStars));
@@ -151,9 +157,13 @@ void manager::start() {
 }
 
 void manager::loadLevel() {
-    int i = store().getInt(Constantes::PLAY_LEVEL, 0);
-    Constantes::sendAnalyticsLog(i);
-    if (!HandleStages::isStage(i)) {
+    // A custom stage stands beside the catalogue: "PlayLevel" and the milestone events are the
+    // catalogue's, and stay as they are.
+    custom_ = CustomStage::playing.get();
+    customModel_.reset();
+    int i = custom_ ? 0 : store().getInt(Constantes::PLAY_LEVEL, 0);
+    if (!custom_) Constantes::sendAnalyticsLog(i);
+    if (!custom_ && !HandleStages::isStage(i)) {
         // 400 after the last stage, or a damaged save: play the nearest stage and store it, so
         // that completion, stars and labels all read the stage that is on screen.
         const int playable = std::clamp(i, 0, HandleStages::stageCount - 1);
@@ -163,13 +173,16 @@ void manager::loadLevel() {
         store().setInt(Constantes::PLAY_LEVEL, i);
     }
     playedStage_ = i;
-    const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(i)];
-    session->begin(i, stage.bulletNumber);
+    if (custom_) customModel_ = customRecord(*custom_);
+    const StageModel& stage = stageModel();
+    // A custom stage's session names the catalogue place of its difficulty.
+    session->begin(custom_ ? stageIndex() : i, stage.bulletNumber);
 
     const int count = stage.buildingCount();
-    setLabel(levelStart, std::to_string(i + 1));
-    // The last stage has no next one to name.
-    setLabel(levelend, HandleStages::isStage(i + 1) ? std::to_string(i + 2) : std::string("END"));
+    setLabel(levelStart, custom_ ? std::string("MY") : std::to_string(i + 1));
+    // The last stage has no next one to name, nor has a custom stage.
+    setLabel(levelend,
+             !custom_ && HandleStages::isStage(i + 1) ? std::to_string(i + 2) : std::string("END"));
 
     const int background = stage.backgroundNumber;
     if (background >= 0 && background < static_cast<int>(Totalgrounds.size()) &&
@@ -211,6 +224,13 @@ void manager::loadLevel() {
     unplayable_.clear();
     for (const Slot& slot : slots) {
         const BatimentModel* building = stage.building(slot.place);
+        if (custom_ && slot.anchor) {
+            // The anchor goes where the stage's author put the building.
+            const CustomStage::Building& b = custom_->buildings[static_cast<size_t>(slot.place)];
+            const Vector3 at = slot.anchor->position();
+            slot.anchor->setPositionAndRotation(Vector3(b.x, at.y, at.z + b.z),
+                                                platform::eulerDegrees({0.0f, b.turn, 0.0f}));
+        }
         const int number = building ? parseBuildingNumber(building->nameBatiment) : -1;
         GameObject* model =
             number >= 0 ? platform::Resources::load("Buildings/" + std::to_string(number)) : nullptr;
@@ -218,8 +238,9 @@ void manager::loadLevel() {
         if (!model || !slot.anchor) {
             const std::string name = building ? building->nameBatiment : "?";
             if (unplayable_.empty())
-                unplayable_ =
-                    "Building " + name + " of stage " + std::to_string(i + 1) + " could not be loaded.";
+                unplayable_ = "Building " + name + " of " +
+                              (custom_ ? std::string("this stage") : "stage " + std::to_string(i + 1)) +
+                              " could not be loaded.";
             Log::error("stage " + std::to_string(i) + ": building " + name +
                        " cannot be placed; the stage cannot be played and no progress is written");
             continue;
@@ -275,7 +296,7 @@ bool manager::rewardedVideoReady() const {
 
 void manager::showGoal() {
     if (!goalLabel) return;
-    const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(playedStage_)];
+    const StageModel& stage = stageModel();
     int goal = totalparts * completionShare(stage) / 100;
     if (goal == 0 && totalparts > 0) goal = 1;
     const int fallen = std::min(session->recordedCount(), goal);
@@ -322,7 +343,8 @@ void manager::restartlevel() {
 
 void manager::replaylevel() {
     // After a completion "PlayLevel" already names the following stage; a replay is this one.
-    store().setInt(Constantes::PLAY_LEVEL, playedStage_);
+    // A custom stage plays again as it is, and leaves "PlayLevel" alone.
+    if (!custom_) store().setInt(Constantes::PLAY_LEVEL, playedStage_);
     setActive(Loading, true);
     SceneManager::loadScene("MainScene");
 }
@@ -440,7 +462,8 @@ int manager::completionShare(const StageModel& stage) {
 }
 
 void manager::computeThreshold() {
-    const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(stageIndex())];
+    const StageModel& stage =
+        customModel_ ? *customModel_ : *HandleStages::listStages()[static_cast<size_t>(stageIndex())];
     int threshold = totalparts * completionShare(stage) / 100;
     // A stage with pieces always needs at least one on the ground: a threshold of 0 could only
     // be met before the first piece lands, and never once one has.
@@ -495,6 +518,10 @@ void manager::FillingImage() {
 void manager::SetStarForCompleteion() {
     if (!session || !unplayable_.empty()) return;
     auto& prefs = store();
+    if (custom_) {
+        setCustomStars(prefs);
+        return;
+    }
     const int i = stageIndex();
     const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(i)];
     const std::string starKey = Constantes::starsLevelKey(i);
@@ -537,8 +564,49 @@ void manager::SetStarForCompleteion() {
     setLabel(total_stars, std::to_string(Constantes::getTotalStars()));
 }
 
+StageModel manager::customRecord(const CustomStage& custom) {
+    const auto& table = HandleStages::buildings();
+    auto building = [&](size_t k) -> const BatimentModel* {
+        if (k >= custom.buildings.size()) return nullptr;
+        const int n = custom.buildings[k].number;
+        return n >= 0 && n < HandleStages::buildingCount ? &table[static_cast<size_t>(n)] : nullptr;
+    };
+    StageModel record = custom.buildings.size() >= 4
+                            ? StageModel(building(0), building(1), building(2), building(3), custom.background)
+                            : StageModel(building(0), building(1), building(2), custom.background);
+    // The stage's own numbers, not the sums of its buildings', and its own background.
+    record.bulletNumber = custom.shots;
+    record.treeStars = custom.treeStars;
+    record.twoStars = custom.twoStars;
+    record.backgroundNumber = custom.background;
+    return record;
+}
+
+void manager::setCustomStars(platform::ProgressStore& prefs) {
+    const StageModel& stage = stageModel();
+    const int shots = session->shotsFired();
+    setLabel(hitcount, std::to_string(shots));
+    const int rating = shots <= stage.treeStars     ? 3
+                       : shots <= stage.twoStars    ? 2
+                       : shots < stage.bulletNumber ? 1
+                                                    : 0;
+    session->awardStars(rating);
+    if (Starparent)
+        for (int k = 0; k < rating; ++k)
+            if (auto* star = Starparent->transform().child(k)) star->gameObject().setActive(true);
+    // Only the stage's own best: the catalogue's counters, achievements and leaderboard total
+    // are earned on the catalogue's stages.
+    const std::string key = custom_->starsKey();
+    if (std::clamp(prefs.getInt(key, 0), 0, 3) < rating) prefs.setInt(key, rating);
+}
+
 void manager::levelCompleted() {
     if (!unplayable_.empty()) return;
+    if (custom_) {
+        // No stage follows a custom one, and the catalogue's frontier does not move.
+        setActive(levelCompletionPanal, true);
+        return;
+    }
     auto& prefs = store();
     const int playLevel = prefs.getInt(Constantes::PLAY_LEVEL, 0);
     const int current = prefs.getInt(Constantes::CURRENT_LEVEL, 0);

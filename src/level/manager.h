@@ -5,9 +5,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "catalogue/StageModel.h"
+#include "level/CustomStage.h"
 #include "level/LevelSession.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -16,6 +19,7 @@
 
 namespace platform {
 class Camera;
+class ProgressStore;
 class Image;
 class Text;
 }  // namespace platform
@@ -119,7 +123,13 @@ class manager : public platform::Cloneable<manager> {
     bool isComplete() const { return iscomplete; }
     // Stars of this level play's completion, or -1 while the stage is not complete.
     int starsAwarded() const { return session ? session->stars() : -1; }
+    // The catalogue stage on screen; for a custom stage, the catalogue place whose difficulty it
+    // is played with.
     int stageIndex() const;
+    // The custom stage on screen, or null when it is a catalogue stage.
+    const CustomStage* customStage() const { return custom_ ? &*custom_ : nullptr; }
+    // The record on screen: the catalogue's, or one made for the custom stage.
+    const StageModel& stageModel() const;
     // The stage this level play loaded.
     int playedStage() const { return playedStage_; }
     // The settings panel holds the game's time while it shows.
@@ -134,6 +144,9 @@ class manager : public platform::Cloneable<manager> {
     static int completionShare(const StageModel& stage);
 
   private:
+    // A record for the custom stage: its buildings, with its own shots, limits and background.
+    static StageModel customRecord(const CustomStage& custom);
+    void setCustomStars(platform::ProgressStore& prefs);
     void loadLevel();
     void fitCamera();
     void setCannonEnabled(bool enabled);
@@ -151,6 +164,8 @@ class manager : public platform::Cloneable<manager> {
     bool watchingLastShot_ = false;
     std::string unplayable_;
     int playedStage_ = 0;
+    std::optional<CustomStage> custom_;
+    std::optional<StageModel> customModel_;
     float pausedScale_ = -1;  // the time scale to restore on leaving the pause, or -1
     void resume();
     void showGoal();

@@ -59,6 +59,7 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
 
     installServices(options);
     if (options.stage) progress_->setInt(Constantes::PLAY_LEVEL, *options.stage);
+    if (options.customStage) CustomStage::playing = options.customStage;
     // A run that must leave no trace keeps no replays either.
     if (options.recordReplays && !options.inMemoryServices)
         app_->addSystem(std::make_unique<ReplayRecorder>(

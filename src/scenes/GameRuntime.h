@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/CustomStage.h"
 #include "platform/core/Application.h"
 #include "platform/core/Installed.h"
 #include "platform/services/AdService.h"
@@ -32,7 +33,9 @@ struct RunOptions {
     std::filesystem::path inputFile;  // scripted input, headless runs
     std::string scene;                // start here instead of the boot scene
     std::optional<int> stage;         // written under "PlayLevel" before the start
-    bool sound = false;               // play through the sound device (falls back to silence)
+    // Played by the level scene instead of the catalogue's "PlayLevel" (a stage file).
+    std::optional<CustomStage> customStage;
+    bool sound = false;  // play through the sound device (falls back to silence)
     // The services keep nothing on disk: twins in memory, for runs that must leave no trace.
     bool inMemoryServices = false;
     bool recordReplays = true;          // keep a replay of each level play in the data folder

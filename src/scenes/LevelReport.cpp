@@ -22,6 +22,8 @@ nlohmann::json levelReport() {
     if (!level || platform::SceneManager::activeScene().findObjectOfType<manager>() != level) return nullptr;
     nlohmann::json r;
     r["stage"] = level->stageIndex();
+    if (const CustomStage* custom = level->customStage())
+        r["custom"] = {{"title", custom->title}, {"key", custom->key}, {"difficulty", custom->difficulty}};
     nlohmann::json buildings = nlohmann::json::array();
     for (const auto& b : level->placedBuildings())
         buildings.push_back({{"number", b.number},

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "catalogue/HandleStages.h"
+#include "editor/StageFile.h"
 #include "platform/core/Application.h"
 #include "platform/core/BuildId.h"
 #include "platform/core/Random.h"
@@ -45,6 +46,14 @@ std::optional<platform::Replay> ReplayPlayer::open(const std::filesystem::path& 
         error = "it names no stage of this game";
         return std::nullopt;
     }
+    if (const auto custom = replay->game.find("custom"); custom != replay->game.end()) {
+        const StageGround* ground = StageGround::standard();
+        std::string why;
+        if (!ground || !StageFile::parse(*custom, "its stage", *ground, why)) {
+            error = "its stage cannot be played: " + (ground ? why : "the building templates cannot be read");
+            return std::nullopt;
+        }
+    }
     return replay;
 }
 
@@ -66,6 +75,12 @@ bool ReplayPlayer::start(std::string& error) {
     options.height = replay_.height;
     options.scene = replay_.scene;
     options.stage = replay_.game.value("stage", 0);
+    if (const auto custom = replay_.game.find("custom"); custom != replay_.game.end()) {
+        std::string why;
+        if (const StageGround* ground = StageGround::standard())
+            if (auto file = StageFile::parse(*custom, "its stage", *ground, why))
+                options.customStage = file->toCustomStage();
+    }
     options.recordReplays = false;
     runtime_ = std::make_unique<GameRuntime>(options);
     // The play began from this clock and random source; its input replaces the live feed.

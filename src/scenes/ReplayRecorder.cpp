@@ -6,6 +6,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "editor/StageFile.h"
 #include "platform/core/Application.h"
 #include "platform/core/BuildId.h"
 #include "platform/core/Instance.h"
@@ -69,6 +70,9 @@ void ReplayRecorder::sceneLoaded(platform::Scene& scene) {
     play.seed = seed_;
     play.scene = scene.name();
     play.game = {{"stage", platform::ProgressStore::current().getInt(Constantes::PLAY_LEVEL, 0)}};
+    // A custom stage is kept whole: the replay plays it again without its file.
+    if (const auto& custom = CustomStage::playing.get())
+        play.game["custom"] = StageFile::fromCustomStage(*custom).toJson();
     play.width = app.config().width;
     play.height = app.config().height;
     play.development = development_;
@@ -106,8 +110,10 @@ std::optional<std::filesystem::path> ReplayRecorder::finish() {
     std::filesystem::create_directories(folder_, ec);
     std::filesystem::path file;
     for (int n = 0;; ++n) {
-        file = folder_ / (stamp + (n ? "-" + std::to_string(n) : std::string()) + "-stage" +
-                          std::to_string(play.game["stage"].get<int>()) + std::string(suffix));
+        const std::string what = play.game.contains("custom")
+                                     ? std::string("-mystage")
+                                     : "-stage" + std::to_string(play.game["stage"].get<int>());
+        file = folder_ / (stamp + (n ? "-" + std::to_string(n) : std::string()) + what + std::string(suffix));
         if (!std::filesystem::exists(file, ec)) break;
     }
     std::string error;

@@ -22,6 +22,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WorldHash.h"
 #include "platform/render/Camera.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/ShotPlanner.h"
@@ -35,17 +36,23 @@ namespace {
 constexpr double settleLimit = 6.0;   // game seconds to wait for debris after a shot
 constexpr double stageLimit = 400.0;  // game seconds before the bot gives up on a stage
 
+// Plays the stage `options` names; `stage` is what the result says, `difficulty` the catalogue
+// place whose blast the bot reckons with.
+BotPlay play(const RunOptions& options, int stage, int difficulty, std::uint64_t seed, BotPlayer player,
+             const std::function<void(int shot)>& progress);
+
 // Puts the pointer over the planner's choice among the targets, looking at each candidate as a
 // player does: the pointer over it for a frame, so the cannon turns and the marker shows where the
 // ball would go. Over the best target when rubble bars them all. False when nothing is left to aim at.
 bool aim(platform::Application& app, platform::InputSystem& input, const ShotPlanner& planner,
          const std::vector<ShotPlanner::Target>& targets, const std::vector<Vector3>& fruitless,
-         const std::vector<Vector3>& deadTouches, float blast, Vector3& chosen,
-         std::optional<Vector3>& touch) {
+         const std::vector<Vector3>& deadTouches, float blast, Vector3& chosen, std::optional<Vector3>& touch,
+         std::vector<BotShot>& looks) {
     if (targets.empty()) return false;
     auto point = [&](const Vector3& target) {
         const Vector3 screen = platform::Camera::main()->worldToScreenPoint(target);
         input.pushPointer(screen.x, screen.y);
+        looks.push_back({platform::Time::frameCount() + 1, screen.x, screen.y});
         app.runFrame();
     };
     const auto marker = [&](const Vector3& target) -> std::optional<Vector3> {
@@ -85,7 +92,7 @@ class NaiveDraws {
 // random spot on the face of what stands of it that looks towards the camera. No look at what
 // lies in the way, no memory of what a shot did. The pointer goes where a player's finger would.
 bool aimNaively(platform::Application& app, platform::InputSystem& input, const manager& level,
-                const ShotPlanner& memory, NaiveDraws& draws, Vector3& chosen) {
+                const ShotPlanner& memory, NaiveDraws& draws, Vector3& chosen, std::vector<BotShot>& looks) {
     struct Box {
         Vector3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
         bool empty() const { return lo.x > hi.x; }
@@ -119,6 +126,7 @@ bool aimNaively(platform::Application& app, platform::InputSystem& input, const 
     chosen.z = camera->transform().forward().z > 0 ? face.lo.z : face.hi.z;
     const Vector3 screen = camera->worldToScreenPoint(chosen);
     input.pushPointer(screen.x, screen.y);
+    looks.push_back({platform::Time::frameCount() + 1, screen.x, screen.y});
     app.runFrame();
     return true;
 }
@@ -184,17 +192,76 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     options.scene = "MainScene";
     options.stage = stage;
     options.recordReplays = false;  // the bot's plays are measurements, not the player's
+    return play(options, stage, stage, seed, player, {}).result;
+}
+
+BotPlay playCustomStage(const CustomStage& custom, std::uint64_t seed, const std::filesystem::path& dataDir,
+                        BotPlayer player, const std::function<void(int shot)>& progress) {
+    RunOptions options;
+    options.dataDir = dataDir;
+    options.seed = seed;
+    options.scene = "MainScene";
+    options.customStage = custom;
+    options.recordReplays = false;
+    return play(options, 0, custom.difficulty, seed, player, progress);
+}
+
+BotPlay replayShots(const CustomStage& custom, std::uint64_t seed, const std::filesystem::path& dataDir,
+                    const std::vector<BotShot>& shots, const std::vector<BotShot>& looks, long frames) {
+    RunOptions options;
+    options.dataDir = dataDir;
+    options.seed = seed;
+    options.scene = "MainScene";
+    options.customStage = custom;
+    options.recordReplays = false;
     GameRuntime runtime(options);
-    BotResult result;
+    BotPlay out;
+    if (!runtime.start()) return out;
+    platform::Application& app = runtime.app();
+    auto* input = app.system<platform::InputSystem>();
+    // The same pushes on the same frames as the play that is replayed: the cannon's turn, and so
+    // its muzzle, follows every place the pointer has been.
+    std::size_t next = 0, nextLook = 0;
+    while (platform::Time::frameCount() < frames && !app.quitRequested()) {
+        const long coming = platform::Time::frameCount() + 1;
+        while (nextLook < looks.size() && looks[nextLook].frame < coming) ++nextLook;
+        if (nextLook < looks.size() && looks[nextLook].frame == coming)
+            input->pushPointer(looks[nextLook].x, looks[nextLook].y);
+        if (next < shots.size()) {
+            const BotShot& s = shots[next];
+            if (coming == s.frame) input->pushPointer(s.x, s.y);
+            if (coming == s.frame + 1) input->pushButton(true);
+            if (coming == s.frame + 2) {
+                input->pushButton(false);
+                ++next;
+            }
+        }
+        app.runFrame();
+    }
+    const manager* level = manager::instance;
+    out.result.won = level && level->isComplete();
+    out.result.shots = BallFire::instance ? BallFire::instance->starcount() : 0;
+    out.result.stars = level ? std::max(0, level->starsAwarded()) : 0;
+    out.frames = platform::Time::frameCount();
+    out.worldHash = platform::worldHash(app.activeScene());
+    return out;
+}
+
+namespace {
+BotPlay play(const RunOptions& options, int stage, int difficulty, std::uint64_t seed, BotPlayer player,
+             const std::function<void(int shot)>& progress) {
+    GameRuntime runtime(options);
+    BotPlay out;
+    BotResult& result = out.result;
     result.stage = stage;
-    if (!runtime.start()) return result;
+    if (!runtime.start()) return out;
     platform::Application& app = runtime.app();
     auto* input = app.system<platform::InputSystem>();
     app.runFrames(2);
     manager* level = manager::instance;
     if (level && !level->unplayableReason().empty()) {
         result.notPlayed = level->unplayableReason();
-        return result;
+        return out;
     }
     // What the completion bar shows.
     const auto recorded = [level] { return level && level->session ? level->session->recordedCount() : 0; };
@@ -203,7 +270,7 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     std::vector<Vector3> fruitless;    // spots whose shot changed nothing
     std::vector<Vector3> deadTouches;  // where those shots' balls were expected to touch
     NaiveDraws draws(seed, stage);
-    const float blast = DifficultyCurve::forStage(stage).blastRadius;
+    const float blast = DifficultyCurve::forStage(difficulty).blastRadius;
     const double start = platform::Time::timeAsDouble();
     // Game time, cut short the moment the stage is complete: the stars are given then, and what
     // follows (debris settling under the completion panel) changes nothing the bot reports.
@@ -217,10 +284,14 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
         Vector3 target;
         std::optional<Vector3> touch;
         const bool aimed = player == BotPlayer::Naive
-                               ? aimNaively(app, *input, *level, memory, draws, target)
+                               ? aimNaively(app, *input, *level, memory, draws, target, out.looks)
                                : aim(app, *input, memory, memory.rankTargets(*level, fruitless, blast),
-                                     fruitless, deadTouches, blast, target, touch);
+                                     fruitless, deadTouches, blast, target, touch, out.looks);
         if (!aimed) break;
+        // The last look is the aim the ball is fired at.
+        out.shots.push_back(out.looks.back());
+        out.looks.pop_back();
+        if (progress) progress(static_cast<int>(out.shots.size()));
         const size_t standingBefore = memory.standingCount(*level);
         const int recordedBefore = recorded();
         platform::Log::info("bot: stage " + std::to_string(stage) + " shot " +
@@ -249,7 +320,10 @@ BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& 
     result.pieces = level ? level->totalPieces() : 0;
     result.recorded = recorded();
     result.threshold = level ? level->completionlevelcheckcount() : 0;
-    return result;
+    out.frames = platform::Time::frameCount();
+    out.worldHash = platform::worldHash(app.activeScene());
+    return out;
 }
+}  // namespace
 
 }  // namespace topple

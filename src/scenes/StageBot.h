@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "level/CustomStage.h"
 
 namespace topple {
 
@@ -43,5 +46,26 @@ std::optional<std::vector<int>> parseStageList(const std::string& text, std::str
 // stream of its own (seed and stage), so the game's random source runs as in any other run.
 BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& dataDir,
                     BotPlayer player = BotPlayer::Skilled);
+
+// A custom stage's play, shot by shot, so that it can be played again to the bit.
+struct BotShot {
+    long frame = 0;  // the frame whose input puts the pointer over the aim; press and release follow
+    float x = 0, y = 0;
+};
+struct BotPlay {
+    BotResult result;
+    std::vector<BotShot> shots;
+    // Where the pointer went while the shots were chosen, each a frame's push.
+    std::vector<BotShot> looks;
+    long frames = 0;              // the frame the play ended on (its completion, when won)
+    std::uint64_t worldHash = 0;  // of the world on that frame
+};
+// Plays a custom stage headless as playStage does a catalogue one; `progress` hears each shot.
+BotPlay playCustomStage(const CustomStage& stage, std::uint64_t seed, const std::filesystem::path& dataDir,
+                        BotPlayer player = BotPlayer::Skilled,
+                        const std::function<void(int shot)>& progress = {});
+// Plays the shots and looks of an earlier play on the same stage and seed, to frame `frames`.
+BotPlay replayShots(const CustomStage& stage, std::uint64_t seed, const std::filesystem::path& dataDir,
+                    const std::vector<BotShot>& shots, const std::vector<BotShot>& looks, long frames);
 
 }  // namespace topple
