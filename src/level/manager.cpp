@@ -181,8 +181,7 @@ void manager::loadLevel() {
     const int count = stage.buildingCount();
     setLabel(levelStart, custom_ ? std::string("MY") : std::to_string(i + 1));
     // The last stage has no next one to name, nor has a custom stage.
-    setLabel(levelend,
-             !custom_ && HandleStages::isStage(i + 1) ? std::to_string(i + 2) : std::string("END"));
+    setLabel(levelend, !custom_ && HandleStages::isStage(i + 1) ? std::to_string(i + 2) : std::string("END"));
 
     const int background = stage.backgroundNumber;
     if (background >= 0 && background < static_cast<int>(Totalgrounds.size()) &&
@@ -571,9 +570,10 @@ StageModel manager::customRecord(const CustomStage& custom) {
         const int n = custom.buildings[k].number;
         return n >= 0 && n < HandleStages::buildingCount ? &table[static_cast<size_t>(n)] : nullptr;
     };
-    StageModel record = custom.buildings.size() >= 4
-                            ? StageModel(building(0), building(1), building(2), building(3), custom.background)
-                            : StageModel(building(0), building(1), building(2), custom.background);
+    StageModel record =
+        custom.buildings.size() >= 4
+            ? StageModel(building(0), building(1), building(2), building(3), custom.background)
+            : StageModel(building(0), building(1), building(2), custom.background);
     // The stage's own numbers, not the sums of its buildings', and its own background.
     record.bulletNumber = custom.shots;
     record.treeStars = custom.treeStars;
