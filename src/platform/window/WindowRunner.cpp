@@ -210,10 +210,13 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
     }
     impl_->unmanaged = config.visible && detail::X11Placement::unmanaged(h.window);
     if (config.fitDisplay) {
-        // The frame as it is: none without a window manager, else as the manager says.
+        // The frame as it is: none without a window manager, else as the manager says. SDL
+        // answers zeros while the manager has not yet said (it sets the extents as it frames
+        // the window): the assumed title bar stands then.
         WindowFit::Frame frame{};
         if (!impl_->unmanaged &&
-            SDL_GetWindowBordersSize(h.window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+            (SDL_GetWindowBordersSize(h.window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+             frame.top <= 0))
             frame = WindowFit::assumedFrame;
         const WindowFit::Size fitted =
             WindowFit::fit({std::max(1, config.width), std::max(1, config.height)}, usableArea(), frame);
