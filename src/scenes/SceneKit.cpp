@@ -94,7 +94,14 @@ Text& label(Scene& scene, Transform& parent, const LabelDef& def) {
 Button& button(Scene& scene, Transform& parent, const ButtonDef& def) {
     GameObject& o = panel(scene, def.name, parent, def.anchor, def.position, def.size, def.colour);
     auto& b = o.addComponent<Button>();
-    if (def.target) b.onClick.bind(*def.target, def.method);
+    if (def.target) {
+        // A control that would do nothing when tapped is a fault of the scene, not a quiet no-op.
+        if (def.target->hasMethod(def.method))
+            b.onClick.bind(*def.target, def.method);
+        else
+            scene.refuse("control '" + o.path() + "' is bound to '" + def.method + "', which " +
+                         def.target->typeName() + " does not register");
+    }
     if (!def.caption.empty())
         label(scene, o.transform(),
               {.text = def.caption, .size = def.size, .fontSize = static_cast<int>(def.size.y * 0.45f)});

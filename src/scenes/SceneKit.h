@@ -62,7 +62,8 @@ struct ButtonDef {
     platform::Vector2 position{0, 0};      // from the anchor, in canvas units
     platform::Vector2 size{320, 70};
     platform::Color colour = platform::colors::white;
-    // A click calls `method` of target by name; no target: the click calls nothing.
+    // A click calls `method` of target by name; no target: the click calls nothing. A method the
+    // target does not register refuses the scene, with one line naming scene, control and method.
     platform::Component* target = nullptr;
     std::string method{};
 };

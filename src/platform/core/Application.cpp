@@ -79,7 +79,8 @@ bool Application::start(std::string_view sceneName) {
         return false;
     }
     loadNow(std::string(sceneName));
-    return true;
+    // A scene its builder refused has said why; the run does not go on with half a scene.
+    return !active_->refused();
 }
 
 void Application::loadNow(const std::string& name) {

@@ -35,6 +35,11 @@ std::size_t Scene::newTypeSlot() {
     return typeSlots++;
 }
 
+void Scene::refuse(std::string_view why) {
+    refused_ = true;
+    Log::error(name_ + ": " + std::string(why));
+}
+
 Scene::~Scene() {
     // Children first, so no destructor meets a parent that is already gone.
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {

@@ -25,6 +25,11 @@ class Scene {
     bool runs() const { return runs_; }
     // True once the builder has finished and awake has been delivered.
     bool isRunning() const { return running_; }
+    // A builder that cannot lay the scene out as written (a control bound to a method its
+    // component does not register) refuses it, with one error line saying why: the first scene of
+    // a run then fails to start.
+    void refuse(std::string_view why);
+    bool refused() const { return refused_; }
 
     GameObject& createObject(std::string name, Transform* parent = nullptr);
     // A deep copy of original (from any scene) under parent, keeping the original's local
@@ -112,6 +117,7 @@ class Scene {
     std::string name_;
     bool runs_;
     bool running_ = false;
+    bool refused_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
     mutable std::vector<TypeList> byType_;  // by typeSlot
     OwnedValues values_;
