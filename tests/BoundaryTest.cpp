@@ -182,8 +182,11 @@ std::vector<std::string> offendersIn(const fs::path& folder, bool headersOnly) {
 
 TEST(BoundaryTest, GameFoldersIncludeNoThirdPartyEngineHeaders) {
     const fs::path src = fs::path(TOPPLE_SOURCE_DIR) / "src";
-    for (const char* folder :
-         {"catalogue", "progress", "level", "shooting", "destruction", "menus", "ads", "scenes"}) {
+    const Layers layers = layersOf(fileText(fs::path(TOPPLE_SOURCE_DIR) / "CMakeLists.txt"));
+    std::set<std::string> folders = layers.gameFolders;
+    folders.insert("scenes");
+    ASSERT_GE(folders.size(), 8u) << "the build's game folder layers were not found";
+    for (const std::string& folder : folders) {
         const auto offenders = offendersIn(src / folder, false);
         EXPECT_TRUE(offenders.empty()) << joined(offenders);
     }

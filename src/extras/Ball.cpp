@@ -1,5 +1,5 @@
 // The ball's body switches and the way home.
-#include "shooting/Ball.h"
+#include "extras/Ball.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"

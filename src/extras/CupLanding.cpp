@@ -1,14 +1,14 @@
 // Counting landings in the cup.
-#include "shooting/CupLanding.h"
+#include "extras/CupLanding.h"
 
 #include <string>
 
+#include "extras/Ball.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/ui/Text.h"
-#include "shooting/Ball.h"
 
 namespace topple {
 

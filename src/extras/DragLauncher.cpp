@@ -1,42 +1,42 @@
 // Reading the drag and launching the ball.
-#include "shooting/GameManager.h"
+#include "extras/DragLauncher.h"
 
 #include <glm/geometric.hpp>
 
+#include "extras/Ball.h"
+#include "extras/Trajectory.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
-#include "shooting/Ball.h"
-#include "shooting/Trajectory.h"
 
 namespace topple {
 
 using platform::Vector2;
 
-platform::Instance<GameManager> GameManager::Instance;
+platform::Instance<DragLauncher> DragLauncher::Instance;
 
 // A copy is a new instance: it takes the fields, not the drag in progress or the launches.
-GameManager::GameManager(const GameManager& other)
-    : Cloneable<GameManager>(other),
+DragLauncher::DragLauncher(const DragLauncher& other)
+    : Cloneable<DragLauncher>(other),
       ball(other.ball),
       trajectory(other.trajectory),
       pushForce(other.pushForce) {}
 
-GameManager::~GameManager() {
+DragLauncher::~DragLauncher() {
     // A destroyed instance counts as none, so the next one created takes its place.
     Instance.withdraw(*this);
 }
 
-void GameManager::awake() {
+void DragLauncher::awake() {
     if (!Instance) Instance.publish(*this);
 }
 
-void GameManager::start() {
+void DragLauncher::start() {
     cam = platform::Camera::main();
     if (ball) ball->DesactivateRb();
 }
 
-void GameManager::update() {
+void DragLauncher::update() {
     if (platform::Input::getMouseButtonDown(0)) {
         isDragging = true;
         OnDragStart();
@@ -48,19 +48,19 @@ void GameManager::update() {
     if (isDragging) OnDrag();
 }
 
-Vector2 GameManager::pointerInWorld() const {
+Vector2 DragLauncher::pointerInWorld() const {
     const platform::Camera* c = cam ? cam : platform::Camera::main();
     if (!c) return Vector2(0.0f);
     return Vector2(c->screenToWorldPoint(platform::Vector3(platform::Input::mousePosition(), 0)));
 }
 
-void GameManager::OnDragStart() {
+void DragLauncher::OnDragStart() {
     if (ball) ball->DesactivateRb();
     startPoint = pointerInWorld();
     if (trajectory) trajectory->Show();
 }
 
-void GameManager::OnDrag() {
+void DragLauncher::OnDrag() {
     endPoint = pointerInWorld();
     const Vector2 d = startPoint - endPoint;
     distance = glm::length(d);
@@ -69,7 +69,7 @@ void GameManager::OnDrag() {
     if (trajectory && ball) trajectory->UpdateDots(ball->pos(), force);
 }
 
-void GameManager::OnDragEnd() {
+void DragLauncher::OnDragEnd() {
     if (ball) {
         ball->ActivateRb();
         ball->Push(force);

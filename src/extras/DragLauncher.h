@@ -1,5 +1,6 @@
-// The drag-to-launch controller: a press anywhere starts a drag and holds the ball, the drag
-// previews the launch, the release sends the ball opposite to the drag, harder the longer it was.
+// The cup toss's drag-to-launch controller: a press anywhere starts a drag and holds the ball, the
+// drag previews the launch, the release sends the ball opposite to the drag, harder the longer it
+// was. The game's design calls it GameManager; that name stays as an alias.
 #pragma once
 
 #include <vector>
@@ -17,14 +18,14 @@ namespace topple {
 class Ball;
 class Trajectory;
 
-class GameManager : public platform::Cloneable<GameManager> {
+class DragLauncher : public platform::Cloneable<DragLauncher> {
   public:
-    GameManager() = default;
-    GameManager(const GameManager& other);
-    ~GameManager() override;
+    DragLauncher() = default;
+    DragLauncher(const DragLauncher& other);
+    ~DragLauncher() override;
 
     // The first instance created in the run that still exists.
-    static platform::Instance<GameManager> Instance;
+    static platform::Instance<DragLauncher> Instance;
 
     platform::Camera* cam = nullptr;
     Ball* ball = nullptr;
@@ -57,5 +58,8 @@ class GameManager : public platform::Cloneable<GameManager> {
 
     std::vector<Launch> launches_;
 };
+
+// The name the game's design gives the cup toss's controller.
+using GameManager = DragLauncher;
 
 }  // namespace topple

@@ -1,5 +1,5 @@
 // Making and placing the preview dots.
-#include "shooting/Trajectory.h"
+#include "extras/Trajectory.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Aim, preview, facing and firing of the arc-preview launcher.
-#include "shooting/projectilem.h"
+#include "extras/projectilem.h"
 
 #include <cmath>
 

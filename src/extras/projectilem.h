@@ -1,5 +1,6 @@
-// The arc-preview launcher: aims at the point under the pointer every frame, draws the first part
-// of the predicted flight, faces along the launch velocity and fires one copy per press.
+// The arc-preview launcher: takes the point under the pointer as its aim every frame and lobs
+// towards it, further the further that point is (the shell does not land on it), draws the first
+// part of the predicted flight, faces along the launch velocity and fires one copy per press.
 #pragma once
 
 #include <vector>
@@ -44,7 +45,9 @@ class projectilem : public platform::Cloneable<projectilem> {
     const platform::Vector3& target() const { return target_; }
     const platform::Vector3& launchVelocity() const { return vo_; }
 
-    // The launch velocity from origin towards target for the given time, under the 3D world's gravity.
+    // A lob from origin in target's horizontal direction: the horizontal speed is the horizontal
+    // distance times `time` (not divided by it), the vertical speed d.y / time + |g| * lift * time.
+    // It does not pass through target: on flat ground the shell flies well past it.
     static platform::Vector3 CalculateVelocty(const platform::Vector3& target,
                                               const platform::Vector3& origin, float time);
     // Where a launch with vo from `from` is predicted after `time` seconds.

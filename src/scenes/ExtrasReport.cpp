@@ -1,15 +1,15 @@
 // Reads the extra launchers of the running scene for the run report.
 #include "scenes/ExtrasReport.h"
 
+#include "extras/Ball.h"
+#include "extras/CupLanding.h"
+#include "extras/DragLauncher.h"
+#include "extras/Trajectory.h"
+#include "extras/projectilem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/LineRenderer.h"
-#include "shooting/Ball.h"
-#include "shooting/CupLanding.h"
-#include "shooting/GameManager.h"
-#include "shooting/Trajectory.h"
-#include "shooting/projectilem.h"
 
 namespace topple {
 namespace {
@@ -35,7 +35,7 @@ nlohmann::json rangeReport(const projectilem& launcher) {
     return r;
 }
 
-nlohmann::json cupReport(const GameManager& game, platform::Scene& scene) {
+nlohmann::json cupReport(const DragLauncher& game, platform::Scene& scene) {
     nlohmann::json r;
     nlohmann::json launches = nlohmann::json::array();
     for (const auto& l : game.launches())
@@ -64,7 +64,7 @@ nlohmann::json cupReport(const GameManager& game, platform::Scene& scene) {
 nlohmann::json extrasReport() {
     platform::Scene& scene = platform::SceneManager::activeScene();
     const projectilem* launcher = scene.findObjectOfType<projectilem>();
-    const GameManager* game = scene.findObjectOfType<GameManager>();
+    const DragLauncher* game = scene.findObjectOfType<DragLauncher>();
     if (!launcher && !game) return nullptr;
     nlohmann::json r = nlohmann::json::object();
     if (launcher) r["range"] = rangeReport(*launcher);

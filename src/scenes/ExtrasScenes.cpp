@@ -9,6 +9,12 @@
 
 #include <string>
 
+#include "extras/Ball.h"
+#include "extras/Cup.h"
+#include "extras/CupLanding.h"
+#include "extras/DragLauncher.h"
+#include "extras/Trajectory.h"
+#include "extras/projectilem.h"
 #include "menus/ExtrasMenu.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -26,12 +32,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "scenes/SceneKit.h"
-#include "shooting/Ball.h"
-#include "shooting/Cup.h"
-#include "shooting/CupLanding.h"
-#include "shooting/GameManager.h"
-#include "shooting/Trajectory.h"
-#include "shooting/projectilem.h"
 
 namespace topple {
 
@@ -293,7 +293,7 @@ void buildCupScene(Scene& scene) {
     trajectory.dotMaxScale = 0.6f;
 
     GameObject& managerObject = scene.createObject("GameManager");
-    auto& manager = managerObject.addComponent<GameManager>();
+    auto& manager = managerObject.addComponent<DragLauncher>();
     manager.ball = &ball;
     manager.trajectory = &trajectory;
     manager.pushForce = 4.0f;

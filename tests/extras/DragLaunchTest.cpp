@@ -2,6 +2,10 @@
 // its dots, played in the cup scene through the pointer, plus the preview's rules on their own.
 #include <gtest/gtest.h>
 
+#include "extras/Ball.h"
+#include "extras/CupLanding.h"
+#include "extras/DragLauncher.h"
+#include "extras/Trajectory.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
@@ -9,10 +13,6 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "scenes/ExtrasReport.h"
-#include "shooting/Ball.h"
-#include "shooting/CupLanding.h"
-#include "shooting/GameManager.h"
-#include "shooting/Trajectory.h"
 #include "support/MenuRun.h"
 
 using namespace topple;
@@ -23,7 +23,7 @@ namespace {
 // The cup scene, with drags given in world units.
 struct CupToss {
     test::MenuRun run{"CupScene"};
-    GameManager& game = *platform::SceneManager::activeScene().findObjectOfType<GameManager>();
+    DragLauncher& game = *platform::SceneManager::activeScene().findObjectOfType<DragLauncher>();
     Ball& ball = *game.ball;
     platform::Rigidbody2D& rb = *ball.rb;
     platform::InputSystem& input = *run.app().system<platform::InputSystem>();
@@ -248,15 +248,15 @@ TEST(DragLaunchTest, DotsFallAlongMinusYByTheLengthOfTheWorldsGravity) {
 TEST(DragLaunchTest, InstanceIsTheFirstGameManagerStillAlive) {
     platform::Application app;
     platform::Scene& scene = app.activeScene();
-    auto& first = scene.createObject("A").addComponent<GameManager>();
+    auto& first = scene.createObject("A").addComponent<DragLauncher>();
     app.runFrame();
-    scene.createObject("B").addComponent<GameManager>();
+    scene.createObject("B").addComponent<DragLauncher>();
     app.runFrame();
-    EXPECT_EQ(GameManager::Instance, &first);
+    EXPECT_EQ(DragLauncher::Instance, &first);
     platform::SceneManager::destroy(first.gameObject());
     app.runFrame();
-    EXPECT_EQ(GameManager::Instance, nullptr);
-    auto& third = scene.createObject("C").addComponent<GameManager>();
+    EXPECT_EQ(DragLauncher::Instance, nullptr);
+    auto& third = scene.createObject("C").addComponent<DragLauncher>();
     app.runFrame();
-    EXPECT_EQ(GameManager::Instance, &third);
+    EXPECT_EQ(DragLauncher::Instance, &third);
 }

@@ -2,13 +2,13 @@
 // scene played through the pointer: aim, arc, facing, one copy per press.
 #include <gtest/gtest.h>
 
+#include "extras/projectilem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/fracture/Chunk.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
-#include "shooting/projectilem.h"
 #include "support/MenuRun.h"
 
 using namespace topple;

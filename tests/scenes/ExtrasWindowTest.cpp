@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <memory>
 
+#include "extras/Ball.h"
+#include "extras/DragLauncher.h"
+#include "extras/Trajectory.h"
+#include "extras/projectilem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
-#include "shooting/Ball.h"
-#include "shooting/GameManager.h"
-#include "shooting/Trajectory.h"
-#include "shooting/projectilem.h"
 #include "support/RunProgram.h"
 
 using namespace platform;
@@ -97,7 +97,7 @@ TEST_F(ExtrasWindowTest, TheRangeDrawsTheArcAlongThePreviewPoints) {
 TEST_F(ExtrasWindowTest, TheCupTossShowsItsDotsWhileADragLastsAndNotAfter) {
     open("CupScene");
     if (IsSkipped() || HasFatalFailure()) return;
-    auto* game = SceneManager::activeScene().findObjectOfType<GameManager>();
+    auto* game = SceneManager::activeScene().findObjectOfType<DragLauncher>();
     ASSERT_NE(game, nullptr);
     auto* input = runtime->app().system<InputSystem>();
     const Vector3 ball = game->ball->pos();
