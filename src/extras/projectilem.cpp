@@ -7,6 +7,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Ballistics.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -28,9 +29,9 @@ void projectilem::update() {
 
 Vector3 projectilem::CalculateVelocty(const Vector3& target, const Vector3& origin, float time) {
     const Vector3 d = target - origin;
-    const Vector3 h(d.x, 0, d.z);
-    const float s = glm::length(h);
-    const Vector3 u = s > directionThreshold ? h / s : Vector3(0.0f);
+    const platform::Ballistics::Horizontal h = platform::Ballistics::horizontal(d, directionThreshold);
+    const float s = h.distance;
+    const Vector3 u = h.direction;
     const float gy = std::fabs(platform::Physics::gravity().y);
     return Vector3(u.x * (s * time), d.y / time + gy * lift * time, u.z * (s * time));
 }

@@ -9,6 +9,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Ballistics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UISystem.h"
@@ -42,15 +43,8 @@ void BallFire::update() {
 }
 
 Vector3 BallFire::CalculateVelocity(const Vector3& target, const Vector3& origin, float time) {
-    const float g = std::fabs(platform::Physics::gravity().y);
-    const float dx = target.x - origin.x;
-    const float dy = target.y - origin.y;
-    const float dz = target.z - origin.z;
-    const float d = std::sqrt(dx * dx + dz * dz);
-    const float s = d / time;
-    const float ux = d > 0.00001f ? dx / d : 0.0f;
-    const float uz = d > 0.00001f ? dz / d : 0.0f;
-    return Vector3(s * ux, dy / time + g * 0.5f * time, s * uz);
+    return platform::Ballistics::velocityThrough(target, origin, time,
+                                                 std::fabs(platform::Physics::gravity().y));
 }
 
 void BallFire::LaunchProjectile() {
