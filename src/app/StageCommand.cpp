@@ -123,7 +123,7 @@ int stageCheck(const fs::path& path, bool json, bool write, std::uint64_t seed) 
         if (!why.empty()) return fail("stage check: " + path.string() + ": " + why);
     }
     const StageCheck check = checkStage(*file, seed, scratch.path, [&](int shot) {
-        if (!json) std::cerr << "skilled bot: shot " << shot << "\n";
+        std::cerr << "skilled bot: shot " << shot << "\n";  // progress, for people and the editor
     });
     sayErrors();
     if (!check.problem.empty()) std::cerr << "topple: stage check: " << check.problem << "\n";

@@ -24,7 +24,7 @@ std::optional<StageGround> StageGround::fromTemplates(const std::filesystem::pat
     for (int n = 0; n < buildingCount; ++n) {
         const auto building = platform::BuildingTemplate::load(buildingsDir / (std::to_string(n) + ".json"));
         if (!building) return std::nullopt;
-        float half[2] = {0, 0};
+        float half[2] = {0, 0}, top = 0;
         const auto& place = building->placement;
         const glm::quat root(place.rotation[3], place.rotation[0], place.rotation[1], place.rotation[2]);
         const glm::vec3 scale(place.scale[0], place.scale[1], place.scale[2]);
@@ -33,6 +33,7 @@ std::optional<StageGround> StageGround::fromTemplates(const std::filesystem::pat
             const glm::vec3 p = root * (local * scale) + offset;
             half[0] = std::max(half[0], std::abs(p.x));
             half[1] = std::max(half[1], std::abs(p.z));
+            top = std::max(top, p.y);
         };
         for (const auto& piece : building->pieces) {
             const glm::quat turn(piece.rotation[3], piece.rotation[0], piece.rotation[1], piece.rotation[2]);
@@ -45,7 +46,7 @@ std::optional<StageGround> StageGround::fromTemplates(const std::filesystem::pat
                 for (const auto& q : piece.points) take(at + turn * glm::vec3(q[0], q[1], q[2]));
             }
         }
-        prints[static_cast<size_t>(n)] = {half[0], half[1]};
+        prints[static_cast<size_t>(n)] = {half[0], half[1], top};
     }
     return StageGround(prints);
 }

@@ -20,6 +20,7 @@ class StageGround {
     struct Footprint {
         float halfX = 0;
         float halfZ = 0;
+        float height = 0;  // of its highest point, for drawing it small
     };
     // A rectangle on the ground, world x and z offset from the play plane.
     struct Area {

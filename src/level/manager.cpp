@@ -333,6 +333,7 @@ void manager::setCannonEnabled(bool enabled) {
 }
 
 void manager::goback() {
+    CustomStage::playing = std::nullopt;  // the way home leaves a custom stage behind
     SceneManager::loadScene("HomeSene");
 }
 

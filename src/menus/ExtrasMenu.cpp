@@ -9,6 +9,7 @@ ExtrasMenu::ExtrasMenu() {
     registerMethod("extras", &ExtrasMenu::extras);
     registerMethod("range", &ExtrasMenu::range);
     registerMethod("cup", &ExtrasMenu::cup);
+    registerMethod("editor", &ExtrasMenu::editor);
     registerMethod("home", &ExtrasMenu::home);
 }
 
@@ -22,6 +23,10 @@ void ExtrasMenu::range() {
 
 void ExtrasMenu::cup() {
     platform::SceneManager::loadScene(cupScene);
+}
+
+void ExtrasMenu::editor() {
+    platform::SceneManager::loadScene(editorScene);
 }
 
 void ExtrasMenu::home() {

@@ -11,11 +11,13 @@ class ExtrasMenu : public platform::Cloneable<ExtrasMenu> {
     static constexpr const char* extrasScene = "ExtrasScene";
     static constexpr const char* rangeScene = "RangeScene";
     static constexpr const char* cupScene = "CupScene";
+    static constexpr const char* editorScene = "EditorScene";
 
     ExtrasMenu();
     void extras();
     void range();
     void cup();
+    void editor();
     void home();
 };
 

@@ -100,6 +100,12 @@ void buildExtrasScene(Scene& scene) {
          "cup",
          0.38f,
          {0.20f, 0.68f, 0.36f, 1}},
+        {"EditorButton",
+         "Make a stage",
+         "Place buildings, prove it with the bot, keep it",
+         "editor",
+         0.2f,
+         {0.30f, 0.50f, 0.86f, 1}},
     };
     for (const auto& e : entries) {
         kit::button(scene, root,
@@ -122,7 +128,7 @@ void buildExtrasScene(Scene& scene) {
     kit::button(scene, root,
                 {.name = "BackButton",
                  .caption = "Back",
-                 .anchor = {0.5f, 0.1f},
+                 .anchor = {0.5f, 0.06f},
                  .size = {260, 64},
                  .colour = grey,
                  .target = &menu,

@@ -4,6 +4,7 @@
 #include "menus/ExtrasMenu.h"
 #include "platform/core/SceneManager.h"
 #include "scenes/BuildingSheet.h"
+#include "scenes/EditorScene.h"
 #include "scenes/ExtrasScenes.h"
 #include "scenes/LevelsScene.h"
 #include "scenes/MainScene.h"
@@ -21,6 +22,7 @@ void registerGameScenes() {
     SceneManager::registerScene(ExtrasMenu::extrasScene, buildExtrasScene);
     SceneManager::registerScene(ExtrasMenu::rangeScene, buildRangeScene);
     SceneManager::registerScene(ExtrasMenu::cupScene, buildCupScene);
+    SceneManager::registerScene(ExtrasMenu::editorScene, buildEditorScene);
     // For developers (scripts/building-sheet): no control of the game leads there.
     SceneManager::registerScene(buildingSheetSceneName, buildBuildingSheet);
 }
