@@ -35,6 +35,7 @@ void CubeIntoPieces::explode() {
         for (int y = 0; y < cubesInRow; ++y)
             for (int z = 0; z < cubesInRow; ++z) createPiece(x, y, z);
     const Vector3 centre = transform().position();
+    platform::Physics::syncTransforms();
     for (platform::Collider* collider : platform::Physics::overlapSphere(centre, explosionRadius))
         if (auto* body = collider->gameObject().getComponent<platform::Rigidbody>())
             body->addExplosionForce(explosionForce, centre, explosionRadius, explosionUpward);

@@ -20,10 +20,6 @@
 
 namespace topple {
 
-namespace {
-constexpr float syncOnlyReach = 1e-4f;  // metres: a ray cast for its look at the world alone
-}  // namespace
-
 using platform::Input;
 using platform::Vector3;
 
@@ -81,17 +77,12 @@ void ImpactRelay::update() {
         m_bRaycastFound = false;
         const platform::Ray sights{transform().position(), transform().forward()};
         // What lies in the sights matters while the shot flag is up (it is what breaks) and to a
-        // crosshair whose two tints differ; in every other frame the ray's answer went unused.
-        // A ray also brings the physics world up to date with what was moved by hand since its
-        // last look, which decides the order it sees things in: a ray too short to reach anything
-        // keeps that look where it was, for a fraction of the cost.
+        // crosshair whose two tints differ; in every other frame a ray's answer would go unused.
+        // The relay brings the physics world up to date with what was moved by hand once a frame
+        // all the same, since that decides the order the world sees things in.
+        platform::Physics::syncTransforms();
         platform::Chunk* chunk = nullptr;
-        if (bShot || HUDColorNormal != HUDColorRaycast) {
-            chunk = platform::Fracture::chunkRaycast(sights);
-        } else {
-            platform::RaycastHit unused;
-            platform::Physics::raycast(sights, unused, syncOnlyReach);
-        }
+        if (bShot || HUDColorNormal != HUDColorRaycast) chunk = platform::Fracture::chunkRaycast(sights);
         if (chunk) {
             m_bRaycastFound = true;
             if (bShot)

@@ -22,6 +22,7 @@ const platform::Collider* touchedPiece(const platform::Vector3& strike, float re
     for (float r = step; r < reach + step * 0.5f; r += step) {
         const platform::Collider* attached = nullptr;
         float nearest = std::numeric_limits<float>::max();
+        platform::Physics::syncTransforms();
         for (const platform::Collider* c : platform::Physics::overlapSphere(strike, r)) {
             const auto* chunk = c->gameObject().getComponent<platform::Chunk>();
             if (!chunk) continue;

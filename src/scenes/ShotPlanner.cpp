@@ -131,11 +131,13 @@ std::optional<ShotPlanner::Touch> ShotPlanner::firstTouch(const Vector3& muzzle,
         const float t = BallFire::flightTime * static_cast<float>(i) / static_cast<float>(samples);
         const Vector3 p = muzzle + v * t + 0.5f * g * t * t;
         bool other = false;
+        platform::Physics::syncTransforms();
         for (const platform::Collider* c : platform::Physics::overlapSphere(p, pieceReach, layers)) {
             if (c->gameObject().getComponent<platform::Chunk>()) return Touch{p, &c->gameObject()};
             other = true;
         }
         if (!other) continue;
+        platform::Physics::syncTransforms();
         if (const auto near = platform::Physics::overlapSphere(p, solidReach, layers); !near.empty())
             return Touch{p, &near.front()->gameObject()};
     }
@@ -263,6 +265,7 @@ std::optional<ShotPlanner::Choice> ShotPlanner::plan(const manager& level, float
     const auto markerFor = [camera](const Vector3& target) -> std::optional<Vector3> {
         const Vector3 screen = camera->worldToScreenPoint(target);
         platform::RaycastHit hit;
+        platform::Physics::syncTransforms();
         if (!platform::Physics::raycast(camera->screenPointToRay({screen.x, screen.y}), hit))
             return std::nullopt;
         return hit.point;

@@ -67,6 +67,8 @@ void BallFire::LaunchProjectile() {
     }
     const platform::Ray ray = cam->screenPointToRay(platform::Input::mousePosition());
     const unsigned everyLayerButIgnoreRaycast = ~(1u << platform::GameObject::ignoreRaycastLayer);
+    // The aim sees what moved this frame: the marker, falling pieces.
+    platform::Physics::syncTransforms();
     if (!platform::Physics::raycast(ray, hit, INFINITY, everyLayerButIgnoreRaycast)) {
         if (curser) curser->setActive(false);
         return;

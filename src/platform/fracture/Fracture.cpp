@@ -65,6 +65,7 @@ void Fracture::chunkImpact(Chunk& chunk, const Vector3& point, float force, floa
         free.push_back(&chunk);
 
     if (radius > 0) {
+        Physics::syncTransforms();  // the impact acts on the world as it stands now
         for (Collider* c : Physics::overlapSphere(point, radius)) {
             Chunk* near = c->gameObject().getComponent<Chunk>();
             if (!near || near == &chunk) continue;

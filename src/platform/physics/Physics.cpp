@@ -62,11 +62,14 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
+void Physics::syncTransforms() {
+    if (auto* w = detail::currentWorld()) w->syncFromTransforms(true);
+}
+
 bool Physics::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsigned layerMask) {
     auto* w = detail::currentWorld();
     const float len = glm::length(ray.direction);
     if (!w || !(len > 0) || !(maxDistance > 0)) return false;
-    w->syncFromTransforms(true);
     // Bullet needs an end point: "unlimited" is far beyond any stage.
     const float reach = std::min(maxDistance, 1.0e5f);
     const Vector3 dir = ray.direction / len;
@@ -89,7 +92,6 @@ bool Physics::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsign
 std::vector<Collider*> Physics::overlapSphere(const Vector3& center, float radius, unsigned layerMask) {
     auto* w = detail::currentWorld();
     if (!w || !(radius > 0)) return {};
-    w->syncFromTransforms(true);
     btSphereShape sphere(radius);
     btCollisionObject query;
     query.setCollisionShape(&sphere);

@@ -40,6 +40,11 @@ class Physics {
     static constexpr unsigned allLayers = ~0u;
     static constexpr unsigned defaultRaycastLayers = ~(1u << GameObject::ignoreRaycastLayer);
 
+    // Brings the world up to date with what was moved by hand (transforms set, objects placed)
+    // since the last step or sync. The queries below change nothing: they see the world as the
+    // last step or sync left it, so a query that must see this frame's moves follows a sync.
+    static void syncTransforms();
+
     // The nearest solid collider on the ray within maxDistance on a layer in layerMask.
     // False, with hit untouched, when nothing is hit or no physics world runs.
     static bool raycast(const Ray& ray, RaycastHit& hit,

@@ -228,9 +228,9 @@ TEST(PhysicsWorldTest, DisabledComponentsAreStillNotified) {
     EXPECT_EQ(rec.collisions.size(), 1u);
 }
 
-// Queries between two steps look for moves made by hand only when something was placed since
-// the last look: each of these moves, made with no step in between, must reach the next ray.
-TEST(PhysicsWorldTest, ARaySeesWhatGameCodeChangedSinceTheRayBefore) {
+// A ray changes nothing: it sees the world as the last step or sync left it. A sync between two
+// steps brings each of these moves, made by hand, to the next ray.
+TEST(PhysicsWorldTest, ASyncBringsTheRayWhatGameCodeChangedSinceTheSyncBefore) {
     PhysicsScene s;
     GameObject& holder = s.scene().createObject("holder");
     GameObject& wall = s.scene().createObject("wall", &holder.transform());
@@ -239,14 +239,19 @@ TEST(PhysicsWorldTest, ARaySeesWhatGameCodeChangedSinceTheRayBefore) {
     GameObject& crate = s.box("crate", {0, 20, 0});  // a body, far from the ray
     crate.getComponent<Rigidbody>()->setUseGravity(false);
     const Ray east{{0, 0, 0}, {1, 0, 0}};
-    const auto distance = [&] {
+    const auto unsynced = [&] {
         RaycastHit hit;
         return Physics::raycast(east, hit) ? hit.distance : -1.0f;
+    };
+    const auto distance = [&] {
+        Physics::syncTransforms();
+        return unsynced();
     };
     ASSERT_NEAR(distance(), 4.5f, 1e-3f);
     ASSERT_NEAR(distance(), 4.5f, 1e-3f);  // nothing changed: the same answer
 
     wall.transform().setPosition({8, 0, 0});
+    EXPECT_NEAR(unsynced(), 4.5f, 1e-3f) << "a ray alone does not bring the move in";
     EXPECT_NEAR(distance(), 7.5f, 1e-3f) << "the collider itself moved";
     holder.transform().setPosition({2, 0, 0});
     EXPECT_NEAR(distance(), 9.5f, 1e-3f) << "its parent moved";
