@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/window/WindowRunner.h"
+#include "support/PixelCount.h"
 
 using namespace platform;
 
@@ -30,11 +31,7 @@ bool near(Rgb a, Rgb b, int by = 40) {
 }
 // Share of the pixels inside r (a margin in) close to the colour.
 double share(const Picture& p, const Rect& r, Rgb colour) {
-    int n = 0, all = 0;
-    for (int y = int(r.y) + 3; y < int(r.y + r.height) - 3; ++y)
-        for (int x = int(r.x) + 3; x < int(r.x + r.width) - 3; ++x, ++all)
-            n += near(rgb(p.pixel(x, y)), colour);
-    return all ? double(n) / all : 0;
+    return shareWhere(p, r, [&](std::uint32_t pixel) { return near(rgb(pixel), colour); }, {.inset = 3});
 }
 Rect rectOf(const char* path) {
     const GameObject* o = SceneManager::find(path);

@@ -52,19 +52,13 @@ Rect screenRectOf(const char* path) {
 
 // Pixels in r (screen pixels, origin bottom left) that differ from `reference` by more than `by`.
 int pixelsUnlike(const Picture& p, const Rect& r, std::uint32_t reference, int by) {
-    int n = 0;
-    for (int y = int(r.y) + 2; y < int(r.y + r.height) - 2; ++y)
-        for (int x = int(r.x) + 2; x < int(r.x + r.width) - 2; ++x)
-            n += distance(p.pixel(x, y), reference) > by;
-    return n;
+    return count(p, r, [&](std::uint32_t pixel) { return distance(pixel, reference) > by; }, {.inset = 2});
 }
 
+// Every other pixel of r, edges included, that changed by more than a trace between a and b.
 int pixelsChanged(const Picture& a, const Picture& b, const Rect& r) {
-    int n = 0;
-    for (int y = int(r.y); y < int(r.y + r.height); y += 2)
-        for (int x = int(r.x); x < int(r.x + r.width); x += 2)
-            n += distance(a.pixel(x, y), b.pixel(x, y)) > 40;
-    return n;
+    return countPairs(a, b, r, [](std::uint32_t pa, std::uint32_t pb) { return distance(pa, pb) > 40; },
+                      {.inset = 0, .step = 2});
 }
 
 bool isGold(std::uint32_t p) {

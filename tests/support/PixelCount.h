@@ -7,14 +7,46 @@
 
 namespace topple::test {
 
-// Pixels of `r` (screen pixels, origin bottom left), one pixel in from its edges, for which `test`
-// holds.
+// Which pixels of a rectangle a count looks at: from `inset` pixels in from its edges, every
+// `step`th pixel along each axis.
+struct Sampling {
+    int inset = 1;
+    int step = 1;
+};
+
+// Calls f(x, y) for every pixel of `r` (screen pixels, origin bottom left) that `s` samples.
+template <class F>
+void forSampled(const platform::Rect& r, Sampling s, F f) {
+    for (int y = int(r.y) + s.inset; y < int(r.y + r.height) - s.inset; y += s.step)
+        for (int x = int(r.x) + s.inset; x < int(r.x + r.width) - s.inset; x += s.step) f(x, y);
+}
+
+// Sampled pixels of `r` for which `test` holds.
 template <class Test>
-int count(const platform::Picture& p, const platform::Rect& r, Test test) {
+int count(const platform::Picture& p, const platform::Rect& r, Test test, Sampling s = {}) {
     int n = 0;
-    for (int y = int(r.y) + 1; y < int(r.y + r.height) - 1; ++y)
-        for (int x = int(r.x) + 1; x < int(r.x + r.width) - 1; ++x) n += test(p.pixel(x, y));
+    forSampled(r, s, [&](int x, int y) { n += test(p.pixel(x, y)); });
     return n;
+}
+
+// Sampled pixels of `r` for which `test` holds of the two pictures' pixels there.
+template <class Test>
+int countPairs(const platform::Picture& a, const platform::Picture& b, const platform::Rect& r, Test test,
+               Sampling s = {}) {
+    int n = 0;
+    forSampled(r, s, [&](int x, int y) { n += test(a.pixel(x, y), b.pixel(x, y)); });
+    return n;
+}
+
+// The share of the sampled pixels of `r` for which `test` holds; 0 for an empty rectangle.
+template <class Test>
+double shareWhere(const platform::Picture& p, const platform::Rect& r, Test test, Sampling s = {}) {
+    int n = 0, all = 0;
+    forSampled(r, s, [&](int x, int y) {
+        n += test(p.pixel(x, y));
+        ++all;
+    });
+    return all ? double(n) / all : 0;
 }
 
 }  // namespace topple::test
