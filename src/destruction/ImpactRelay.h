@@ -33,6 +33,7 @@ class ImpactRelay : public platform::Cloneable<ImpactRelay> {
     platform::Transform* Weapon = nullptr;
     platform::AudioClip AudioWeaponShot;
     float WeaponShotVolume = 1.0f;
+    // The blast: set by the scene, then once by the difficulty curve as the stage is placed.
     float ExplosionForce = 1.0f;
     float ExplosionRadius = 0.4f;
     // How ExplosionForce pushes: an impulse (N·s, heavy chunks barely move) or a change of speed

@@ -15,7 +15,9 @@ class checkTrigger : public platform::Cloneable<checkTrigger> {
     static platform::Instance<checkTrigger> instance;
     // The ball's children that burst with it, by name: the scene may hang other things under it.
     static constexpr const char* burstEffects[] = {"Fire", "Smoke", "Dust", "Sparks", "Debris"};
-    platform::Vector3 pos{0.0f};      // the ball's position when it touched a piece
+    // The ball's position when it touched a piece. Written by this ball only; read by the relay's
+    // aim and the shot feedback through `instance` (the newest ball).
+    platform::Vector3 pos{0.0f};
     LevelSession* session = nullptr;  // the play the ball was fired in; handed over by the scene
 
     checkTrigger();

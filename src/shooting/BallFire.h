@@ -35,9 +35,9 @@ class BallFire : public platform::Cloneable<BallFire> {
     platform::GameObject* bullerPrefabs = nullptr;  // the ball template
     platform::GameObject* curser = nullptr;         // the aim marker
     platform::Transform* shootPoint = nullptr;      // the muzzle
-    bool checkFire = true;                          // the fire gate
+    bool checkFire = true;                          // the fire gate: written by this cannon only
     platform::Camera* cam = nullptr;
-    platform::RaycastHit hit;
+    platform::RaycastHit hit;  // where the latest frame's aim met the scene; written by this cannon only
 
     void start() override;
     void update() override;
