@@ -445,6 +445,14 @@ int CommandLine::playGame(const RunOptions& options, std::optional<std::filesyst
     } else {
         app.runFrames(600);  // the headless demo: ten seconds of play
     }
+    // How the run ended, for whoever reads the report: the player (Quit, the window's close) or a limit.
+    const char* endedBy = app.quitRequested()                   ? "quit"
+                          : windowed && window.closedByPlayer() ? "window closed"
+                          : seconds                             ? "seconds"
+                                                                : "frames";
+    app.addReportSection("run", [&app, endedBy] {
+        return nlohmann::json{{"frames", app.timeState().frameCount}, {"endedBy", endedBy}};
+    });
     if (windowed && !screenshotFile.empty() && !window.screenshot(screenshotFile))
         return fail("--screenshot: cannot write " + screenshotFile);
 

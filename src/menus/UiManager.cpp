@@ -3,6 +3,7 @@
 // screen that asked is still there.
 #include "menus/UiManager.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -26,6 +27,9 @@ UiManager::UiManager() {
     registerMethod("showRanking", &UiManager::showRanking);
     registerMethod("showAchievements", &UiManager::showAchievements);
     registerMethod("requestFunction", &UiManager::requestFunction);
+    registerMethod("askToQuit", &UiManager::askToQuit);
+    registerMethod("quitGame", &UiManager::quitGame);
+    registerMethod("stayInGame", &UiManager::stayInGame);
 }
 
 UiManager::UiManager(const UiManager& other)
@@ -33,7 +37,21 @@ UiManager::UiManager(const UiManager& other)
       AllLevels(other.AllLevels),
       loading(other.loading),
       bestScoreButton(other.bestScoreButton),
-      achievmentButton(other.achievmentButton) {}
+      achievmentButton(other.achievmentButton),
+      quitQuestion(other.quitQuestion) {}
+
+void UiManager::askToQuit() {
+    if (quitQuestion) quitQuestion->setActive(true);
+}
+
+void UiManager::quitGame() {
+    platform::Log::info("home: the player quit");
+    platform::Application::current().quit();
+}
+
+void UiManager::stayInGame() {
+    if (quitQuestion) quitQuestion->setActive(false);
+}
 
 void UiManager::start() {
     configureGamesService();

@@ -25,6 +25,7 @@ class UiManager : public platform::Cloneable<UiManager> {
     platform::GameObject* loading = nullptr;           // shown when a stage is about to start
     platform::GameObject* bestScoreButton = nullptr;   // the leaderboard control, hidden until signed in
     platform::GameObject* achievmentButton = nullptr;  // the achievements control, hidden until signed in
+    platform::GameObject* quitQuestion = nullptr;      // "Quit Topple?", hidden until asked
 
     UiManager();
     UiManager(const UiManager& other);
@@ -49,6 +50,11 @@ class UiManager : public platform::Cloneable<UiManager> {
     void BestScore();
     void showRanking();
     void showAchievements();
+    // The Quit control and Escape ask first; Quit ends the run as closing the window does, Stay
+    // takes the question away.
+    void askToQuit();
+    void quitGame();
+    void stayInGame();
     // Starts the rating prompt now, whether or not it ran before in this run.
     void requestFunction();
 

@@ -15,6 +15,7 @@
 #include "extras/DragLauncher.h"
 #include "extras/Trajectory.h"
 #include "extras/projectilem.h"
+#include "menus/BackKey.h"
 #include "menus/ExtrasMenu.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -76,6 +77,9 @@ void backControls(Scene& scene, Transform& root, ExtrasMenu& menu, Component* ho
 void buildExtrasScene(Scene& scene) {
     Camera& camera = mainCamera(scene, {0.36f, 0.62f, 0.90f, 1});
     auto& menu = camera.gameObject().addComponent<ExtrasMenu>();
+    auto& back = camera.gameObject().addComponent<BackKey>();
+    back.target = &menu;
+    back.method = "home";
     Transform& root = kit::canvas(scene, "Canvas").transform();
     kit::label(
         scene, root,
@@ -154,6 +158,9 @@ void buildRangeScene(Scene& scene) {
     camera.farClipPlane = 120.0f;
     camera.transform().setPositionAndRotation(onPlane(10.5f, 16.0f), view);
     auto& menu = camera.gameObject().addComponent<ExtrasMenu>();
+    auto& back = camera.gameObject().addComponent<BackKey>();
+    back.target = &menu;
+    back.method = "extras";
 
     kit::solidBox(scene, "Ground", nullptr, {0, -2, 0}, {400, 4, 60}, {0.46f, 0.62f, 0.34f, 1});
     kit::decoration(scene, "Lane", nullptr, onPlane(10, 0.02f), {70, 0.05f, 6}, {0.55f, 0.52f, 0.46f, 1})
@@ -244,6 +251,9 @@ void buildCupScene(Scene& scene) {
     camera.farClipPlane = 40.0f;
     camera.transform().setPosition({0, 0, -10});
     auto& menu = camera.gameObject().addComponent<ExtrasMenu>();
+    auto& back = camera.gameObject().addComponent<BackKey>();
+    back.target = &menu;
+    back.method = "extras";
 
     const Color wall{0.42f, 0.30f, 0.22f, 1};
     auto solid2D = [&](const std::string& name, Transform* parent, const Vector2& at, const Vector2& size,

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "menus/BackKey.h"
 #include "menus/levelsScript.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -116,6 +117,9 @@ void buildLevelsScene(Scene& scene) {
     levels.scrollRect = &scroll;
     levels.scrollViewGameObject = &view;
     levels.contentPanel = &contentRect;
+    auto& back = content.addComponent<BackKey>();
+    back.target = &levels;
+    back.method = "goBackToMainScript";
 
     // Title bar, with the back control on its left.
     GameObject& bar = kit::titleBar(scene, root, "Stages", paper, levels, "goBackToMainScript");

@@ -14,6 +14,7 @@
 #include "destruction/layerCheck.h"
 #include "level/LevelSession.h"
 #include "level/manager.h"
+#include "menus/BackKey.h"
 #include "menus/adjustCamera.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
@@ -277,6 +278,17 @@ void buildMainScene(Scene& scene) {
     // Each template's root publishes its piece count when a copy is made.
     level.prepareTemplate = [](GameObject& model) {
         if (!model.getComponent<countchilds>()) model.addComponent<countchilds>();
+    };
+    // Escape pauses the play and resumes it; over the panels that end a play it does nothing.
+    cameraObject.addComponent<BackKey>().action = [&level] {
+        if (level.Settingpanal && level.Settingpanal->activeSelf()) {
+            level.CloseSetttingPanal();
+            return;
+        }
+        for (platform::GameObject* over : {level.levelCompletionPanal, level.bullet_end, level.gameFinished,
+                                           level.unplayablePanel, level.Loading})
+            if (over && over->activeInHierarchy()) return;
+        level.OpenSetttingPanal();
     };
 
     // Ground: solid, records the pieces that reach it.

@@ -3,6 +3,7 @@
 // Policy: what the game keeps and where, and the way back home.
 #include "scenes/MenuScenes.h"
 
+#include "menus/BackKey.h"
 #include "menus/ExtrasMenu.h"
 #include "menus/Menu0Script.h"
 #include "menus/PolicyScript.h"
@@ -116,6 +117,53 @@ void buildHomeScene(Scene& scene) {
                  .target = &home,
                  .method = "goToPolicy"});
 
+    // Rate's twin on the other side: a desktop game is left by its own control too.
+    kit::button(scene, root,
+                {.name = "QuitButton",
+                 .caption = "Quit",
+                 .anchor = {0, 0.06f},
+                 .position = {82, 0},
+                 .size = {120, 56},
+                 .colour = {0.32f, 0.36f, 0.44f, 1},
+                 .target = &home,
+                 .method = "askToQuit"});
+
+    GameObject& question = kit::overlay(scene, "QuitQuestion", root, {0.02f, 0.03f, 0.06f, 0.6f});
+    GameObject& box =
+        kit::panel(scene, "Panel", question.transform(), {0.5f, 0.5f}, {0, 0}, {460, 260}, colors::white);
+    kit::label(scene, box.transform(),
+               {.name = "Question",
+                .text = "Quit Topple?",
+                .anchor = {0.5f, 1},
+                .position = {0, -70},
+                .size = {420, 70},
+                .fontSize = 44,
+                .colour = {0.12f, 0.14f, 0.20f, 1}});
+    kit::button(scene, box.transform(),
+                {.name = "QuitButton",
+                 .caption = "Quit",
+                 .anchor = {0.5f, 0},
+                 .position = {-105, 70},
+                 .size = {180, 76},
+                 .colour = {0.80f, 0.30f, 0.26f, 1},
+                 .target = &home,
+                 .method = "quitGame"});
+    kit::button(scene, box.transform(),
+                {.name = "StayButton",
+                 .caption = "Stay",
+                 .anchor = {0.5f, 0},
+                 .position = {105, 70},
+                 .size = {180, 76},
+                 .colour = {0.20f, 0.68f, 0.36f, 1},
+                 .target = &home,
+                 .method = "stayInGame"});
+    question.setActive(false);
+    home.quitQuestion = &question;
+    auto& back = cameraObject.addComponent<BackKey>();
+    back.target = &home;
+    back.method = "askToQuit";
+    back.layers.push_back({&question, [&home] { home.stayInGame(); }});
+
     GameObject& loading = kit::overlay(scene, "Loading", root, {0.02f, 0.03f, 0.06f, 0.6f});
     kit::label(scene, loading.transform(), {.text = "Loading...", .size = {400, 80}, .fontSize = 44});
     loading.setActive(false);
@@ -141,6 +189,9 @@ void buildPolicyScene(Scene& scene) {
     cameraObject.setTag("MainCamera");
     cameraObject.addComponent<Camera>().backgroundColor = sky;
     auto& policy = cameraObject.addComponent<PolicyScript>();
+    auto& back = cameraObject.addComponent<BackKey>();
+    back.target = &policy;
+    back.method = "goParameters";
 
     Transform& root = kit::canvas(scene, "Canvas").transform();
     kit::titleBar(scene, root, "Privacy", colors::white, policy, "goParameters");

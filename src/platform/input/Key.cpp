@@ -21,7 +21,8 @@ constexpr std::array<std::string_view, keyCount> names = {
     "Down",    "LeftShift", "RightShift", "LeftControl", "RightControl",
     "LeftAlt", "RightAlt",  "F1",         "F2",          "F3",
     "F4",      "F5",        "F6",         "F7",          "F8",
-    "F9",      "F10",       "F11",        "F12"};
+    "F9",      "F10",       "F11",        "F12",         "Home",
+    "End",     "PageUp",    "PageDown"};
 
 // Other spellings, after folding case and dropping spaces.
 constexpr std::pair<std::string_view, Key> aliases[] = {
@@ -34,6 +35,7 @@ constexpr std::pair<std::string_view, Key> aliases[] = {
     {"alpha4", Key::Alpha4},        {"alpha5", Key::Alpha5},
     {"alpha6", Key::Alpha6},        {"alpha7", Key::Alpha7},
     {"alpha8", Key::Alpha8},        {"alpha9", Key::Alpha9},
+    {"pgup", Key::PageUp},          {"pgdn", Key::PageDown},
 };
 
 std::string fold(std::string_view s) {

@@ -1,4 +1,5 @@
-// Keyboard keys by enum and by name ("W", "Space", "Escape", "F11"; SDL's key names are accepted too).
+// Keyboard keys by enum and by name ("W", "Space", "Escape", "F11", "PageDown"; SDL's key names are accepted
+// too).
 #pragma once
 
 #include <optional>
@@ -71,6 +72,10 @@ enum class Key {
     F10,
     F11,
     F12,
+    Home,
+    End,
+    PageUp,
+    PageDown,
     Count  // not a key: the number of keys
 };
 

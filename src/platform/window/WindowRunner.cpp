@@ -307,6 +307,10 @@ bool WindowRunner::isOpen() const {
     return impl_->handle->window != nullptr;
 }
 
+bool WindowRunner::closedByPlayer() const {
+    return impl_->closed;
+}
+
 bool WindowRunner::frame(Application& app, bool fixedFrameTime) {
     if (!isOpen() || impl_->closed) return false;
     const auto now = Clock::now();

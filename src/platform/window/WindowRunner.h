@@ -67,6 +67,8 @@ class WindowRunner {
     // then runs headless.
     bool open(Application& app, const WindowConfig& config = {});
     bool isOpen() const;
+    // The player closed the window (its close control, or the desktop's), which ends the run.
+    bool closedByPlayer() const;
 
     // One frame: window events to the input feed, app.runFrame with the measured time (or
     // the given one), then the picture shown. False once the window was closed or the
