@@ -15,7 +15,9 @@ using namespace platform;
 BackKey::BackKey() = default;
 
 void BackKey::update() {
-    if (Input::getKeyDown(Key::Escape)) back();
+    // The pad's B goes back and its Start pauses, which on a screen without play is going back too.
+    if (Input::getKeyDown(Key::Escape) || Input::getKeyDown(Key::PadB) || Input::getKeyDown(Key::PadStart))
+        back();
 }
 
 bool BackKey::back() {
@@ -28,7 +30,8 @@ bool BackKey::back() {
     for (Scene* scene : {&SceneManager::activeScene(), &SceneManager::persistentScene()}) {
         auto overlays = scene->findObjectsOfType<ServiceOverlay>();
         for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
-            if ((*it)->gameObject().activeInHierarchy()) {
+            // A notice goes by itself and takes no input: Escape is not spent on it.
+            if ((*it)->gameObject().activeInHierarchy() && (*it)->lifetimeSeconds <= 0) {
                 (*it)->close();
                 return true;
             }

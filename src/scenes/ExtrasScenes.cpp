@@ -17,6 +17,7 @@
 #include "extras/projectilem.h"
 #include "menus/BackKey.h"
 #include "menus/ExtrasMenu.h"
+#include "menus/MenuFocus.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -77,6 +78,7 @@ void backControls(Scene& scene, Transform& root, ExtrasMenu& menu, Component* ho
 void buildExtrasScene(Scene& scene) {
     Camera& camera = mainCamera(scene, {0.36f, 0.62f, 0.90f, 1});
     auto& menu = camera.gameObject().addComponent<ExtrasMenu>();
+    camera.gameObject().addComponent<MenuFocus>();
     auto& back = camera.gameObject().addComponent<BackKey>();
     back.target = &menu;
     back.method = "home";
@@ -158,6 +160,7 @@ void buildRangeScene(Scene& scene) {
     camera.farClipPlane = 120.0f;
     camera.transform().setPositionAndRotation(onPlane(10.5f, 16.0f), view);
     auto& menu = camera.gameObject().addComponent<ExtrasMenu>();
+    camera.gameObject().addComponent<MenuFocus>();
     auto& back = camera.gameObject().addComponent<BackKey>();
     back.target = &menu;
     back.method = "extras";
@@ -251,6 +254,7 @@ void buildCupScene(Scene& scene) {
     camera.farClipPlane = 40.0f;
     camera.transform().setPosition({0, 0, -10});
     auto& menu = camera.gameObject().addComponent<ExtrasMenu>();
+    camera.gameObject().addComponent<MenuFocus>();
     auto& back = camera.gameObject().addComponent<BackKey>();
     back.target = &menu;
     back.method = "extras";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "menus/BackKey.h"
+#include "menus/MenuFocus.h"
 #include "menus/levelsScript.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -120,6 +121,7 @@ void buildLevelsScene(Scene& scene) {
     auto& back = content.addComponent<BackKey>();
     back.target = &levels;
     back.method = "goBackToMainScript";
+    content.addComponent<MenuFocus>();
 
     // Title bar, with the back control on its left.
     GameObject& bar = kit::titleBar(scene, root, "Stages", paper, levels, "goBackToMainScript");

@@ -15,9 +15,11 @@
 #include "level/LevelSession.h"
 #include "level/manager.h"
 #include "menus/BackKey.h"
+#include "menus/MenuFocus.h"
 #include "menus/adjustCamera.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -28,8 +30,10 @@
 #include "scenes/MainSceneHud.h"
 #include "scenes/SceneKit.h"
 #include "scenes/ShotFeedback.h"
+#include "scenes/ShotHint.h"
 #include "shooting/BallFire.h"
 #include "shooting/KeepUpright.h"
+#include "shooting/KeyAim.h"
 #include "shooting/SoundManager.h"
 
 namespace topple {
@@ -279,17 +283,27 @@ void buildMainScene(Scene& scene) {
     level.prepareTemplate = [](GameObject& model) {
         if (!model.getComponent<countchilds>()) model.addComponent<countchilds>();
     };
-    // Escape pauses the play and resumes it; over the panels that end a play it does nothing.
-    cameraObject.addComponent<BackKey>().action = [&level] {
-        if (level.Settingpanal && level.Settingpanal->activeSelf()) {
-            level.CloseSetttingPanal();
-            return;
-        }
-        for (platform::GameObject* over : {level.levelCompletionPanal, level.bullet_end, level.gameFinished,
-                                           level.unplayablePanel, level.Loading})
-            if (over && over->activeInHierarchy()) return;
-        level.OpenSetttingPanal();
+    // In play: no panel over the stage (the pause, the ones that end a play).
+    auto inPlay = [&level] {
+        for (platform::GameObject* over : {level.Settingpanal, level.levelCompletionPanal, level.bullet_end,
+                                           level.gameFinished, level.unplayablePanel, level.Loading})
+            if (over && over->activeInHierarchy()) return false;
+        return true;
     };
+    // Escape pauses the play and resumes it; over the panels that end a play it does nothing.
+    cameraObject.addComponent<BackKey>().action = [&level, inPlay] {
+        if (level.Settingpanal && level.Settingpanal->activeSelf())
+            level.CloseSetttingPanal();
+        else if (inPlay())
+            level.OpenSetttingPanal();
+    };
+    // The arrows aim while the stage is in play, and walk the panel's controls when one is open.
+    auto& keyAim = cameraObject.addComponent<KeyAim>();
+    keyAim.playing = inPlay;
+    keyAim.askHint = [] {
+        if (auto* hint = platform::SceneManager::findObjectOfType<ShotHint>()) hint->showHint();
+    };
+    cameraObject.addComponent<MenuFocus>().enabledWhen = [inPlay] { return !inPlay(); };
 
     // Ground: solid, records the pieces that reach it.
     GameObject& ground = kit::solidBox(scene, "Ground", nullptr, {10, -20, playPlaneZ}, {500, 40, 120},

@@ -6,6 +6,7 @@
 #include "menus/BackKey.h"
 #include "menus/ExtrasMenu.h"
 #include "menus/Menu0Script.h"
+#include "menus/MenuFocus.h"
 #include "menus/PolicyScript.h"
 #include "menus/UiManager.h"
 #include "platform/core/Scene.h"
@@ -162,6 +163,7 @@ void buildHomeScene(Scene& scene) {
     auto& back = cameraObject.addComponent<BackKey>();
     back.target = &home;
     back.method = "askToQuit";
+    cameraObject.addComponent<MenuFocus>();
     back.layers.push_back({&question, [&home] { home.stayInGame(); }});
 
     GameObject& loading = kit::overlay(scene, "Loading", root, {0.02f, 0.03f, 0.06f, 0.6f});
@@ -192,6 +194,7 @@ void buildPolicyScene(Scene& scene) {
     auto& back = cameraObject.addComponent<BackKey>();
     back.target = &policy;
     back.method = "goParameters";
+    cameraObject.addComponent<MenuFocus>();
 
     Transform& root = kit::canvas(scene, "Canvas").transform();
     kit::titleBar(scene, root, "Privacy", colors::white, policy, "goParameters");

@@ -43,6 +43,14 @@ std::optional<Key> lookup(std::string_view name) {
 }
 }  // namespace
 
+Input::Device Input::lastDevice() {
+    return state().device;
+}
+
+Vector2 Input::padStick() {
+    return state().stick;
+}
+
 Vector2 Input::mousePosition() {
     return state().pointer;
 }

@@ -11,6 +11,11 @@ namespace platform {
 
 class Input {
   public:
+    // What the player used last: the pointer (mouse, touch), the keyboard or a controller.
+    enum class Device { Pointer, Keys, Pad };
+    static Device lastDevice();
+    // A controller's left stick, -1..1 each way (y up); 0 at rest or without one.
+    static Vector2 padStick();
     // Buttons: 0 primary (the mouse's left, a touch), 1 secondary, 2 middle.
     static constexpr int buttonCount = 3;
 

@@ -14,7 +14,8 @@ namespace platform {
 namespace {
 using nlohmann::json;
 
-constexpr std::string_view actionNames[] = {"pointer", "press", "release", "aim", "click", "key"};
+constexpr std::string_view actionNames[] = {"pointer", "press", "release", "aim",
+                                            "click",   "key",   "pad",     "stick"};
 
 bool finiteNumber(const json& v) {
     return v.is_number() && std::isfinite(v.get<double>());
@@ -41,7 +42,8 @@ std::string readEntry(const json& j, InputScript::Entry& out) {
     }
     int actions = 0;
     for (auto a : actionNames) actions += j.contains(a) ? 1 : 0;
-    if (actions != 1) return "needs exactly one action (pointer, press, release, aim, click or key)";
+    if (actions != 1)
+        return "needs exactly one action (pointer, press, release, aim, click, key, pad or stick)";
 
     auto vector = [&](const char* name, std::size_t n) -> std::string {
         const json& v = j[name];
@@ -58,6 +60,21 @@ std::string readEntry(const json& j, InputScript::Entry& out) {
     if (j.contains("pointer")) {
         out.action = InputScript::Action::Pointer;
         return vector("pointer", 2);
+    }
+    if (j.contains("stick")) {
+        out.action = InputScript::Action::Stick;
+        const std::string fault = vector("stick", 2);
+        if (fault.empty() && (std::abs(out.value.x) > 1 || std::abs(out.value.y) > 1))
+            return "\"stick\" must be two numbers from -1 to 1";
+        return fault;
+    }
+    if (j.contains("pad")) {
+        out.action = InputScript::Action::Key;
+        if (!j["pad"].is_string()) return "\"pad\" must be a button name such as \"A\"";
+        const auto button = padButtonFromName(j["pad"].get<std::string>());
+        if (!button) return "unknown pad button '" + j["pad"].get<std::string>() + "'";
+        out.key = *button;
+        return {};
     }
     if (j.contains("aim")) {
         out.action = InputScript::Action::Aim;

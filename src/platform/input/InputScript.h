@@ -15,16 +15,16 @@ namespace platform {
 
 class InputScript {
   public:
-    enum class Action { Pointer, Press, Release, Aim, Click, Key };
+    enum class Action { Pointer, Press, Release, Aim, Click, Key, Stick };
 
     struct Entry {
         int line = 0;               // 1-based line of the file, for messages
         std::optional<long> frame;  // due at this frame (the first frame is 1) ...
         std::optional<double> t;    // ... or once this much real time has passed
         Action action = Action::Press;
-        Vector3 value{0.0f};  // pointer (x, y) or aim point (x, y, z)
-        std::string path;     // click: object path
-        Key key = Key::Space;
+        Vector3 value{0.0f};   // pointer (x, y), stick (x, y) or aim point (x, y, z)
+        std::string path;      // click: object path
+        Key key = Key::Space;  // a key, or a pad button as its pad key
     };
 
     // Parses the text of a file. On the first fault returns nothing and sets `error` to

@@ -1,6 +1,8 @@
 // Frame input: queued events and due script entries, applied at the start of the frame.
 #include "platform/input/InputSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/core/Application.h"
@@ -45,6 +47,18 @@ void InputSystem::pushKey(Key key, bool down) {
         return;
     }
     queue_.push_back({Event::Kind::Key, {}, static_cast<int>(key), down});
+}
+
+void InputSystem::pushGamePointer(float x, float y) {
+    queue_.push_back({Event::Kind::Pointer, {x, y}, 0, false, true});
+}
+
+void InputSystem::pushGameButton(bool down) {
+    queue_.push_back({Event::Kind::Button, {}, 0, down, true});
+}
+
+void InputSystem::pushStick(float x, float y) {
+    queue_.push_back({Event::Kind::Stick, {x, y}, 0, false});
 }
 
 void InputSystem::pushScroll(float dx, float dy) {
@@ -134,10 +148,20 @@ void InputSystem::apply(const Event& e) {
     if (recording_ && !recorded_.frames.empty()) recorded_.frames.back().events.push_back(e);
     switch (e.kind) {
         case Event::Kind::Pointer:
+            if (!e.byGame && e.value != state_.pointer) state_.device = Input::Device::Pointer;
             state_.pointer = e.value;
             break;
+        case Event::Kind::Stick: {
+            // A resting stick drifts a little: inside this it reads as let go.
+            constexpr float deadZone = 0.2f;
+            const Vector2 v{std::clamp(e.value.x, -1.0f, 1.0f), std::clamp(e.value.y, -1.0f, 1.0f)};
+            state_.stick = {std::abs(v.x) < deadZone ? 0.0f : v.x, std::abs(v.y) < deadZone ? 0.0f : v.y};
+            if (state_.stick != Vector2(0.0f)) state_.device = Input::Device::Pad;
+            break;
+        }
         case Event::Kind::Button: {
             const auto i = static_cast<std::size_t>(e.index);
+            if (!e.byGame && e.down) state_.device = Input::Device::Pointer;
             // Only a change of state counts: a second press while held goes nowhere.
             if (e.down && !state_.held[i]) state_.down[i] = true;
             if (!e.down && state_.held[i]) state_.up[i] = true;
@@ -146,6 +170,9 @@ void InputSystem::apply(const Event& e) {
         }
         case Event::Kind::Key: {
             const auto i = static_cast<std::size_t>(e.index);
+            if (e.down)
+                state_.device =
+                    isPadKey(static_cast<Key>(e.index)) ? Input::Device::Pad : Input::Device::Keys;
             if (e.down && !state_.keyHeld[i]) state_.keyDown[i] = true;
             if (!e.down && state_.keyHeld[i]) state_.keyUp[i] = true;
             state_.keyHeld[i] = e.down;
@@ -217,6 +244,9 @@ void InputSystem::play(const InputScript::Entry& e, const std::string& source) {
         case InputScript::Action::Key:
             apply({Event::Kind::Key, {}, static_cast<int>(e.key), true});
             tappedKeys_.push_back(e.key);
+            break;
+        case InputScript::Action::Stick:
+            apply({Event::Kind::Stick, {e.value.x, e.value.y}, 0, false});
             break;
     }
 }

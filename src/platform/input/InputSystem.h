@@ -24,14 +24,19 @@ struct InputState {
     std::array<bool, Input::buttonCount> held{}, down{}, up{};
     Vector2 scroll{0.0f};
     std::array<bool, keyCount> keyHeld{}, keyDown{}, keyUp{};
+    Vector2 stick{0.0f};  // a controller's left stick, -1..1 each way, y up
+    Input::Device device = Input::Device::Pointer;
 };
 
 // One change of the input as a frame applies it: what a replay records and plays back.
 struct InputEvent {
-    enum class Kind { Pointer, Button, Key, Scroll } kind = Kind::Pointer;
-    Vector2 value{0.0f};  // pointer position or scroll amount
+    enum class Kind { Pointer, Button, Key, Scroll, Stick } kind = Kind::Pointer;
+    Vector2 value{0.0f};  // pointer position, scroll amount or stick
     int index = 0;        // button or key
     bool down = false;
+    // Made by the game for the keys or the pad (their aim moves the pointer): it leaves the
+    // device the player uses as it was.
+    bool byGame = false;
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -75,6 +80,11 @@ class InputSystem : public EngineSystem {
     void pushKey(std::string_view name, bool down);
     void pushKey(Key key, bool down);
     void pushScroll(float dx, float dy);
+    // The pointer and button as the keys' or the pad's aim moves and presses them.
+    void pushGamePointer(float x, float y);
+    void pushGameButton(bool down);
+    // A controller's left stick, each axis -1..1 (y up); a stick inside the dead zone reads 0.
+    void pushStick(float x, float y);
 
     // Reads a scripted input file; on a malformed file, one error line (file, line, fault) and
     // the run goes on without it. Each entry plays once it is due;

@@ -8,21 +8,86 @@
 
 namespace platform {
 namespace {
-constexpr std::array<std::string_view, keyCount> names = {
-    "A",       "B",         "C",          "D",           "E",
-    "F",       "G",         "H",          "I",           "J",
-    "K",       "L",         "M",          "N",           "O",
-    "P",       "Q",         "R",          "S",           "T",
-    "U",       "V",         "W",          "X",           "Y",
-    "Z",       "0",         "1",          "2",           "3",
-    "4",       "5",         "6",          "7",           "8",
-    "9",       "Space",     "Escape",     "Return",      "Backspace",
-    "Tab",     "Delete",    "Left",       "Right",       "Up",
-    "Down",    "LeftShift", "RightShift", "LeftControl", "RightControl",
-    "LeftAlt", "RightAlt",  "F1",         "F2",          "F3",
-    "F4",      "F5",        "F6",         "F7",          "F8",
-    "F9",      "F10",       "F11",        "F12",         "Home",
-    "End",     "PageUp",    "PageDown"};
+constexpr std::array<std::string_view, keyCount> names = {"A",
+                                                          "B",
+                                                          "C",
+                                                          "D",
+                                                          "E",
+                                                          "F",
+                                                          "G",
+                                                          "H",
+                                                          "I",
+                                                          "J",
+                                                          "K",
+                                                          "L",
+                                                          "M",
+                                                          "N",
+                                                          "O",
+                                                          "P",
+                                                          "Q",
+                                                          "R",
+                                                          "S",
+                                                          "T",
+                                                          "U",
+                                                          "V",
+                                                          "W",
+                                                          "X",
+                                                          "Y",
+                                                          "Z",
+                                                          "0",
+                                                          "1",
+                                                          "2",
+                                                          "3",
+                                                          "4",
+                                                          "5",
+                                                          "6",
+                                                          "7",
+                                                          "8",
+                                                          "9",
+                                                          "Space",
+                                                          "Escape",
+                                                          "Return",
+                                                          "Backspace",
+                                                          "Tab",
+                                                          "Delete",
+                                                          "Left",
+                                                          "Right",
+                                                          "Up",
+                                                          "Down",
+                                                          "LeftShift",
+                                                          "RightShift",
+                                                          "LeftControl",
+                                                          "RightControl",
+                                                          "LeftAlt",
+                                                          "RightAlt",
+                                                          "F1",
+                                                          "F2",
+                                                          "F3",
+                                                          "F4",
+                                                          "F5",
+                                                          "F6",
+                                                          "F7",
+                                                          "F8",
+                                                          "F9",
+                                                          "F10",
+                                                          "F11",
+                                                          "F12",
+                                                          "Home",
+                                                          "End",
+                                                          "PageUp",
+                                                          "PageDown",
+                                                          "PadA",
+                                                          "PadB",
+                                                          "PadX",
+                                                          "PadY",
+                                                          "PadStart",
+                                                          "PadBack",
+                                                          "PadUp",
+                                                          "PadDown",
+                                                          "PadLeft",
+                                                          "PadRight",
+                                                          "PadLeftShoulder",
+                                                          "PadRightShoulder"};
 
 // Other spellings, after folding case and dropping spaces.
 constexpr std::pair<std::string_view, Key> aliases[] = {
@@ -53,6 +118,17 @@ std::optional<Key> keyFromName(std::string_view name) {
         if (fold(names[static_cast<std::size_t>(i)]) == f) return static_cast<Key>(i);
     for (const auto& [alias, key] : aliases)
         if (alias == f) return key;
+    return std::nullopt;
+}
+
+std::optional<Key> padButtonFromName(std::string_view name) {
+    std::string f = fold(name);
+    if (f.rfind("dpad", 0) == 0) f = f.substr(4);
+    for (int i = static_cast<int>(Key::PadA); i < keyCount; ++i)
+        if (fold(names[static_cast<std::size_t>(i)].substr(3)) == f) return static_cast<Key>(i);
+    if (f == "select" || f == "back") return Key::PadBack;
+    if (f == "leftshoulder" || f == "lb") return Key::PadLeftShoulder;
+    if (f == "rightshoulder" || f == "rb") return Key::PadRightShoulder;
     return std::nullopt;
 }
 

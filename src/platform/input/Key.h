@@ -76,6 +76,19 @@ enum class Key {
     End,
     PageUp,
     PageDown,
+    // A game controller's buttons, heard as keys: a pad's press is scripted and replayed as one.
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadStart,
+    PadBack,
+    PadUp,
+    PadDown,
+    PadLeft,
+    PadRight,
+    PadLeftShoulder,
+    PadRightShoulder,
     Count  // not a key: the number of keys
 };
 
@@ -85,5 +98,10 @@ inline constexpr int keyCount = static_cast<int>(Key::Count);
 std::optional<Key> keyFromName(std::string_view name);
 // The key's canonical name ("W", "Space", "F11").
 std::string_view keyName(Key key);
+// A controller's button by its name ("A", "Start", "DPadUp", "Up"), as the pad key it is heard as.
+std::optional<Key> padButtonFromName(std::string_view name);
+inline bool isPadKey(Key key) {
+    return key >= Key::PadA && key < Key::Count;
+}
 
 }  // namespace platform

@@ -71,6 +71,8 @@ json eventJson(const InputEvent& e) {
             return json::array({"p", e.value.x, e.value.y});
         case InputEvent::Kind::Scroll:
             return json::array({"s", e.value.x, e.value.y});
+        case InputEvent::Kind::Stick:
+            return json::array({"a", e.value.x, e.value.y});
         case InputEvent::Kind::Button:
             return json::array({"b", e.index, e.down});
         case InputEvent::Kind::Key:
@@ -82,15 +84,18 @@ json eventJson(const InputEvent& e) {
 InputEvent eventFromJson(const json& j) {
     auto bad = [] {
         return Fault(
-            "an input event must be [\"p\"|\"s\", x, y] or [\"b\", button, down] or [\"k\", key, down]");
+            "an input event must be [\"p\"|\"s\"|\"a\", x, y] or [\"b\", button, down] or [\"k\", key, "
+            "down]");
     };
     if (!j.is_array() || j.size() != 3 || !j[0].is_string()) throw bad();
     const std::string kind = j[0].get<std::string>();
     InputEvent e;
-    if (kind == "p" || kind == "s") {
+    if (kind == "p" || kind == "s" || kind == "a") {
         const auto x = detail::jsonFloat(j[1]), y = detail::jsonFloat(j[2]);
         if (!x || !y) throw bad();
-        e.kind = kind == "p" ? InputEvent::Kind::Pointer : InputEvent::Kind::Scroll;
+        e.kind = kind == "p"   ? InputEvent::Kind::Pointer
+                 : kind == "s" ? InputEvent::Kind::Scroll
+                               : InputEvent::Kind::Stick;
         e.value = {*x, *y};
     } else if (kind == "b") {
         // Compared before narrowing: 4294967296 is no button 0.

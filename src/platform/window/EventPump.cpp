@@ -8,6 +8,40 @@
 #include "platform/input/InputSystem.h"
 
 namespace platform {
+namespace {
+const char* padKeyName(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return "PadA";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "PadB";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "PadX";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "PadY";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "PadStart";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "PadBack";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "PadUp";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "PadDown";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "PadLeft";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "PadRight";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "PadLeftShoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "PadRightShoulder";
+        default:
+            return "";
+    }
+}
+// The left stick as the last axis events left it (SDL sends one axis at a time; its y runs down).
+float stickX = 0, stickY = 0;
+}  // namespace
 
 void EventPump::pump(InputSystem* input, bool imgui, const WindowEvents& window) {
     const bool overlay = window.overlayVisible();
@@ -58,6 +92,28 @@ void EventPump::pump(InputSystem* input, bool imgui, const WindowEvents& window)
                 if (input && !e.key.repeat) input->pushKey(SDL_GetKeyName(e.key.keysym.sym), down);
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+                // Plugged in while the game runs, or there at the start: either way it plays.
+                if (!SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(e.cdevice.which)))
+                    SDL_GameControllerOpen(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which))
+                    SDL_GameControllerClose(pad);
+                stickX = stickY = 0;
+                if (input) input->pushStick(0, 0);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (input) input->pushKey(padKeyName(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                    const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+                    (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? stickX : stickY) = v;
+                    if (input) input->pushStick(stickX, -stickY);
+                }
+                break;
             default:
                 break;
         }

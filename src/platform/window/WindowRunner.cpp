@@ -64,6 +64,7 @@ WindowFit::Size usableArea() {
 struct WindowRunner::Impl {
     std::shared_ptr<detail::WindowHandle> handle = std::make_shared<detail::WindowHandle>();
     bool videoUp = false;
+    bool padsUp = false;  // game controllers: each one plugged in is opened as it arrives
     bool closed = false;
     bool fullscreen = false;
     bool unmanaged = false;  // no window manager places the window: it does so itself
@@ -155,6 +156,8 @@ struct WindowRunner::Impl {
         handle->context = nullptr;
         if (handle->window) SDL_DestroyWindow(handle->window);
         handle->window = nullptr;
+        if (padsUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        padsUp = false;
         if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoUp = false;
     }
@@ -187,6 +190,9 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
         return false;
     }
     impl_->videoUp = true;
+    // Without controller support the keyboard and the pointer still play.
+    impl_->padsUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!impl_->padsUp) Log::info(std::string("window: no game controllers (") + SDL_GetError() + ")");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
