@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
 #include "platform/storage/ProgressStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -35,6 +36,18 @@ GameObject* childNamed(GameObject* parent, const char* name) {
 
 levelsScript::levelsScript() {
     registerMethod("goBackToMainScript", &levelsScript::goBackToMainScript);
+}
+
+void levelsScript::update() {
+    using platform::Input;
+    using platform::Key;
+    if (!scrollRect) return;
+    if (Input::getKeyDown(Key::Home)) scrollRect->setVerticalNormalizedPosition(1);
+    if (Input::getKeyDown(Key::End)) scrollRect->setVerticalNormalizedPosition(0);
+    const float page =
+        scrollRect->viewRectTransform() ? scrollRect->viewRectTransform()->canvasRect().height : 0;
+    if (Input::getKeyDown(Key::PageDown)) scrollRect->scrollBy({0, page});
+    if (Input::getKeyDown(Key::PageUp)) scrollRect->scrollBy({0, -page});
 }
 
 void levelsScript::start() {

@@ -33,6 +33,8 @@ class levelsScript : public platform::Cloneable<levelsScript> {
     platform::RectTransform* contentPanel = nullptr;
 
     void start() override;
+    // Home and End go to the list's ends, Page Up and Page Down a viewful at a time.
+    void update() override;
 
     // Scrolls so that the target cell sits mid-viewport; a cell within the first half viewport
     // leaves the list where it is, one within the last half scrolls it to its end.

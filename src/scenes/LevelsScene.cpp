@@ -113,6 +113,8 @@ void buildLevelsScene(Scene& scene) {
     scroll.content = &contentRect;
     scroll.vertical = true;
     scroll.horizontal = false;
+    // A wheel notch moves the list one row, as a list of this many rows wants.
+    scroll.scrollSensitivity = cellSize.y + 14;
 
     auto& levels = content.addComponent<levelsScript>();
     levels.scrollRect = &scroll;

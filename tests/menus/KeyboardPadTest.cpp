@@ -209,3 +209,33 @@ TEST(KeyboardPadTest, InputFilesScriptThePadAndRefuseWhatIsNoButtonOrStick) {
         EXPECT_NE(error.find("line 1"), std::string::npos) << error;
     }
 }
+
+TEST(KeyboardPadTest, TheStageListMovesARowAWheelNotchAndItsKeysGoToTheEndsAndAPageAtATime) {
+    test::MenuRun run("LevelsScene");
+    for (int i = 0; i < 5; ++i) run.app().runFrame();
+    auto* scroll = SceneManager::findObjectOfType<platform::ScrollRect>();
+    ASSERT_TRUE(scroll);
+    auto contentTop = [&] { return scroll->content->canvasRect().y; };
+    scroll->setVerticalNormalizedPosition(1);
+    run.app().runFrame();
+    const float top = contentTop();
+    const platform::Rect view = scroll->viewScreenRect();  // the wheel turns what lies under the pointer
+    run.app().system<platform::InputSystem>()->pushPointer(view.x + view.width / 2, view.y + view.height / 2);
+    run.app().runFrame();
+    run.app().system<platform::InputSystem>()->pushScroll(0, -1);
+    run.app().runFrame();
+    run.app().runFrame();
+    // One row of cells and the gap between rows.
+    EXPECT_NEAR(contentTop() - top, 150, 1);
+
+    tapKey(run.app(), Key::End);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-3);
+    tapKey(run.app(), Key::Home);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-3);
+    const float before = contentTop();
+    tapKey(run.app(), Key::PageDown);
+    const float page = scroll->viewRectTransform()->canvasRect().height;
+    EXPECT_NEAR(contentTop() - before, page, 1);
+    tapKey(run.app(), Key::PageUp);
+    EXPECT_NEAR(contentTop(), before, 1);
+}
