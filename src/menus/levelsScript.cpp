@@ -2,12 +2,15 @@
 // cell is tapped, since every cell carries a listener.
 #include "menus/levelsScript.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "catalogue/HandleStages.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/storage/ProgressStore.h"
 #include "platform/ui/Button.h"
@@ -41,6 +44,18 @@ levelsScript::levelsScript() {
 void levelsScript::update() {
     using platform::Input;
     using platform::Key;
+    const float dt = platform::Time::unscaledDeltaTime();
+    if (shaking_) {
+        constexpr float length = 0.4f;
+        shakeFor_ += dt;
+        if (auto* r = shaking_->getComponent<platform::RectTransform>()) {
+            const float fade = std::max(0.0f, 1.0f - shakeFor_ / length);
+            r->anchoredPosition.x = shakeBaseX_ + 8.0f * fade * std::sin(shakeFor_ * 50.0f);
+            if (shakeFor_ >= length) r->anchoredPosition.x = shakeBaseX_;
+        }
+        if (shakeFor_ >= length) shaking_ = nullptr;
+    }
+    if (noteFor_ > 0 && (noteFor_ -= dt) <= 0 && lockedNote) lockedNote->gameObject().setActive(false);
     if (!scrollRect) return;
     if (Input::getKeyDown(Key::Home)) scrollRect->setVerticalNormalizedPosition(1);
     if (Input::getKeyDown(Key::End)) scrollRect->setVerticalNormalizedPosition(0);
@@ -48,6 +63,26 @@ void levelsScript::update() {
         scrollRect->viewRectTransform() ? scrollRect->viewRectTransform()->canvasRect().height : 0;
     if (Input::getKeyDown(Key::PageDown)) scrollRect->scrollBy({0, page});
     if (Input::getKeyDown(Key::PageUp)) scrollRect->scrollBy({0, -page});
+}
+
+void levelsScript::refuseLocked(int stage) {
+    if (lockedNote) {
+        // Stages open one by one: winning the one before opens this one.
+        lockedNote->text =
+            "Stage " + std::to_string(stage + 1) + " opens once stage " + std::to_string(stage) + " is won";
+        lockedNote->gameObject().setActive(true);
+        noteFor_ = 2.5f;
+    }
+    GameObject* lock =
+        static_cast<std::size_t>(stage) < locks_.size() ? locks_[static_cast<std::size_t>(stage)] : nullptr;
+    auto* r = lock ? lock->getComponent<platform::RectTransform>() : nullptr;
+    if (!r || shaking_ == lock) return;
+    if (shaking_)
+        if (auto* old = shaking_->getComponent<platform::RectTransform>())
+            old->anchoredPosition.x = shakeBaseX_;
+    shaking_ = lock;
+    shakeBaseX_ = r->anchoredPosition.x;
+    shakeFor_ = 0;
 }
 
 void levelsScript::start() {
@@ -74,6 +109,8 @@ void levelsScript::createPrefab(int i) {
 
     GameObject* number = childNamed(face, "number");
     GameObject* lock = childAt(face, 2);
+    if (locks_.size() <= static_cast<std::size_t>(i)) locks_.resize(static_cast<std::size_t>(i) + 1, nullptr);
+    locks_[static_cast<std::size_t>(i)] = lock;
     GameObject* starHolder = childAt(face, 3);
     GameObject* stars1 = childNamed(starHolder, "stars1");
     GameObject* stars2 = childNamed(starHolder, "stars2");
@@ -110,7 +147,10 @@ void levelsScript::SetButtonOnClickAnswer(platform::Button& button, int value) {
 
 void levelsScript::clickStage(int stage) {
     auto& store = platform::ProgressStore::current();
-    if (store.getInt(Constantes::CURRENT_LEVEL, 0) < stage) return;
+    if (store.getInt(Constantes::CURRENT_LEVEL, 0) < stage) {
+        refuseLocked(stage);
+        return;
+    }
     setActive(scrollViewGameObject, false);
     setActive(loading, true);
     store.setInt(Constantes::PLAY_LEVEL, stage);

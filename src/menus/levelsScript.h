@@ -12,6 +12,7 @@ namespace platform {
 class Button;
 class RectTransform;
 class ScrollRect;
+class Text;
 }  // namespace platform
 
 namespace topple {
@@ -31,6 +32,7 @@ class levelsScript : public platform::Cloneable<levelsScript> {
     platform::GameObject* level = nullptr;
     platform::GameObject* newObject = nullptr;
     platform::RectTransform* contentPanel = nullptr;
+    platform::Text* lockedNote = nullptr;  // says which stage opens a locked one that was tapped
 
     void start() override;
     // Home and End go to the list's ends, Page Up and Page Down a viewful at a time.
@@ -43,6 +45,11 @@ class levelsScript : public platform::Cloneable<levelsScript> {
     void goBackToMainScript();
 
   private:
+    // A tap on a locked cell: its lock shakes and the note names the stage that opens it.
+    void refuseLocked(int stage);
+    std::vector<platform::GameObject*> locks_;
+    platform::GameObject* shaking_ = nullptr;
+    float shakeBaseX_ = 0, shakeFor_ = 0, noteFor_ = 0;
     void populate();
     void createPrefab(int i);
     void SetButtonOnClickAnswer(platform::Button& button, int value);

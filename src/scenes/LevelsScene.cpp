@@ -143,6 +143,16 @@ void buildLevelsScene(Scene& scene) {
     loading.setActive(false);
     levels.loading = &loading;
 
+    platform::Text& note = kit::label(scene, root,
+                                      {.name = "LockedNote",
+                                       .anchor = {0.5f, 0},
+                                       .position = {0, 40},
+                                       .size = {560, 44},
+                                       .fontSize = 26,
+                                       .colour = ink});
+    note.gameObject().setActive(false);
+    levels.lockedNote = &note;
+
     levels.prefabLevel = &buildCellTemplate(scene);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 #include "scenes/ShotPlanner.h"
 #include "shooting/KeyAim.h"
 #include "support/LevelRun.h"
@@ -238,4 +239,20 @@ TEST(KeyboardPadTest, TheStageListMovesARowAWheelNotchAndItsKeysGoToTheEndsAndAP
     EXPECT_NEAR(contentTop() - before, page, 1);
     tapKey(run.app(), Key::PageUp);
     EXPECT_NEAR(contentTop(), before, 1);
+}
+
+TEST(KeyboardPadTest, ATapOnALockedStageShakesItsLockAndSaysWhichStageOpensIt) {
+    test::MenuRun run("LevelsScene");
+    for (int i = 0; i < 30; ++i) run.app().runFrame();
+    EXPECT_EQ(SceneManager::find("Canvas/LockedNote"), nullptr);
+    platform::Button* third = nullptr;  // stage index 2, locked on a fresh save
+    for (platform::Button* b : SceneManager::activeScene().findObjectsOfType<platform::Button>())
+        if (b->gameObject().name() == "2") third = b;
+    ASSERT_TRUE(third);
+    third->click();
+    run.app().runFrame();
+    const platform::GameObject* note = SceneManager::find("Canvas/LockedNote");
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->getComponent<platform::Text>()->text, "Stage 3 opens once stage 2 is won");
+    EXPECT_EQ(SceneManager::activeScene().name(), "LevelsScene");
 }
