@@ -20,6 +20,7 @@
 #include "platform/storage/ProgressStore.h"
 #include "platform/ui/UISystem.h"
 #include "progress/Constantes.h"
+#include "progress/GameSettings.h"
 #include "scenes/ExtrasReport.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelReport.h"
@@ -79,6 +80,9 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
         return reports;
     });
     app_->addReportSection("prefs", [this] { return prefsJson(*progress_); });
+    // Read once as the run starts, so a bad stored value is named once.
+    app_->addReportSection("settings",
+                           [settings = GameSettings::read(*progress_)] { return settings.toJson(); });
     app_->addReportSection("level", levelReport);
     app_->addReportSection("services", [this] { return servicesReport(*games_); });
     app_->addReportSection("extras", extrasReport);
