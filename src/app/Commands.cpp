@@ -23,6 +23,7 @@
 #include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/GamesServerClient.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
 #include "platform/window/WindowRunner.h"
@@ -120,6 +121,7 @@ void CommandLine::addRunOptions(CLI::App& app) {
         "Play this stage (0 to 399): written as the stage to play, and the run starts in the level scene");
     app.add_option("--stage-file", stageFile,
                    "Play the stage of this stage file (see topple stage); the run starts in the level scene");
+    app.add_option("--games-server", gamesServer, "Send won plays to this games server (http://HOST:PORT)");
 }
 
 void CommandLine::addCommands(CLI::App& app) {
@@ -369,6 +371,10 @@ int CommandLine::runGame() {
         if (!options.customStage) return fail("--stage-file: " + error);
         if (scene.empty()) options.scene = "MainScene";
     }
+    std::string serverError;
+    const auto server =
+        gamesServer.empty() ? nullptr : ServerCommands::connectGame(gamesServer, dataDir, serverError);
+    if (!gamesServer.empty() && !server) return fail(serverError);
 
     for (;;) {
         std::optional<std::filesystem::path> watch;

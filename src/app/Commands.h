@@ -52,6 +52,7 @@ class CommandLine {
     std::string scene;
     std::optional<int> stage;
     std::string stageFile;
+    std::string gamesServer;
 
     // Commands.
     CLI::App* catalogueCommand = nullptr;

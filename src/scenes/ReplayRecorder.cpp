@@ -7,13 +7,16 @@
 #include <system_error>
 
 #include "editor/StageFile.h"
+#include "level/manager.h"
 #include "platform/core/Application.h"
 #include "platform/core/BuildId.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/WorldHash.h"
+#include "platform/services/GamesServerClient.h"
 #include "platform/storage/ProgressStore.h"
 #include "progress/Constantes.h"
 #include "scenes/GameScenes.h"
@@ -79,7 +82,30 @@ void ReplayRecorder::sceneLoaded(platform::Scene& scene) {
     play.random = randomAtLoad_;
     play.time = timeAtLoad_;
     play_ = std::move(play);
+    winSent_ = false;
     input->startRecording();
+}
+
+void ReplayRecorder::endFrame() {
+    platform::GamesServerClient* server = platform::GamesServerClient::current();
+    if (!server || !play_ || winSent_) return;
+    manager* level = manager::instance;
+    platform::Application& app = platform::Application::current();
+    if (!level || app.activeScene().findObjectOfType<manager>() != level || !level->isComplete()) return;
+    auto* input = app.system<platform::InputSystem>();
+    if (!input || !input->recording()) return;
+    // The replay up to this frame's end, won: the server plays it to here and finds the same
+    // world. It goes into the client's queue on disk before anything is sent.
+    winSent_ = true;
+    platform::Replay won = *play_;
+    won.input = input->recordedSoFar();
+    won.fixedFrames = std::all_of(won.input.frames.begin(), won.input.frames.end(), [&](const auto& f) {
+        return f.realSeconds == app.config().headlessFrameSeconds;
+    });
+    won.worldHash = platform::worldHash(app.activeScene());
+    won.recordedAt = timestamps().first;
+    if (!server->queue(won.toJson().dump()))
+        platform::Log::error("games server: the won play was not kept for sending");
 }
 
 void ReplayRecorder::sceneUnloading(platform::Scene& scene) {

@@ -23,6 +23,8 @@ class ReplayRecorder : public platform::EngineSystem {
 
     void sceneLoaded(platform::Scene& scene) override;
     void sceneUnloading(platform::Scene& scene) override;
+    // A play against a games server is sent once it is won: the replay of the play so far.
+    void endFrame() override;
     void report(nlohmann::json& report) const override;
 
     // Ends the play in progress and writes its file (the run is ending, or the player asked to
@@ -52,6 +54,7 @@ class ReplayRecorder : public platform::EngineSystem {
     std::optional<platform::Replay> play_;  // the play being recorded: all but its input and end
     std::vector<std::filesystem::path> written_;
     std::optional<std::filesystem::path> watch_;
+    bool winSent_ = false;  // the play in progress was won and handed to the games server
 };
 
 }  // namespace topple

@@ -51,6 +51,9 @@ const std::vector<Migration>& migrations() {
           " stage BIGINT NOT NULL,"
           " stars BIGINT NOT NULL,"
           " PRIMARY KEY (player_id, stage))"}},
+        {2,
+         {"ALTER TABLE plays ADD COLUMN play_id TEXT",
+          "CREATE UNIQUE INDEX plays_play_id ON plays (play_id)"}},
     };
     return list;
 }
@@ -321,10 +324,17 @@ StoreStatus GamesStore::finish(const std::string& digest, const std::string& wor
     if (rows.empty()) return StoreStatus::missing;
     if (textOf(rows[0][1]) != "running" || textOf(rows[0][2]) != worker) return StoreStatus::conflict;
     const std::string player = textOf(rows[0][0]);
-    if (!v.verified) {
+    std::string refusal = v.verified ? "" : v.error;
+    if (v.verified) {
+        rows.clear();
+        if (!c->exec(sql("SELECT digest FROM plays WHERE play_id = ?1"), {v.playId}, &rows))
+            return StoreStatus::unavailable;
+        if (!rows.empty()) refusal = "this play was already counted (another copy of its replay)";
+    }
+    if (!refusal.empty()) {
         if (!c->exec(
                 sql("UPDATE plays SET state = 'refused', error = ?1, finished_at = ?2 WHERE digest = ?3"),
-                {v.error, now, digest}) ||
+                {refusal, now, digest}) ||
             !t.commit())
             return StoreStatus::unavailable;
         return StoreStatus::ok;
@@ -355,9 +365,10 @@ StoreStatus GamesStore::finish(const std::string& digest, const std::string& wor
                      " WHERE id = ?6"),
                  {gained, gained > 0 ? now : reachedBefore, (long long)(v.lastShot ? 1 : 0),
                   (long long)v.buildings, (long long)(newThreeStar ? 1 : 0), player}) ||
-        !c->exec(sql("UPDATE plays SET state = 'verified', stage = ?1, stars = ?2, pieces = ?3, best = ?4,"
-                     " finished_at = ?5 WHERE digest = ?6"),
-                 {(long long)v.stage, (long long)v.stars, (long long)v.pieces, best, now, digest}) ||
+        !c->exec(
+            sql("UPDATE plays SET state = 'verified', stage = ?1, stars = ?2, pieces = ?3, best = ?4,"
+                " finished_at = ?5, play_id = ?6 WHERE digest = ?7"),
+            {(long long)v.stage, (long long)v.stars, (long long)v.pieces, best, now, v.playId, digest}) ||
         !t.commit())
         return StoreStatus::unavailable;
     return StoreStatus::ok;

@@ -52,6 +52,7 @@ struct Verdict {
     bool lastShot = false;  // won with the stage's last shot
     int buildings = 0;      // buildings the stage stands up
     bool aborted = false;   // not verified to the end: the play stays queued
+    std::string playId;     // the play up to its win: copies that differ after it are one play
 };
 
 struct RankEntry {

@@ -112,11 +112,13 @@ Verdict PlayVerifier::verify(const std::string& replay) const {
         v.stars = j.value("stars", 0);
         v.pieces = j.value("pieces", 0);
         v.lastShot = j.value("lastShot", false);
+        v.playId = j.value("playId", "");
         v.buildings = j.value("buildings", 0);
     } catch (const nlohmann::json::exception&) {
         return refused("the play could not be simulated");
     }
     if (!v.verified && v.error.empty()) v.error = "the play does not verify";
+    if (v.verified && v.playId.empty()) return refused("the play could not be simulated");
     return v;
 }
 

@@ -2,6 +2,10 @@
 // and over a throwaway PostgreSQL cluster, fed replays the game wrote while it won (and lost)
 // stage 1 headless.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
@@ -46,6 +50,31 @@ std::string playStageOne(const fs::path& folder, const std::string& name, const 
     return {};
 }
 
+// The won plays waiting in a data folder's games.sqlite3 to be sent to a games server.
+std::vector<std::string> waitingPlays(const fs::path& data) {
+    std::vector<std::string> plays;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((data / "games.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT replay FROM games_server_outbox", -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                plays.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return plays;
+}
+
+// Starts the game headless; its process id.
+pid_t startGame(const std::string& args) {
+    // exec: the shell becomes the game, so a signal to this process reaches the game itself.
+    const std::string command = "exec " + std::string(TOPPLE_BINARY) + " " + args + " >/dev/null 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = -1;
+    posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
+    return pid;
+}
+
 const json building = {12, 1.5, -127.9};
 const json miss = {-60, 0, -150};
 
@@ -79,9 +108,9 @@ class GamesServerTest : public ::testing::TestWithParam<const char*> {
         startServer();
     }
 
-    void startServer(std::vector<std::string> extra = {"--verifiers", "2"}) {
+    void startServer(std::vector<std::string> extra = {"--verifiers", "2"}, int port = 0) {
         server_.reset();
-        server_ = std::make_unique<ServerProcess>(db_, dir_.path() / "server.log", extra);
+        server_ = std::make_unique<ServerProcess>(db_, dir_.path() / "server.log", extra, port);
         ASSERT_NE(server_->port(), 0) << "the server did not start: " << server_->errors();
     }
 
@@ -260,6 +289,87 @@ TEST_P(GamesServerTest, AQueuedPlayOutlivesAServerKilledBeforeItsVerdict) {
     EXPECT_EQ(again.status, 200) << again.body;
     EXPECT_EQ(me(ada)["stars"], 3);
     EXPECT_EQ(me(ada)["verifiedPlays"], 1);
+}
+
+TEST_P(GamesServerTest, AWinWhileTheServerIsDownReachesItAfterTheGameWasKilled) {
+    const int port = freeLoopbackPort();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    server_.reset();
+    const fs::path input = dir_.path() / "win.jsonl";
+    std::ofstream(input) << json{{"frame", 3}, {"aim", building}}.dump() << "\n"
+                         << json{{"frame", 4}, {"press", true}}.dump() << "\n"
+                         << json{{"frame", 5}, {"release", true}}.dump() << "\n";
+    const fs::path data = dir_.path() / "player";
+    const pid_t game = startGame("--headless --stage 0 --frames 1000000 --input " + input.string() +
+                                 " --data-dir " + data.string() + " --games-server " + url);
+    for (int i = 0; i < 300 && waitingPlays(data).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(game, SIGKILL);
+    ::waitpid(game, nullptr, 0);
+    ASSERT_EQ(waitingPlays(data).size(), 1u) << "the win was not kept for the server";
+
+    startServer({"--verifiers", "2"}, port);
+    // The next run of the game sends it.
+    EXPECT_EQ(
+        runTopple("--headless --frames 30 --data-dir " + data.string() + " --games-server " + url).exitCode,
+        0);
+    EXPECT_TRUE(waitingPlays(data).empty());
+    const json b = board();
+    ASSERT_EQ(b["entries"].size(), 1u) << b;
+    EXPECT_EQ(b["entries"][0]["stars"], 3);
+    // Another run sends nothing again.
+    runTopple("--headless --frames 30 --data-dir " + data.string() + " --games-server " + url);
+    EXPECT_EQ(board()["entries"][0]["stars"], 3);
+}
+
+TEST_P(GamesServerTest, AWonPlayCountsOnceWhetherItsReplayStopsAtTheWinOrGoesOn) {
+    server_.reset();
+    const std::string url = "http://127.0.0.1:" + std::to_string(freeLoopbackPort());
+    const fs::path input = dir_.path() / "win.jsonl";
+    std::ofstream(input) << json{{"frame", 3}, {"aim", building}}.dump() << "\n"
+                         << json{{"frame", 4}, {"press", true}}.dump() << "\n"
+                         << json{{"frame", 5}, {"release", true}}.dump() << "\n";
+    const fs::path data = dir_.path() / "player";
+    runTopple("--headless --stage 0 --frames 400 --input " + input.string() + " --data-dir " + data.string() +
+              " --games-server " + url);
+    const auto atTheWin = waitingPlays(data);
+    ASSERT_EQ(atTheWin.size(), 1u);
+    std::string whole;
+    for (const auto& f : fs::directory_iterator(data / "replays")) whole = readText(f.path());
+    ASSERT_FALSE(whole.empty());
+
+    startServer();
+    const std::string ada = registerPlayer("Ada");
+    const Answer first = submit(atTheWin[0], ada);
+    EXPECT_EQ(first.status, 200) << first.body;
+    const Answer copy = submit(whole, ada);
+    EXPECT_EQ(copy.status, 422) << copy.body;
+    EXPECT_EQ(me(ada)["verifiedPlays"], 1);
+    for (const json& tier : me(ada)["achievements"])
+        if (tier["id"] == "destruction_100") {
+            EXPECT_EQ(tier["value"], 1);
+        }
+}
+
+TEST_P(GamesServerTest, TheClientCommandsSayWhatTheServerAnsweredByTheirExitCode) {
+    const fs::path won = dir_.path() / "won.replay.json", lost = dir_.path() / "lost.replay.json";
+    std::ofstream(won) << plays_.threeStars;
+    std::ofstream(lost) << plays_.lost;
+    const std::string client =
+        " --games-server " + server_->url() + " --data-dir " + (dir_.path() / "me").string();
+    ProgramResult r = runTopple("submit " + won.string() + client);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(json::parse(r.out, nullptr, false).value("stars", -1), 3) << r.out;
+    r = runTopple("submit " + lost.string() + client);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    r = runTopple("leaderboard --json" + client);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(json::parse(r.out, nullptr, false)["me"]["rank"], 1) << r.out;
+    server_->stop();
+    EXPECT_EQ(runTopple("submit " + won.string() + client).exitCode, 2);
+    r = runTopple("leaderboard" + client);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("offline"), std::string::npos) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, GamesServerTest, ::testing::Values("sqlite", "postgresql"),

@@ -3,15 +3,14 @@
 // and removed with the object. available() is false where PostgreSQL is not installed.
 #pragma once
 
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "server/ServerProcess.h"
 #include "support/ScratchDir.h"
 
 namespace topple::test {
@@ -32,7 +31,7 @@ class PostgresCluster {
             as_ = "runuser -u postgres -- ";
             ::chown(dir_.path().c_str(), pw->pw_uid, pw->pw_gid);
         }
-        port_ = freePort();
+        port_ = freeLoopbackPort();
         const std::string data = dir_.str() + "/data";
         if (!run(bin("initdb") + " -D " + data + " -A trust -U postgres --no-sync -E UTF8")) return;
         started_ = run(bin("pg_ctl") + " -D " + data + " -l " + dir_.str() + "/log -w -t 30 -o \"-p " +
@@ -64,17 +63,6 @@ class PostgresCluster {
     }
 
   private:
-    static int freePort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-        ::close(fd);
-        return ntohs(a.sin_port);
-    }
     std::string bin(const char* tool) const { return as_ + (bin_ / tool).string(); }
     static bool run(const std::string& command) {
         return std::system((command + " >/dev/null 2>&1").c_str()) == 0;

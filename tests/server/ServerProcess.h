@@ -3,8 +3,10 @@
 #pragma once
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,9 +29,10 @@ class ServerProcess {
   public:
     // Starts the server; port() is 0 when it did not come up within a few seconds.
     ServerProcess(const std::string& db, const std::filesystem::path& log,
-                  std::vector<std::string> extra = {})
+                  std::vector<std::string> extra = {}, int port = 0)
         : log_(log) {
-        std::vector<std::string> args = {TOPPLE_BINARY, "server", "--listen", "127.0.0.1:0", "--db", db};
+        std::vector<std::string> args = {
+            TOPPLE_BINARY, "server", "--listen", "127.0.0.1:" + std::to_string(port), "--db", db};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -96,6 +99,19 @@ class ServerProcess {
     int port_ = 0;
     int status_ = 0;
 };
+
+// A loopback port nothing listens on at the moment.
+inline int freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
 
 // One HTTP exchange with a server, its status and its JSON body.
 struct Answer {

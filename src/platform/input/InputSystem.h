@@ -101,6 +101,8 @@ class InputSystem : public EngineSystem {
     bool recording() const { return recording_; }
     // What was recorded since startRecording(); recording stops.
     InputRecording stopRecording();
+    // What was recorded so far; recording goes on.
+    const InputRecording& recordedSoFar() const { return recorded_; }
     // Plays a recording back from the next frame on: frame n applies the events of the recording's
     // frame n, and the live feed and scripts are set aside (the live keys stay readable through
     // takeViewerKeys(), for whoever watches the playback). Past its last frame, nothing is applied.
