@@ -62,6 +62,13 @@ void ServerCommands::add(CLI::App& app) {
         ->check(CLI::Range(0, 600))
         ->capture_default_str();
 
+    serverCommand
+        ->add_option(
+            "--lease", lease,
+            "Seconds a verifier may hold a play before another takes it again (its process may have died)")
+        ->check(CLI::Range(5, 86400))
+        ->capture_default_str();
+
     verifyCommand = app.add_subcommand("verify-play", "Re-simulate one play and print what it earned (JSON)");
     verifyCommand->group("");  // the server's own child, not a command for people
     verifyCommand->add_option("file", verifyFile, "A replay file")->required();
@@ -108,6 +115,7 @@ int ServerCommands::server() {
         db.empty() ? (platform::DataDirectory::get(serverDataDir) / "games-server.sqlite3").string() : db;
     config.verifiers = verifiers;
     config.verdictWaitMs = verdictWait * 1000;
+    config.leaseSeconds = lease;
     config.program = thisProgram();
     return server::GamesServer::run(config);
 }

@@ -36,6 +36,7 @@ class ServerCommands {
     std::string serverDataDir;
     int verifiers = 0;
     int verdictWait = 60;
+    int lease = 300;
     CLI::App* verifyCommand = nullptr;
     std::string verifyFile;
     CLI::App* submitCommand = nullptr;

@@ -284,7 +284,9 @@ TEST_P(GamesServerTest, AQueuedPlayOutlivesAServerKilledBeforeItsVerdict) {
     const Answer queued = submit(plays_.threeStars, ada);
     ASSERT_TRUE(queued.status == 202 || queued.status == 200) << queued.body;
     server_->kill();
-    startServer({"--verifiers", "1"});
+    // A play the killed server held is taken again once its lease runs out (at once on SQLite,
+    // whose one server queues again what it held).
+    startServer({"--verifiers", "1", "--lease", "5"});
     const Answer again = submit(plays_.threeStars, ada);
     EXPECT_EQ(again.status, 200) << again.body;
     EXPECT_EQ(me(ada)["stars"], 3);
