@@ -2,6 +2,7 @@
 // inside the window and above the banner, texts uncovered, and a tap on a control reaching it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -171,6 +172,11 @@ TEST_P(LayoutTableTest, ControlsApartInsideAboveTheBannerAndReachableTextsUncove
         if (!control["interactable"].get<bool>() || control["order"].get<int>() < modal) continue;
         SCOPED_TRACE(path);
         EXPECT_TRUE(inside(r, window)) << "outside the window: " << control["rect"];
+        // Big enough for a finger or a pointer: some 7 mm on a desktop screen, at the least. A
+        // scroll view's cell may be cut by its edge.
+        if (path.find("Scroll View") == std::string::npos) {
+            EXPECT_GE(std::min(r.width, r.height), 28.0f) << "too small to hit: " << control["rect"];
+        }
         const std::string hit = hitAt(r.center());
         EXPECT_TRUE(under(hit, path)) << "a tap at its centre reaches '" << hit << "'";
         const bool ownBanner = under(path, "AdService/Banner");
@@ -236,6 +242,35 @@ TEST(LayoutStillnessTest, TheHomeScreensControlsStayWhereTheyAreFromFrame5ToFram
             EXPECT_EQ(late.at(path), rect) << path;
         }
     }
+}
+
+// The sign-in notice stays a couple of seconds and across scene loads: it must leave the Back
+// controls of the screens a player may open in that time in sight. (It may lie over the top of
+// the stage list's scrolling cells, which it lets taps through to.)
+TEST(LayoutStillnessTest, TheSignInNoticeCoversNoControlOfTheScreensOpenedWhileItShows) {
+    const std::vector<std::string> ways[] = {
+        {"Canvas/StagesButton"}, {"Canvas/ExtrasButton"}, {"Canvas/ExtrasButton", "Canvas/RangeButton"}};
+    for (const Vector2 size : {Vector2(600, 1000), Vector2(400, 700), Vector2(1280, 720)})
+        for (const auto& taps : ways) {
+            SCOPED_TRACE(taps.back() + " at " + std::to_string(static_cast<int>(size.x)));
+            test::MenuRun run("HomeSene", {}, {}, size);
+            while (!platform::SceneManager::find("ServiceNotice/Bar") && platform::Time::timeAsDouble() < 5)
+                run.app().runFrame();
+            for (const std::string& path : taps) run.tap(path);
+            run.app().runFrame();
+            const platform::GameObject* bar = platform::SceneManager::find("ServiceNotice/Bar");
+            ASSERT_TRUE(bar) << "the notice is still up";
+            const Rect notice = test::MenuRun::screenRect(*bar);
+            const nlohmann::json report = run.app().report();
+            int controls = 0;
+            for (const auto& c : report["ui"]["controls"]) {
+                const std::string path = c["path"];
+                if (path.rfind("Canvas/", 0) != 0 || path.find("Scroll View") != std::string::npos) continue;
+                ++controls;
+                EXPECT_LT(area(notice.intersect(rectOf(c["rect"]))), 1.0f) << path;
+            }
+            EXPECT_GT(controls, 0);
+        }
 }
 
 }  // namespace
