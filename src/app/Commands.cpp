@@ -103,6 +103,9 @@ void CommandLine::addRunOptions(CLI::App& app) {
         app.add_option("--size", size,
                        "Screen size WxH in pixels (a window: else the last one's, fitted to the display)")
             ->capture_default_str();
+    app.add_option(
+        "--scale", uiScale,
+        "Interface scale: pixels per point of the display (2 on a 2x screen; default: the display's)");
     app.add_flag("--fullscreen", fullscreen, "Open the window full screen (F11 switches back)");
     app.add_option("--fps", fps,
                    "Frames a second at most in a window (0: no cap; default: the display's rate)")
@@ -353,6 +356,8 @@ int CommandLine::runGame() {
     if (frames && seconds) return fail("--frames and --seconds: give one of them");
     if (fullscreen && headless) return fail("--fullscreen: a headless run has no window to fill");
     if (fps && headless) return fail("--fps: a headless run has no window; its frames are fixed");
+    if (uiScale && !(std::isfinite(*uiScale) && *uiScale >= 0.25f && *uiScale <= 8.0f))
+        return fail("--scale: expected a number from 0.25 to 8, e.g. 2 for a 2x screen");
     // NaN passes every comparison with a bound, so finiteness is asked for by name.
     if (seconds && !(std::isfinite(*seconds) && *seconds > 0 && *seconds <= maxRunSeconds))
         return fail("--seconds: expected a number of seconds above 0 and at most " +
@@ -360,6 +365,7 @@ int CommandLine::runGame() {
     options.dataDir = dataDir;
     options.seed = seedGiven ? seed : std::random_device{}();
     options.development = development;
+    options.uiScale = uiScale;
     options.inputFile = inputFile;
     // A stage to play goes straight to the level scene, unless another scene is asked for.
     options.scene = scene.empty() && stage ? "MainScene" : scene;

@@ -44,6 +44,7 @@ class CommandLine {
     std::string size = "600x1000";
     CLI::Option* sizeOption = nullptr;
     std::optional<int> fps;
+    std::optional<float> uiScale;  // --scale; none: the display's own
     std::string inputFile;
     std::optional<long> frames;
     std::optional<double> seconds;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/Rect.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 
@@ -12,8 +13,23 @@ namespace topple {
 
 using platform::Vector3;
 
+float adjustCamera::aspectFor(float screenAspect) {
+    return screenAspect > widestFixed ? screenAspect : aspect;
+}
+
+namespace {
+float screenAspect() {
+    return static_cast<float>(platform::Screen::width()) /
+           static_cast<float>(std::max(1, platform::Screen::height()));
+}
+}  // namespace
+
 void adjustCamera::start() {
-    if (platform::Camera* camera = platform::Camera::main()) camera->setAspect(aspect);
+    if (platform::Camera* camera = platform::Camera::main()) camera->setAspect(aspectFor(screenAspect()));
+}
+
+void adjustCamera::update() {
+    if (platform::Camera* camera = platform::Camera::main()) camera->setAspect(aspectFor(screenAspect()));
 }
 
 namespace {
@@ -39,6 +55,15 @@ void adjustCamera::fitView(platform::Camera& camera, const std::vector<Vector3>&
     if (points.empty() || !camera.orthographic()) return;
     const platform::Rect r = camera.pixelRect();
     if (r.width <= 0 || r.height <= 0) return;
+    // In the 0.6 region: a wider aspect later shows all of it and more, never less.
+    const float taken = camera.aspect();
+    camera.setAspect(aspect);
+    fitIn(camera, points, frame);
+    camera.setAspect(taken);
+}
+
+void adjustCamera::fitIn(platform::Camera& camera, const std::vector<Vector3>& points, Frame frame) {
+    const platform::Rect r = camera.pixelRect();
     Extent e = extentOf(camera, points);
     if (e.u0 >= frame.left && e.u1 <= frame.right && e.v0 >= frame.bottom && e.v1 <= frame.top) return;
 

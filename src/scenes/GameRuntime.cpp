@@ -35,6 +35,7 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     config.development = options.development;
     config.width = options.width;
     config.height = options.height;
+    config.uiScale = options.uiScale.value_or(1.0f);
     config.seed = options.seed;
     app_ = std::make_unique<platform::Application>(config);
     // The game's debug chatter stays in the log and the report; a player's terminal gets it only in

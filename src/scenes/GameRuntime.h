@@ -30,6 +30,8 @@ struct RunOptions {
     bool development = false;
     int width = 600;
     int height = 1000;
+    // Pixels per point of the interface (--scale); none: 1, or the display's where a window has one.
+    std::optional<float> uiScale;
     std::filesystem::path inputFile;  // scripted input, headless runs
     std::string scene;                // start here instead of the boot scene
     std::optional<int> stage;         // written under "PlayLevel" before the start

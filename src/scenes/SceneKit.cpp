@@ -49,9 +49,9 @@ GameObject& canvas(Scene& scene, const std::string& name, int sortingOrder) {
     GameObject& o = scene.createObject(name);
     auto& c = o.addComponent<Canvas>();
     c.sortingOrder = sortingOrder;
-    c.scaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
+    // The whole 600 x 1000 layout fits any window; a wider or taller one gives room beside it.
+    c.scaleMode = Canvas::ScaleMode::Expand;
     c.referenceResolution = {600.0f, 1000.0f};
-    c.matchWidthOrHeight = 0.5f;
     o.addComponent<RectTransform>().stretch();
     return o;
 }

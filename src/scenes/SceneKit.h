@@ -28,7 +28,8 @@ platform::GameObject& decoration(platform::Scene& scene, const std::string& name
                                  const platform::Color& colour,
                                  platform::MeshShape shape = platform::MeshShape::Box);
 
-// A screen-space canvas scaled from a 600 x 1000 portrait layout.
+// A screen-space canvas scaled from a 600 x 1000 portrait layout: as large as fits the window,
+// so the layout is whole on every shape of window.
 platform::GameObject& canvas(platform::Scene& scene, const std::string& name, int sortingOrder = 0);
 
 // A rectangle under parent anchored at (ax, ay) of it (0..1), offset and sized in canvas units.

@@ -30,8 +30,10 @@ Vector2 share(const Camera& c, const Vector3& p) {
 }
 }  // namespace
 
-TEST(adjustCameraTest, TheAspectIsFixedWhateverTheScreensShape) {
-    for (const auto& [w, h] : {std::pair{600, 1000}, std::pair{1000, 600}, std::pair{300, 1200}}) {
+TEST(adjustCameraTest, PortraitScreensShareTheFixedAspect) {
+    // 9:16 and 3:4 show the same region; a landscape screen is not stretched (a round sun stays round).
+    for (const auto& [w, h] : {std::pair{600, 1000}, std::pair{1080, 1920}, std::pair{768, 1024},
+                               std::pair{400, 700}, std::pair{300, 1200}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Application app({.width = w, .height = h});
         SceneManager::registerScene("View", [](Scene& s) {
@@ -41,6 +43,34 @@ TEST(adjustCameraTest, TheAspectIsFixedWhateverTheScreensShape) {
         ASSERT_TRUE(app.start("View"));
         app.runFrame();
         EXPECT_FLOAT_EQ(Camera::main()->aspect(), adjustCamera::aspect);
+    }
+}
+
+TEST(adjustCameraTest, LandscapeAndSquareScreensFollowTheScreenAndKeepTheFitRegionInView) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1000, 1000}, std::pair{2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Application app({.width = w, .height = h});
+        SceneManager::registerScene("View", [](Scene& s) {
+            mainCamera(s);
+            s.createObject("fit").addComponent<adjustCamera>();
+        });
+        ASSERT_TRUE(app.start("View"));
+        app.runFrame();
+        Camera& camera = *Camera::main();
+        EXPECT_FLOAT_EQ(camera.aspect(), static_cast<float>(w) / static_cast<float>(h));
+        // A fit made here brings the points into the 0.6 region, which every aspect shows.
+        const std::vector<Vector3> points{{-9, -9, 0}, {9, 9, 0}};
+        adjustCamera::fitView(camera, points, {});
+        for (float a : {adjustCamera::aspect, camera.aspect()}) {
+            const float kept = camera.aspect();
+            camera.setAspect(a);
+            for (const Vector3& p : points) {
+                const Vector2 at = share(camera, p);
+                EXPECT_TRUE(at.x >= 0 && at.x <= 1 && at.y >= 0 && at.y <= 1)
+                    << a << ": " << at.x << "," << at.y;
+            }
+            camera.setAspect(kept);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
@@ -117,8 +118,8 @@ class WindowSizeWindowTest : public ::testing::Test {
         return at;
     }
     // The frame just run is laid out for a width x height screen: the screen reports it, the
-    // picture has it, the root canvas covers it, and the controls lie where the frames after it
-    // keep them (and, where asked, inside the window).
+    // picture has it, the root canvas covers it above the banner, and the controls lie where the frames after
+    // it keep them (and, where asked, inside the window).
     void expectLaidOutFor(const Picture& picture, int width, int height, const char* when, bool inside) {
         EXPECT_EQ(platform::Screen::width(), width) << when;
         EXPECT_EQ(platform::Screen::height(), height) << when;
@@ -127,8 +128,10 @@ class WindowSizeWindowTest : public ::testing::Test {
         const GameObject* canvas = runtime->app().activeScene().find("Canvas");
         ASSERT_NE(canvas, nullptr);
         const Rect root = canvas->getComponent<RectTransform>()->screenRect();
+        // All of it above the banner's room, which is kept from the banner's request on.
         EXPECT_NEAR(root.width, width, 0.01) << when;
-        EXPECT_NEAR(root.height, height, 0.01) << when;
+        EXPECT_NEAR(root.y, platform::Canvas::bottomInset(), 0.01) << when;
+        EXPECT_NEAR(root.y + root.height, height, 0.01) << when;
         const auto now = controls();
         EXPECT_GT(now.size(), 3u) << when;
         if (inside) {

@@ -21,12 +21,14 @@ namespace topple::test {
 
 class MenuRun {
   public:
-    // Opens `scene` on a save holding `prefs` (integers).
+    // Opens `scene` on a save holding `prefs` (integers), on a screen of `size` pixels.
     explicit MenuRun(const std::string& scene, const std::map<std::string, int>& prefs = {},
-                     const std::filesystem::path& dataDir = {}) {
+                     const std::filesystem::path& dataDir = {}, platform::Vector2 size = {600, 1000}) {
         RunOptions options;
         options.dataDir = dataDir.empty() ? dir_.path() : dataDir;
         options.scene = scene;
+        options.width = static_cast<int>(size.x);
+        options.height = static_cast<int>(size.y);
         runtime_ = std::make_unique<GameRuntime>(options);
         for (const auto& [key, value] : prefs) store().setInt(key, value);
         EXPECT_TRUE(runtime_->start());

@@ -29,6 +29,9 @@ struct ApplicationConfig {
     bool development = false;  // the development-build flag
     int width = 600;           // screen size in pixels, also in headless runs
     int height = 1000;
+    // Pixels per point of the display (2 on a 2x screen): the interface grows with it. Set by
+    // --scale, or from the display's DPI where none is given.
+    float uiScale = 1.0f;
     std::uint64_t seed = 0;
     // Real seconds per frame in headless runs: fixed, so runs repeat exactly.
     float headlessFrameSeconds = 1.0f / 60.0f;
@@ -54,6 +57,10 @@ class Application {
         if (width <= 0 || height <= 0) return;
         config_.width = width;
         config_.height = height;
+    }
+    // Values that are not finite or not above 0 are ignored.
+    void setUiScale(float scale) {
+        if (scale > 0.0f && scale < 1e6f) config_.uiScale = scale;
     }
     static bool isDevelopmentBuild();
 

@@ -17,4 +17,12 @@ void Screen::setSize(int width, int height) {
     if (Application::exists()) Application::current().setScreenSize(width, height);
 }
 
+float Screen::uiScale() {
+    return Application::exists() ? Application::current().config().uiScale : ApplicationConfig{}.uiScale;
+}
+
+void Screen::setUiScale(float scale) {
+    if (Application::exists()) Application::current().setUiScale(scale);
+}
+
 }  // namespace platform

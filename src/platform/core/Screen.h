@@ -12,6 +12,11 @@ class Screen {
     static int height();
     // The window calls this when its drawable size changes (the running application's size follows).
     static void setSize(int width, int height);
+    // Pixels per point of the display, 1 on a plain screen and 2 on a 2x one: the interface's
+    // largest size grows with it, so text keeps its physical size. `--scale` sets it; the window
+    // sets it from the display's DPI when no --scale was given.
+    static float uiScale();
+    static void setUiScale(float scale);
 };
 
 }  // namespace platform

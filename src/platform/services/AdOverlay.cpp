@@ -20,7 +20,8 @@ namespace platform {
 
 namespace {
 constexpr float referenceWidth = 600.0f, referenceHeight = 1000.0f;
-// The standard 320 x 50 banner at 1.5 canvas units per unit of the banner size.
+// The standard 320 x 50 banner at 1.5 canvas units per unit of the banner size. With no fill
+// its place stays kept and empty for the rest of the run: the screen never moves under a finger.
 constexpr float bannerScale = 1.5f;
 
 RectTransform& place(GameObject& o, Vector2 anchor, Vector2 position, Vector2 size) {
@@ -61,9 +62,8 @@ void AdOverlay::build(AdService& service) {
     GameObject& root = scene.createObject("AdService");
     auto& canvas = root.addComponent<Canvas>();
     canvas.sortingOrder = 1000;  // above every scene's interface
-    canvas.scaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas.scaleMode = Canvas::ScaleMode::Expand;
     canvas.referenceResolution = {referenceWidth, referenceHeight};
-    canvas.matchWidthOrHeight = 0.5f;
     canvas.ignoreBottomInset = true;
     root.addComponent<RectTransform>().stretch();
     root_ = &root;
@@ -90,7 +90,7 @@ void AdOverlay::build(AdService& service) {
     auto& shade = video.addComponent<Image>();
     shade.color = {0.05f, 0.06f, 0.11f, 1};
     Transform& v = video.transform();
-    words(scene, "Label", v, {0.5f, 1}, {0, -40}, {560, 30}, "Advert: Topple, this game", 20, gold);
+    words(scene, "Label", v, {0.5f, 1}, {0, -40}, {360, 30}, "Advert: Topple, this game", 20, gold);
     headline_ = &words(scene, "Headline", v, {0.5f, 1}, {0, -110}, {560, 60}, "Knock it down!", 44, white);
     GameObject& stage = box(scene, "Stage", v, {0.5f, 0.5f}, {0, 20}, {480, 440}, {0.50f, 0.70f, 0.92f, 1});
     Transform& s = stage.transform();
@@ -116,22 +116,26 @@ void AdOverlay::build(AdService& service) {
 
 void AdOverlay::update(AdService& service) {
     const BannerView* banner = service.bannerOnScreen();
+    const BannerView* placed = service.bannerPlaced();
     const bool open = service.videoShowing();
-    if (!root_ && !banner && !open) return;
+    if (!root_ && !placed && !open) return;
     if (!root_) build(service);
 
     banner_->setActive(banner != nullptr);
-    if (banner) {
+    if (placed) {
         auto* r = banner_->getComponent<RectTransform>();
-        const float w = static_cast<float>(banner->size().width) * bannerScale;
-        const float h = static_cast<float>(banner->size().height) * bannerScale;
-        const bool bottom = banner->position() == AdPosition::Bottom;
+        const float w = static_cast<float>(placed->size().width) * bannerScale;
+        const float h = static_cast<float>(placed->size().height) * bannerScale;
+        const bool bottom = placed->position() == AdPosition::Bottom;
         r->anchorMin = r->anchorMax = {0.5f, bottom ? 0.0f : 1.0f};
         r->anchoredPosition = {0, bottom ? h / 2 : -h / 2};
         r->sizeDelta = {w, h};
-        // The scenes' interfaces lay out above the banner, so it covers none of their controls.
-        Canvas::setBottomInset(bottom ? h * root_->getComponent<Canvas>()->scaleFactor() : 0.0f);
+        // The scenes' interfaces lay out above the banner's place from the moment it is asked
+        // for, so nothing moves when the ad arrives, and it covers none of their controls.
+        Canvas::setBottomInset(0);
+        Canvas::setBanner(r->screenRect());
     } else {
+        Canvas::setBanner(std::nullopt);
         Canvas::setBottomInset(0);
     }
 

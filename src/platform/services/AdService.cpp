@@ -304,15 +304,21 @@ void AdService::clickBanner() {
 }
 
 BannerView* AdService::createBannerView(const std::string& unitId, AdSize size, AdPosition position) {
-    std::lock_guard lock(mutex_);
-    auto view = std::make_unique<BannerView>();
-    view->service_ = this;
-    view->unit_ = unitId;
-    view->size_ = size;
-    view->position_ = position;
-    banners_.push_back(std::move(view));
-    record({{"event", "banner"}, {"name", "created"}, {"unit", unitId}});
-    return banners_.back().get();
+    BannerView* created = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        auto view = std::make_unique<BannerView>();
+        view->service_ = this;
+        view->unit_ = unitId;
+        view->size_ = size;
+        view->position_ = position;
+        banners_.push_back(std::move(view));
+        record({{"event", "banner"}, {"name", "created"}, {"unit", unitId}});
+        created = banners_.back().get();
+    }
+    // The room is kept at once, so the frame that asked for the banner already lays out around it.
+    overlay().update(*this);
+    return created;
 }
 
 void AdService::loadAd(BannerView* view, const AdRequest& request) {
@@ -360,6 +366,14 @@ const BannerView* AdService::bannerOnScreen() const {
     for (const auto& b : banners_)
         if (!b->destroyed_ && b->shown_) shown = b.get();
     return shown;
+}
+
+const BannerView* AdService::bannerPlaced() const {
+    std::lock_guard lock(mutex_);
+    const BannerView* placed = nullptr;
+    for (const auto& b : banners_)
+        if (!b->destroyed_) placed = b.get();
+    return placed;
 }
 
 nlohmann::json AdService::history() const {

@@ -138,6 +138,9 @@ class AdService : public EngineSystem {
     void closeBannerContent();
     // The banner on screen, if any.
     const BannerView* bannerOnScreen() const;
+    // The banner whose place is kept on screen: the newest view not destroyed, shown or still
+    // loading or left without an ad, so the screen keeps the same room from its request on.
+    const BannerView* bannerPlaced() const;
 
     Settings& settings() { return settings_; }
     // Everything asked of and delivered by the service, oldest first (any thread).

@@ -1,4 +1,5 @@
-// Laid out on the game's 600 x 1000 portrait canvas, so the screens scale like the game's own.
+// Laid out on the game's 600 x 1000 portrait canvas, fitted to the screen whatever its shape,
+// so the screens scale like the game's own.
 #include "platform/services/ServiceScreens.h"
 
 #include <ctime>
@@ -61,9 +62,8 @@ GameObject& screen(const std::string& name, float dim) {
     GameObject& root = SceneManager::createObject(name);
     auto& canvas = root.addComponent<Canvas>();
     canvas.sortingOrder = ServiceScreens::sortingOrder;
-    canvas.scaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas.scaleMode = Canvas::ScaleMode::Expand;
     canvas.referenceResolution = {600.0f, 1000.0f};
-    canvas.matchWidthOrHeight = 0.5f;
     canvas.ignoreBottomInset = true;  // the whole screen, the banner's strip too
     root.addComponent<RectTransform>().stretch();
     if (dim > 0) {
@@ -116,10 +116,12 @@ GameObject& ServiceScreens::list(const std::string& name, const std::string& tit
 GameObject& ServiceScreens::notice(const std::string& message, float seconds) {
     GameObject& root = screen("ServiceNotice", 0);
     root.addComponent<ServiceOverlay>().lifetimeSeconds = seconds;
+    // Just under the screens' title bars, so it hides none of their controls (Back above all)
+    // while it shows.
     GameObject& bar =
-        box("Bar", root.transform(), {0.5f, 1}, {0, -44}, {520, 60}, {0.10f, 0.12f, 0.18f, 0.92f});
+        box("Bar", root.transform(), {0.5f, 1}, {0, -124}, {520, 56}, {0.10f, 0.12f, 0.18f, 0.92f});
     bar.getComponent<Image>()->raycastTarget = false;  // a notice never swallows a tap
-    text("Text", bar.transform(), {0.5f, 0.5f}, {0, 0}, {500, 56}, message, 26, colors::white,
+    text("Text", bar.transform(), {0.5f, 0.5f}, {0, 0}, {500, 52}, message, 26, colors::white,
          TextAnchor::MiddleCenter);
     root.dontDestroyOnLoad();
     return root;

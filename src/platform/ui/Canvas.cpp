@@ -19,6 +19,8 @@ float Canvas::scaleFactor() const {
         const float logH = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);
         const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
         s = std::exp2(logW + (logH - logW) * m);
+    } else if (scaleMode == ScaleMode::Expand) {
+        s = expandScale(referenceResolution);
     }
     return (std::isfinite(s) && s > 0.0f) ? s : 1.0f;
 }
@@ -36,11 +38,33 @@ namespace {
 // The running application's: a banner of one run never takes room in the next.
 struct BottomInset {
     float pixels = 0;
+    std::optional<Rect> banner;
 };
+BottomInset& bottomInsetOfRun() {
+    return Application::running("the canvas inset").values().get<BottomInset>();
+}
 float& bottomInsetPixels() {
-    return Application::running("the canvas inset").values().get<BottomInset>().pixels;
+    return bottomInsetOfRun().pixels;
 }
 }  // namespace
+
+float Canvas::expandScale(Vector2 reference) {
+    if (!(reference.x > 0 && reference.y > 0)) return 1.0f;
+    const float fit = std::min(static_cast<float>(Screen::width()) / reference.x,
+                               static_cast<float>(Screen::height()) / reference.y);
+    const float s = std::min(fit, maxExpandScale * Screen::uiScale());
+    return (std::isfinite(s) && s > 0.0f) ? s : 1.0f;
+}
+
+void Canvas::setBanner(const std::optional<Rect>& screenRect) {
+    if (!Application::exists()) return;
+    bottomInsetOfRun().banner = screenRect;
+    if (screenRect && screenRect->y <= 0.5f) setBottomInset(screenRect->y + screenRect->height);
+}
+
+std::optional<Rect> Canvas::banner() {
+    return Application::exists() ? bottomInsetOfRun().banner : std::nullopt;
+}
 
 void Canvas::setBottomInset(float pixels) {
     if (!Application::exists()) return;  // nothing is laid out outside a run

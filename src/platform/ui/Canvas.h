@@ -1,6 +1,8 @@
 // A screen-space overlay that holds UI controls, with its scaling to the screen and its sort order.
 #pragma once
 
+#include <optional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Rect.h"
@@ -12,7 +14,12 @@ class Canvas : public Cloneable<Canvas> {
     enum class ScaleMode {
         ConstantPixelSize,    // one canvas unit is constantScaleFactor pixels
         ScaleWithScreenSize,  // the reference resolution is stretched to the screen
+        // The reference resolution as large as fits the screen, both ways: the canvas is never
+        // smaller than it, so a layout made for it fits any shape of screen; it grows with the
+        // screen up to maxExpandScale points per unit (a point is Screen::uiScale() pixels).
+        Expand,
     };
+    static constexpr float maxExpandScale = 1.5f;
 
     // Higher draws on top and is hit first. A canvas inside another one draws and is hit with
     // its parent, in hierarchy order; its own sort order and scaling are not used.
@@ -36,6 +43,12 @@ class Canvas : public Cloneable<Canvas> {
     // above them, unless they ignore the inset (the banner's own canvas does).
     static void setBottomInset(float pixels);
     static float bottomInset();
+    // The banner's place on screen in pixels (shown, or kept while it loads), or none; setting
+    // a place at the bottom keeps its height as the inset. Read by the run report.
+    static void setBanner(const std::optional<Rect>& screenRect);
+    static std::optional<Rect> banner();
+    // Screen pixels per unit of an Expand canvas with this reference resolution.
+    static float expandScale(Vector2 reference);
     // Where a root canvas lays out its controls, in its own units: all of it above the inset.
     Rect layoutRect() const;
     bool ignoreBottomInset = false;

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <typeinfo>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 
 namespace platform {
 
@@ -306,6 +310,66 @@ bool UISystem::handlePointer(const std::vector<UINode>& list) {
             changed = true;
         }
     return changed;
+}
+
+namespace {
+nlohmann::json rectJson(const Rect& r) {
+    return nlohmann::json::array({r.x, r.y, r.width, r.height});
+}
+
+// What shows of a control: its rectangle inside the scroll view that clips it, if any.
+std::optional<Rect> shown(const UINode& n) {
+    const Rect r = n.clip ? n.rect.intersect(*n.clip) : n.rect;
+    if (r.width <= 0 || r.height <= 0) return std::nullopt;
+    return r;
+}
+
+// A control's caption: the first text on it or under it.
+std::string captionOf(const GameObject& o) {
+    if (const Text* t = o.getComponent<Text>(); t && t->enabled()) return t->text;
+    for (const Transform* child : o.transform().children())
+        if (child->gameObject().activeSelf()) {
+            std::string c = captionOf(child->gameObject());
+            if (!c.empty()) return c;
+        }
+    return "";
+}
+}  // namespace
+
+nlohmann::json UISystem::layoutReport() {
+    nlohmann::json ui;
+    ui["size"] = {Screen::width(), Screen::height()};
+    const std::optional<Rect> banner = Canvas::banner();
+    ui["banner"] = banner ? rectJson(*banner) : nlohmann::json(nullptr);
+    nlohmann::json controls = nlohmann::json::array(), texts = nlohmann::json::array();
+    // "order" is the place in drawing order, back to front, as in drawList(): whether a control
+    // covers a text depends on which of the two is drawn later.
+    const std::vector<UINode> list = nodes();
+    std::size_t order = 0;
+    for (std::size_t k = 0; k < list.size(); order += list[k].graphics.size(), ++k) {
+        const UINode& n = list[k];
+        const std::optional<Rect> r = shown(n);
+        if (!r) continue;
+        if (n.button)
+            controls.push_back({{"path", n.object->path()},
+                                {"caption", captionOf(*n.object)},
+                                {"rect", rectJson(*r)},
+                                {"interactable", n.button->interactable},
+                                {"order", order}});
+        for (const Graphic* g : n.graphics)
+            if (const auto* t = dynamic_cast<const Text*>(g); t && !t->text.empty() && t->color.a > 0.0f)
+                texts.push_back({{"path", n.object->path()},
+                                 {"text", t->text},
+                                 {"rect", rectJson(*r)},
+                                 {"order", order}});
+    }
+    ui["controls"] = std::move(controls);
+    ui["texts"] = std::move(texts);
+    return ui;
+}
+
+void UISystem::report(nlohmann::json& report) const {
+    report["ui"] = layoutReport();
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
 #include "platform/core/Rect.h"
@@ -39,6 +41,10 @@ class UISystem : public EngineSystem {
     void beginFrame() override;
     void interfacePass() override;
     void sceneUnloading(Scene& scene) override;
+    // The "ui" section: the screen size, the banner's place, every control that shows (path,
+    // caption, rect, whether it takes input) and every text that shows, in screen pixels.
+    void report(nlohmann::json& report) const override;
+    static nlohmann::json layoutReport();
 
     // What to draw this frame, back to front: canvases by sort order, then hierarchy order
     // (later siblings on top). Valid from the interface pass to the end of the frame's drawing.
