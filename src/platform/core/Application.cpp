@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -96,6 +97,15 @@ void Application::loadNow(const std::string& name) {
 }
 
 void Application::runFrame(std::optional<float> realSeconds) {
+    const auto began = std::chrono::steady_clock::now();
+    struct Timed {
+        std::chrono::steady_clock::time_point began;
+        double& longest;
+        ~Timed() {
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - began;
+            longest = std::max(longest, took.count());
+        }
+    } timed{began, longestFrameMs_};
     const float real = std::clamp(realSeconds.value_or(config_.headlessFrameSeconds), 0.0f, 0.25f);
     time_.frameCount += 1;
     time_.unscaledDeltaTime = real;
@@ -167,6 +177,7 @@ nlohmann::json Application::report() const {
             log.push_back({{"level", toString(line.level)}, {"text", line.text}});
     }
     r["log"] = std::move(log);
+    r["run"] = {{"frames", time_.frameCount}, {"longestFrameMs", longestFrameMs_}};
     for (const auto& s : systems_) s->report(r);
     for (const auto& [key, section] : reportSections_) {
         nlohmann::json value = section();

@@ -55,7 +55,8 @@ void expectProgress(const fs::path& file, int currentlevel) {
 
 // Each fault strikes a saved store either as it opens or while it is open; the game reads the
 // old values where the disk still reads, a new value is read back at once, nothing is set aside,
-// and once the fault passes the kept value reaches the file.
+// and once the fault passes the kept value reaches the file. A set made while the file could not
+// be read at all yields to the value the file turns out to hold, and a line says so.
 TEST(StorageFault, AFaultOfTheMomentNeverSetsTheFileAsideAndKeptSetsAreSavedLater) {
     struct Case {
         const char* name;
@@ -93,9 +94,14 @@ TEST(StorageFault, AFaultOfTheMomentNeverSetsTheFileAsideAndKeptSetsAreSavedLate
             disk.full = disk.failingReads = disk.readOnly = false;
             EXPECT_TRUE(store->saveNow());
             EXPECT_EQ(store->unsavedCount(), 0u);
+            EXPECT_EQ(store->getInt("currentlevel"), c.oldValuesReadable ? 13 : 12);
+            EXPECT_EQ(Log::contains("keeps its own values of what this run set before it could read them: "
+                                    "currentlevel",
+                                    LogLevel::Error),
+                      !c.oldValuesReadable);
         }
         EXPECT_TRUE(setAside(dir.path()).empty());
-        expectProgress(file, 13);
+        expectProgress(file, c.oldValuesReadable ? 13 : 12);
     }
 }
 
