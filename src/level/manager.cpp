@@ -462,8 +462,8 @@ int manager::completionShare(const StageModel& stage) {
 }
 
 void manager::computeThreshold() {
-    const StageModel& stage =
-        customModel_ ? *customModel_ : *HandleStages::listStages()[static_cast<size_t>(stageIndex())];
+    // The stage on screen: a save read late (it could not be read at start) may name another.
+    const StageModel& stage = stageModel();
     int threshold = totalparts * completionShare(stage) / 100;
     // A stage with pieces always needs at least one on the ground: a threshold of 0 could only
     // be met before the first piece lands, and never once one has.
@@ -522,7 +522,8 @@ void manager::SetStarForCompleteion() {
         setCustomStars(prefs);
         return;
     }
-    const int i = stageIndex();
+    // The stars go to the stage that was played, whatever the save names by now.
+    const int i = playedStage_;
     const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(i)];
     const std::string starKey = Constantes::starsLevelKey(i);
     // A hand-edited rating outside 0 to 3 is taken at the nearest end, so the new stars counted
@@ -596,7 +597,7 @@ void manager::setCustomStars(platform::ProgressStore& prefs) {
     // Only the stage's own best: the catalogue's counters, achievements and leaderboard total
     // are earned on the catalogue's stages.
     const std::string key = custom_->starsKey();
-    if (std::clamp(prefs.getInt(key, 0), 0, 3) < rating) prefs.setInt(key, rating);
+    if (std::clamp(prefs.getInt(key, 0), 0, 3) < rating) prefs.raiseInt(key, rating);
 }
 
 void manager::levelCompleted() {

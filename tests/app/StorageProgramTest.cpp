@@ -15,49 +15,15 @@
 
 #include "support/RunProgram.h"
 #include "support/SetAside.h"
+#include "support/SmallDisk.h"
 
 namespace fs = std::filesystem;
 using topple::test::runTopple;
 using topple::test::TempDir;
 using topple::testing::setAside;
+using topple::testing::SmallDisk;
 
 namespace {
-
-// A tmpfs of 600 kB under a scratch folder, unmounted with the object; `mounted()` is false where
-// the machine does not allow mounting (the in-process fault tests cover that case).
-class SmallDisk {
-  public:
-    SmallDisk() : path_(scratch_ / "disk") {
-        fs::create_directories(path_);
-        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=600k") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    const fs::path& path() const { return path_; }
-    std::string dataDir() const { return " --data-dir " + path_.string(); }
-    void fill() {
-        std::ofstream out(path_ / "filler", std::ios::binary);
-        const std::string block(4096, '\0');
-        while (out.write(block.data(), block.size())) {
-        }
-    }
-    // Gives back `bytes` of the filler, so that only that much is free.
-    void leaveFree(std::uintmax_t bytes) {
-        fs::resize_file(path_ / "filler", fs::file_size(path_ / "filler") - bytes);
-    }
-    void empty() { fs::remove(path_ / "filler"); }
-    bool remount(bool readOnly) {
-        return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | (readOnly ? MS_RDONLY : 0),
-                       "size=600k") == 0;
-    }
-
-  private:
-    TempDir scratch_;
-    fs::path path_;
-    bool mounted_ = false;
-};
 
 nlohmann::json prefsList(const std::string& dataDir) {
     auto listed = nlohmann::json::parse(runTopple("prefs list --json" + dataDir).out, nullptr, false);

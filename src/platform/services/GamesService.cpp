@@ -226,6 +226,8 @@ struct GamesService::Impl {
     bool writable = false;
     std::vector<GamesChange> kept;
     int ticks = 0;
+    bool batched = false;  // changes wait for the end of the frame, and go in one transaction
+    bool failing = false;  // the last write failed: the next waits for the retry
     bool troubleSaid = false;
     std::string problem;
 
@@ -336,8 +338,10 @@ struct GamesService::Impl {
                 return false;
             }
             trouble(why);
+            failing = true;
             return false;
         }
+        failing = false;
         if (troubleSaid)
             Log::info(std::string(kLabel) + ": the kept changes (" + std::to_string(kept.size()) +
                       ") are saved now");
@@ -365,17 +369,22 @@ struct GamesService::Impl {
         }
         if (!onDisk) return true;
         kept.push_back(std::move(c));
-        flush(0, /*mayReopen=*/false);
+        if (!batched && !failing) flush(0, /*mayReopen=*/false);
         return true;
     }
 
     void tick() {
-        if (!onDisk || (read && kept.empty())) return;
-        if (++ticks % GamesService::retryFrames != 0) return;
-        if (kept.empty())
-            reopen(0);
-        else
+        if (!onDisk) return;
+        const bool retryDue = ++ticks % GamesService::retryFrames == 0;
+        if (kept.empty()) {
+            if (!read && retryDue) reopen(0);  // nothing to write, but the game should see the file
+            return;
+        }
+        // The frame's changes in one transaction; after a failure, only every retryFrames frames.
+        if (retryDue)
             flush(0, /*mayReopen=*/true);
+        else if (batched && !failing && read && writable)
+            flush(0, /*mayReopen=*/false);
     }
 
     // The last try on closing; names in one line what is given up.
@@ -425,6 +434,10 @@ std::unique_ptr<GamesService> GamesService::openInMemory() {
 
 void GamesService::tick() {
     impl_->tick();
+}
+
+void GamesService::batchByFrame() {
+    impl_->batched = true;
 }
 
 std::size_t GamesService::unsavedCount() const {

@@ -141,6 +141,8 @@ class GamesService {
     // every `retryFrames` calls, which never waits on a lock.
     void tick();
     static constexpr int retryFrames = 30;
+    // From now on changes are written by tick(), all of a frame's in one transaction.
+    void batchByFrame();
     // Changes not on disk yet.
     std::size_t unsavedCount() const;
     // Tries at once to write the kept changes, waiting at most `lockWaitMs` for another

@@ -194,6 +194,8 @@ struct ProgressStore::Impl {
     Table view;               // what the game reads: `truth` with the kept operations applied
     std::vector<Operation> kept;
     int ticks = 0;
+    bool batched = false;  // changes wait for the end of the frame, and go in one transaction
+    bool failing = false;  // the last write failed: the next waits for the retry
     bool troubleSaid = false;
     std::string problem;
 
@@ -256,7 +258,7 @@ struct ProgressStore::Impl {
         truth = std::move(*rows);
         std::vector<std::string> givenUp;
         std::erase_if(kept, [&](const Operation& op) {
-            if (!op.blind || !truth.contains(op.value.key)) return false;
+            if (!op.blind || op.kind != Operation::Kind::Set || !truth.contains(op.value.key)) return false;
             if (std::find(givenUp.begin(), givenUp.end(), op.value.key) == givenUp.end())
                 givenUp.push_back(op.value.key);
             return true;
@@ -336,8 +338,10 @@ struct ProgressStore::Impl {
                 return false;
             }
             trouble(why);
+            failing = true;
             return false;
         }
+        failing = false;
         if (troubleSaid)
             Log::info(std::string(kLabel) + ": the kept changes (" + std::to_string(unsavedKeys().size()) +
                       ") are saved now");
@@ -380,6 +384,7 @@ struct ProgressStore::Impl {
         MemoryTarget target{view};
         apply(kept.back(), target);
         // Only a file already open is tried here: opening one again is tick()'s, off the game's path.
+        if (batched || failing) return false;
         return flush(0, /*mayReopen=*/false);
     }
 
@@ -541,12 +546,22 @@ void ProgressStore::discardUnsaved() {
 }
 
 void ProgressStore::tick() {
-    if (impl_->reader || impl_->memoryOnly || (impl_->read && impl_->kept.empty())) return;
-    if (++impl_->ticks % retryFrames != 0) return;
-    if (impl_->kept.empty())
-        impl_->reopen(0);  // nothing to write, but the game should see what the file holds
-    else
-        impl_->flush(0, /*mayReopen=*/true);
+    Impl& i = *impl_;
+    if (i.reader || i.memoryOnly) return;
+    const bool retryDue = ++i.ticks % retryFrames == 0;
+    if (i.kept.empty()) {
+        if (!i.read && retryDue) i.reopen(0);  // nothing to write, but the game should see the file
+        return;
+    }
+    // The frame's changes in one transaction; after a failure, only every retryFrames frames.
+    if (retryDue)
+        i.flush(0, /*mayReopen=*/true);
+    else if (i.batched && !i.failing && i.read && i.writable)
+        i.flush(0, /*mayReopen=*/false);
+}
+
+void ProgressStore::batchByFrame() {
+    impl_->batched = true;
 }
 
 }  // namespace platform

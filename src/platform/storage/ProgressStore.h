@@ -93,6 +93,9 @@ class ProgressStore {
     // every `retryFrames` calls, which never waits on a lock.
     void tick();
     static constexpr int retryFrames = 30;
+    // From now on changes are written by tick(), all of a frame's in one transaction, so that a
+    // completed stage costs the frame one sync of the disk rather than one per change.
+    void batchByFrame();
 
   private:
     struct Impl;
