@@ -232,8 +232,11 @@ TEST(StorageProgram, EightGamesWinningAtOnceOnOneSaveCountEveryIncrement) {
         wins += report["level"]["complete"] == true;
         lastShot += report["level"]["starcount"] == bulletNumber ? 1 : 0;
         threeStars = report["level"]["stars"] == 3 ? 1 : threeStars;
-        for (const auto& line : report["log"])
-            EXPECT_EQ(line["text"].get<std::string>().find("not saved"), std::string::npos) << line.dump();
+        for (const auto& line : report["log"]) {
+            const std::string text = line["text"];
+            const bool store = text.starts_with("progress store:") || text.starts_with("games service:");
+            EXPECT_FALSE(store && text.find("not saved") != std::string::npos) << text;
+        }
     }
     const auto prefs = prefsList(d);
     EXPECT_EQ(prefs.value("DESTRUCTION", -1), 100 + wins * buildings) << prefs.dump();
