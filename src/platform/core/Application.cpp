@@ -177,12 +177,15 @@ nlohmann::json Application::report() const {
             log.push_back({{"level", toString(line.level)}, {"text", line.text}});
     }
     r["log"] = std::move(log);
-    r["run"] = {{"frames", time_.frameCount}, {"longestFrameMs", longestFrameMs_}};
     for (const auto& s : systems_) s->report(r);
     for (const auto& [key, section] : reportSections_) {
         nlohmann::json value = section();
         if (!value.is_null()) r[key] = std::move(value);  // a section with nothing to say is left out
     }
+    // Whoever says how the run ended, the slowest frame is the engine's to tell.
+    nlohmann::json& run = r["run"];
+    if (!run.contains("frames")) run["frames"] = time_.frameCount;
+    run["longestFrameMs"] = longestFrameMs_;
     return r;
 }
 
