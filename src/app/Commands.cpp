@@ -27,6 +27,7 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
 #include "platform/window/WindowRunner.h"
+#include "progress/Constantes.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/ReplayRecorder.h"
 #include "scenes/StageBot.h"
@@ -233,6 +234,10 @@ int CommandLine::prefs() {
                                       : e.stringValue);
                     if (!e.usable)
                         std::cout << "\t(not usable: " << e.problem << "; the game reads it as absent)";
+                    else if (e.type == platform::ProgressStore::ValueType::String &&
+                             topple::Constantes::readsAsInteger(e.key))
+                        std::cout
+                            << "\t(text, but the game reads this key as an integer: it reads as absent)";
                     std::cout << "\n";
                 }
             }
@@ -254,35 +259,57 @@ int CommandLine::prefs() {
         return 0;
     }
 
+    // set. The game reads its counters, stages and ratings as integers and SOUND_ON as text; a
+    // value of the other kind would be stored for nothing, so it is taken in the form the game
+    // reads, or refused.
+    const bool gameInt = topple::Constantes::readsAsInteger(prefsKey);
+    if (prefsInt && prefsKey == topple::Constantes::SOUND_ON)
+        return fail("prefs set: the game reads 'SOUND_ON' as text (\"true\" or \"false\"); leave out --int");
     const auto file = platform::DataDirectory::get(dataDir) / "progress.sqlite3";
     auto store = platform::ProgressStore::open(file);
-    sayErrors();
-    if (!store) return fail("prefs: cannot open " + file.string());
-    // set. A key that already holds a number keeps holding one: the game reads it as a number,
+    // What opening said is worth showing only when the set goes through (a file set aside, say);
+    // a set that fails is told in one line of its own.
+    std::vector<std::string> openLines;
+    for (const auto& line : platform::Log::lines())
+        if (line.level == platform::LogLevel::Error) openLines.push_back(line.text);
+    platform::Log::clear();
+    // A key that already holds a number keeps holding one: the game reads it as a number,
     // and the same key stored as text would read as missing.
     bool existingInt = false;
     for (const auto& e : store->entries())
         if (e.key == prefsKey) existingInt = e.type == platform::ProgressStore::ValueType::Int;
-    const bool asInt = prefsInt || existingInt;
-    bool stored;
+    const bool asInt = prefsInt || existingInt || gameInt;
     if (asInt) {
         int value = 0;
         const auto [end, error] =
             std::from_chars(prefsValue.data(), prefsValue.data() + prefsValue.size(), value);
         if (error != std::errc() || end != prefsValue.data() + prefsValue.size())
-            return fail("prefs set: '" + prefsKey + "' holds a 32-bit integer, and '" + prefsValue +
-                        "' is not one");
-        stored = store->setInt(prefsKey, value);
+            return fail(
+                "prefs set: " +
+                std::string(gameInt ? "the game reads '" + prefsKey + "' as" : "'" + prefsKey + "' holds") +
+                " a 32-bit integer, and '" + prefsValue + "' is not one");
+        store->setInt(prefsKey, value);
     } else {
-        stored = store->setString(prefsKey, prefsValue);
+        store->setString(prefsKey, prefsValue);
     }
-    stored = stored || store->saveNow();
-    store.reset();  // the last retry, and the line naming what could not be saved
-    sayErrors();
+    // Another program's lock is waited for a moment, never for long: the answer stays honest.
+    const bool stored = store->saveNow(1500);
     if (!stored) {
-        std::cerr << "topple: prefs set: '" << prefsKey << "' was not saved\n";
+        const std::string why = store->problem().empty() ? "the file cannot be written" : store->problem();
+        store->discardUnsaved();
+        store.reset();
+        platform::Log::clear();
+        std::cerr << "topple: prefs set: '" << prefsKey << "' was not saved (" << file.string() << ": " << why
+                  << "); nothing was changed\n";
         return 1;
     }
+    store.reset();
+    // A moment's trouble that the wait above outlasted is no news once the value is saved.
+    platform::Log::clear();
+    for (const auto& line : openLines) std::cerr << "topple: " << line << "\n";
+    if (gameInt && !prefsInt && !existingInt)
+        std::cerr << "topple: prefs set: stored '" << prefsKey
+                  << "' as an integer, the form the game reads\n";
     return 0;
 }
 

@@ -462,8 +462,8 @@ int manager::completionShare(const StageModel& stage) {
 }
 
 void manager::computeThreshold() {
-    const StageModel& stage =
-        customModel_ ? *customModel_ : *HandleStages::listStages()[static_cast<size_t>(stageIndex())];
+    // The stage on screen: a save read late (it could not be read at start) may name another.
+    const StageModel& stage = stageModel();
     int threshold = totalparts * completionShare(stage) / 100;
     // A stage with pieces always needs at least one on the ground: a threshold of 0 could only
     // be met before the first piece lands, and never once one has.
@@ -522,7 +522,8 @@ void manager::SetStarForCompleteion() {
         setCustomStars(prefs);
         return;
     }
-    const int i = stageIndex();
+    // The stars go to the stage that was played, whatever the save names by now.
+    const int i = playedStage_;
     const StageModel& stage = *HandleStages::listStages()[static_cast<size_t>(i)];
     const std::string starKey = Constantes::starsLevelKey(i);
     // A hand-edited rating outside 0 to 3 is taken at the nearest end, so the new stars counted
@@ -532,8 +533,8 @@ void manager::SetStarForCompleteion() {
     setLabel(hitcount, std::to_string(shots));
 
     if (shots == stage.bulletNumber) {
-        prefs.setInt(Constantes::LAST_BULLET,
-                     Constantes::addCapped(prefs.getInt(Constantes::LAST_BULLET, 0), 1));
+        // Counters are increments of what the file holds, so games played side by side add up.
+        prefs.addInt(Constantes::LAST_BULLET, 1);
         Constantes::checkNewAchievmenentsLastBullets();
     }
     const int rating = shots <= stage.treeStars     ? 3
@@ -549,15 +550,13 @@ void manager::SetStarForCompleteion() {
         const int before = Constantes::getTotalStars();
         for (int k = 1; k <= rating - best; ++k)
             Constantes::checkNewAchievmenentsStars1000(Constantes::addCapped(before, k));
-        prefs.setInt(starKey, rating);
-        if (rating == 3) {
-            prefs.setInt(Constantes::STARS_3, Constantes::addCapped(prefs.getInt(Constantes::STARS_3, 0), 1));
-            Constantes::checkNewAchievmenentsStars();
-        }
+        // A best only rises, and the three-star count moves in the same write, exactly when the
+        // stored rating reaches 3: a stage already rated three elsewhere is not counted again.
+        prefs.raiseInt(starKey, rating, Constantes::STARS_3, 3);
+        if (rating == 3) Constantes::checkNewAchievmenentsStars();
     }
     for (int b = 0; b < stage.buildingCount(); ++b) {
-        prefs.setInt(Constantes::DESTRUCTION,
-                     Constantes::addCapped(prefs.getInt(Constantes::DESTRUCTION, 0), 1));
+        prefs.addInt(Constantes::DESTRUCTION, 1);
         Constantes::checkNewAchievmenentsDestruction();
     }
     Constantes::reportScoreUser(Constantes::getTotalStars());
@@ -598,7 +597,7 @@ void manager::setCustomStars(platform::ProgressStore& prefs) {
     // Only the stage's own best: the catalogue's counters, achievements and leaderboard total
     // are earned on the catalogue's stages.
     const std::string key = custom_->starsKey();
-    if (std::clamp(prefs.getInt(key, 0), 0, 3) < rating) prefs.setInt(key, rating);
+    if (std::clamp(prefs.getInt(key, 0), 0, 3) < rating) prefs.raiseInt(key, rating);
 }
 
 void manager::levelCompleted() {
@@ -611,7 +610,8 @@ void manager::levelCompleted() {
     auto& prefs = store();
     const int playLevel = prefs.getInt(Constantes::PLAY_LEVEL, 0);
     const int current = prefs.getInt(Constantes::CURRENT_LEVEL, 0);
-    if (playLevel == current) prefs.setInt(Constantes::CURRENT_LEVEL, Constantes::addCapped(current, 1));
+    // The frontier never goes back, whatever another game on the same save has reached meanwhile.
+    if (playLevel == current) prefs.raiseInt(Constantes::CURRENT_LEVEL, Constantes::addCapped(current, 1));
     prefs.setInt(Constantes::PLAY_LEVEL, Constantes::addCapped(playLevel, 1));
     if (!HandleStages::isStage(playLevel + 1) && gameFinished) {
         // No stage follows the last one: the game is finished, and the way on is the stage list.

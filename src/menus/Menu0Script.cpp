@@ -10,10 +10,9 @@ namespace topple {
 void Menu0Script::start() {
     auto& store = platform::ProgressStore::current();
     if (store.hasKey(Constantes::CURRENT_LEVEL))
-        store.setInt(Constantes::NUMBER_LAUNCH,
-                     Constantes::addCapped(store.getInt(Constantes::NUMBER_LAUNCH, 0), 1));
+        store.addInt(Constantes::NUMBER_LAUNCH, 1);
     else
-        store.setInt(Constantes::CURRENT_LEVEL, 0);
+        store.raiseInt(Constantes::CURRENT_LEVEL, 0);  // never over a frontier another game has written
     platform::SceneManager::loadScene("HomeSene");
 }
 

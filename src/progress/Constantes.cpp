@@ -52,6 +52,16 @@ std::string Constantes::starsLevelKey(int stage) {
     return std::string(STARS_LEVEL) + std::to_string(stage);
 }
 
+bool Constantes::readsAsInteger(std::string_view key) {
+    for (const std::string_view k :
+         {CURRENT_LEVEL, PLAY_LEVEL, NUMBER_LAUNCH, LAST_BULLET, DESTRUCTION, STARS_3})
+        if (key == k) return true;
+    if (!key.starts_with(STARS_LEVEL)) return false;
+    const std::string_view digits = key.substr(STARS_LEVEL.size());
+    return !digits.empty() && digits.size() <= 9 && (digits == "0" || digits.front() != '0') &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 int Constantes::getTotalStars() {
     const auto& store = platform::ProgressStore::current();
     // Summed wide: star keys set by hand may hold anything a 32-bit integer can.

@@ -62,6 +62,9 @@ class Constantes {
 
     // "STARS_LEVEL" followed by the stage index in decimal, no leading zeros.
     static std::string starsLevelKey(int stage);
+    // Whether the game reads `key` as a 32-bit integer (the counters, stages and star ratings);
+    // text stored there reads as absent.
+    static bool readsAsInteger(std::string_view key);
     // Sum of the best star ratings of every catalogue stage.
     static int getTotalStars();
     // `value` + `step`, held within the 32-bit range: counters set by hand near the limit stop

@@ -127,6 +127,9 @@ void GameRuntime::installServices(const RunOptions& options) {
         games_ = {*app_, GamesService::openInMemory()};
         Log::info("games service: achievements and scores are kept in memory for this run only");
     }
+    // A frame's changes reach the disk together at its end: one sync, not one per change.
+    progress_->batchByFrame();
+    games_->batchByFrame();
 }
 
 GameRuntime::~GameRuntime() {

@@ -1,63 +1,38 @@
 // The real program on a data folder in trouble: a small file system filled up or made read-only
-// (where this machine lets the test mount one), and several programs starting on a new folder at once.
+// (where this machine lets the test mount one), several programs starting on a new folder or
+// winning on one save at once, another program's lock, and a save the player cannot read.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "catalogue/HandleStages.h"
+#include "catalogue/StageModel.h"
+#include "platform/core/Application.h"
+#include "support/ChildProcess.h"
 #include "support/RunProgram.h"
 #include "support/SetAside.h"
+#include "support/SmallDisk.h"
 
 namespace fs = std::filesystem;
 using topple::test::runTopple;
 using topple::test::TempDir;
 using topple::testing::setAside;
+using topple::testing::SmallDisk;
 
 namespace {
-
-// A tmpfs of 600 kB under a scratch folder, unmounted with the object; `mounted()` is false where
-// the machine does not allow mounting (the in-process fault tests cover that case).
-class SmallDisk {
-  public:
-    SmallDisk() : path_(scratch_ / "disk") {
-        fs::create_directories(path_);
-        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=600k") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    const fs::path& path() const { return path_; }
-    std::string dataDir() const { return " --data-dir " + path_.string(); }
-    void fill() {
-        std::ofstream out(path_ / "filler", std::ios::binary);
-        const std::string block(4096, '\0');
-        while (out.write(block.data(), block.size())) {
-        }
-    }
-    // Gives back `bytes` of the filler, so that only that much is free.
-    void leaveFree(std::uintmax_t bytes) {
-        fs::resize_file(path_ / "filler", fs::file_size(path_ / "filler") - bytes);
-    }
-    void empty() { fs::remove(path_ / "filler"); }
-    bool remount(bool readOnly) {
-        return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | (readOnly ? MS_RDONLY : 0),
-                       "size=600k") == 0;
-    }
-
-  private:
-    TempDir scratch_;
-    fs::path path_;
-    bool mounted_ = false;
-};
 
 nlohmann::json prefsList(const std::string& dataDir) {
     auto listed = nlohmann::json::parse(runTopple("prefs list --json" + dataDir).out, nullptr, false);
@@ -175,4 +150,213 @@ TEST(StorageProgram, PrefsListShowsUnusableValuesAsStoredAndSaysSo) {
     const auto text = runTopple("prefs list" + d).out;
     EXPECT_NE(text.find("STARS_3\t99999999999\t(not usable"), std::string::npos) << text;
     EXPECT_NE(text.find("LAST_BULLET\tseven\t(not usable"), std::string::npos) << text;
+}
+
+namespace {
+
+// Runs `topple ARGS` and keeps what it says on standard error (its output is dropped).
+topple::test::ProgramResult runToppleSaying(const std::string& args) {
+    topple::test::ProgramResult result;
+    const std::string command = std::string(TOPPLE_BINARY) + " " + args + " 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+int lineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Stage 0 falls to one low shot at its building (it stands at x = 12 on the play plane).
+fs::path writeWinningInput(const fs::path& dir) {
+    const fs::path file = dir / "win.jsonl";
+    std::ofstream(file) << "{\"frame\": 10, \"aim\": [12, 3, -127.9]}\n"
+                           "{\"frame\": 11, \"press\": true}\n{\"frame\": 12, \"release\": true}\n";
+    return file;
+}
+
+// Another process holding the save's write lock (BEGIN EXCLUSIVE) for `seconds`, then letting go.
+pid_t holdWriteLock(const fs::path& file, int seconds) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid != 0) {
+        char c = 0;
+        const bool held = pid > 0 && ::read(ready[0], &c, 1) == 1 && c == 'r';
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return held ? pid : -1;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    char c = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK ? 'r' : 'x';
+    (void)!::write(ready[1], &c, 1);
+    ::sleep(static_cast<unsigned>(seconds));
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ::_exit(0);
+}
+
+}  // namespace
+
+// Eight games winning stage 0 at the same moment on one save: every counter adds up, the stage
+// is counted as three-starred once, and the frontier is the one stage further.
+TEST(StorageProgram, EightGamesWinningAtOnceOnOneSaveCountEveryIncrement) {
+    TempDir dir;
+    const fs::path input = writeWinningInput(dir.path());
+    const std::string d = " --data-dir " + (dir / "data").string();
+    ASSERT_EQ(runTopple("prefs set DESTRUCTION 100" + d).exitCode, 0);
+    std::string command;
+    for (int i = 1; i <= 8; ++i)
+        command += std::string(TOPPLE_BINARY) + " --headless --stage 0 --frames 400 --seed " +
+                   std::to_string(i) + " --input " + input.string() + d + " --report " +
+                   (dir / ("r" + std::to_string(i))).string() + " 2>/dev/null & ";
+    ASSERT_EQ(std::system((command + "wait").c_str()), 0);
+    int buildings = 0, bulletNumber = 0;
+    {
+        platform::Application app;  // the catalogue belongs to a run
+        buildings = topple::HandleStages::listStages()[0]->buildingCount();
+        bulletNumber = topple::HandleStages::listStages()[0]->bulletNumber;
+    }
+    int wins = 0, lastShot = 0, threeStars = 0;
+    for (int i = 1; i <= 8; ++i) {
+        std::ifstream in(dir / ("r" + std::to_string(i)));
+        const auto report = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(report.is_object()) << "run " << i;
+        EXPECT_EQ(report["level"]["complete"], true) << "run " << i << " did not win";
+        wins += report["level"]["complete"] == true;
+        lastShot += report["level"]["starcount"] == bulletNumber ? 1 : 0;
+        threeStars = report["level"]["stars"] == 3 ? 1 : threeStars;
+        for (const auto& line : report["log"]) {
+            const std::string text = line["text"];
+            const bool store = text.starts_with("progress store:") || text.starts_with("games service:");
+            EXPECT_FALSE(store && text.find("not saved") != std::string::npos) << text;
+        }
+    }
+    const auto prefs = prefsList(d);
+    EXPECT_EQ(prefs.value("DESTRUCTION", -1), 100 + wins * buildings) << prefs.dump();
+    EXPECT_EQ(prefs.value("LAST_BULLET", 0), lastShot) << prefs.dump();
+    EXPECT_EQ(prefs.value("STARS_3", 0), threeStars) << prefs.dump();
+    EXPECT_EQ(prefs.value("currentlevel", -1), 1) << prefs.dump();
+}
+
+// Another program holds the save's write lock for 10 s while a game wins a stage: no frame waits
+// for it, and the run either saves every value or names, in one line, those it could not.
+TEST(StorageProgram, ALockHeldTenSecondsHoldsNoFrameAndEveryValueIsSavedOrNamed) {
+    TempDir dir;
+    const fs::path input = writeWinningInput(dir.path());
+    const fs::path data = dir / "data";
+    const std::string d = " --data-dir " + data.string();
+    ASSERT_EQ(runTopple("prefs set DESTRUCTION 100" + d).exitCode, 0);
+    const pid_t locker = holdWriteLock(data / "progress.sqlite3", 10);
+    ASSERT_GT(locker, 0);
+    const fs::path reportFile = dir / "report.json";
+    // The closing line comes after the report is written: it is read from standard error.
+    const auto said = runToppleSaying("--headless --stage 0 --frames 400 --seed 1 --input " + input.string() +
+                                      d + " --report " + reportFile.string());
+    EXPECT_EQ(said.exitCode, 0) << said.out;
+    ::waitpid(locker, nullptr, 0);
+    std::ifstream in(reportFile);
+    const auto report = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["level"]["complete"], true);
+    EXPECT_LT(report["run"]["longestFrameMs"].get<double>(), 50.0) << report["run"].dump();
+    std::string unsaved;
+    int unsavedLines = 0;
+    std::istringstream lines(said.out);
+    for (std::string text; std::getline(lines, text);) {
+        if (text.find("progress store:") != std::string::npos &&
+            text.find("not saved") != std::string::npos) {
+            unsaved = text;
+            ++unsavedLines;
+        }
+    }
+    EXPECT_LE(unsavedLines, 1);
+    const auto after = prefsList(d);
+    for (const auto& [key, value] : report["prefs"].items()) {
+        const bool saved = after.contains(key) && after[key] == value;
+        const bool named = unsaved.find(key) != std::string::npos;
+        EXPECT_TRUE(saved || named) << key << " was neither saved nor named: " << unsaved << " "
+                                    << after.dump();
+    }
+}
+
+// The command line's setter: the form the game reads, a refusal in one line, and no long wait
+// on another program's lock.
+TEST(StorageProgram, PrefsSetStoresWhatTheGameReadsAndRefusesInOneShortLine) {
+    TempDir dir;
+    const fs::path data = dir / "data";
+    const std::string d = " --data-dir " + data.string();
+    auto said = runToppleSaying("prefs set currentlevel 5" + d);
+    EXPECT_EQ(said.exitCode, 0) << said.out;
+    EXPECT_NE(said.out.find("as an integer"), std::string::npos) << said.out;
+    EXPECT_EQ(prefsList(d).value("currentlevel", -1), 5);
+    said = runToppleSaying("prefs set STARS_LEVEL12 three" + d);
+    EXPECT_EQ(said.exitCode, 2);
+    EXPECT_NE(said.out.find("reads 'STARS_LEVEL12' as a 32-bit integer"), std::string::npos) << said.out;
+    EXPECT_EQ(lineCount(said.out), 1) << said.out;
+    said = runToppleSaying("prefs set SOUND_ON 0 --int" + d);
+    EXPECT_EQ(said.exitCode, 2);
+    EXPECT_EQ(lineCount(said.out), 1) << said.out;
+    EXPECT_EQ(runToppleSaying("prefs set note hello" + d).exitCode, 0);  // a key of one's own takes text
+
+    const pid_t locker = holdWriteLock(data / "progress.sqlite3", 4);
+    ASSERT_GT(locker, 0);
+    const auto started = std::chrono::steady_clock::now();
+    said = runToppleSaying("prefs set currentlevel 9" + d);
+    const auto took = std::chrono::steady_clock::now() - started;
+    ::waitpid(locker, nullptr, 0);
+    EXPECT_EQ(said.exitCode, 1);
+    EXPECT_EQ(lineCount(said.out), 1) << said.out;
+    EXPECT_NE(said.out.find("'currentlevel' was not saved"), std::string::npos) << said.out;
+    EXPECT_NE(said.out.find("another program holds it locked"), std::string::npos) << said.out;
+    EXPECT_LT(took, std::chrono::seconds(4));
+    EXPECT_EQ(prefsList(d).value("currentlevel", -1), 5) << "nothing was saved after saying so";
+}
+
+// Readers never show an empty save for one they cannot read: a folder or file closed to the
+// player, or a file that is a link out of the folder.
+TEST(StorageProgram, ReadersSayCannotBeReadAndFailWhenTheSaveCannotBeRead) {
+    const auto nobody = topple::testing::nobodyAccount();
+    enum class Case { FolderClosed, FileClosed, FileIsALink };
+    for (const Case c : {Case::FolderClosed, Case::FileClosed, Case::FileIsALink}) {
+        SCOPED_TRACE(c == Case::FolderClosed ? "folder mode 000"
+                     : c == Case::FileClosed ? "file mode 000"
+                                             : "link");
+        TempDir dir;
+        fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        const fs::path data = dir / "data";
+        ASSERT_EQ(runTopple("prefs set currentlevel 12 --data-dir " + data.string()).exitCode, 0);
+        const bool modes = c != Case::FileIsALink;
+        if (modes && !nobody && ::geteuid() == 0) GTEST_SKIP() << "no unprivileged user to run as";
+        if (c == Case::FileIsALink) {
+            fs::rename(data / "progress.sqlite3", dir / "elsewhere.sqlite3");
+            fs::create_symlink(dir / "elsewhere.sqlite3", data / "progress.sqlite3");
+        }
+        if (modes && nobody) topple::testing::giveTo(data, *nobody);
+        if (c == Case::FileClosed) fs::permissions(data / "progress.sqlite3", fs::perms::none);
+        if (c == Case::FolderClosed) fs::permissions(data, fs::perms::none);
+        for (const std::string reader : {"prefs list", "prefs list --json", "prefs get currentlevel"}) {
+            SCOPED_TRACE(reader);
+            const fs::path said = dir / "said.txt";
+            const std::string command =
+                std::string(TOPPLE_BINARY) + " " + reader + " --data-dir " + data.string() + " >/dev/null";
+            const int code = topple::testing::runInChild(
+                [&] {
+                    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+                    return 127;
+                },
+                modes ? nobody : std::nullopt, said);
+            std::ifstream in(said);
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            EXPECT_EQ(code, 1) << text;
+            EXPECT_NE(text.find("cannot be read"), std::string::npos) << text;
+        }
+        fs::permissions(data, fs::perms::owner_all);
+    }
 }

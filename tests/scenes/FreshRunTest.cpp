@@ -185,6 +185,11 @@ TEST(FreshRunTest, ARunAfterAPlayedLevelStartsAndPlaysAsTheFirstDid) {
     const Play again = playAndLeaveThingsBehind();
     EXPECT_EQ(again.hash, played.hash) << "the same play ended elsewhere in the second run";
     for (const auto& [section, value] : played.report.items()) {
+        // The run section measures wall-clock time, which no two runs share; its frames must agree.
+        if (section == "run") {
+            EXPECT_EQ(again.report[section]["frames"], value["frames"]);
+            continue;
+        }
         EXPECT_EQ(again.report.value(section, nlohmann::json()), value) << "report section " << section;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -96,6 +97,15 @@ void Application::loadNow(const std::string& name) {
 }
 
 void Application::runFrame(std::optional<float> realSeconds) {
+    const auto began = std::chrono::steady_clock::now();
+    struct Timed {
+        std::chrono::steady_clock::time_point began;
+        double& longest;
+        ~Timed() {
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - began;
+            longest = std::max(longest, took.count());
+        }
+    } timed{began, longestFrameMs_};
     const float real = std::clamp(realSeconds.value_or(config_.headlessFrameSeconds), 0.0f, 0.25f);
     time_.frameCount += 1;
     time_.unscaledDeltaTime = real;
@@ -172,6 +182,10 @@ nlohmann::json Application::report() const {
         nlohmann::json value = section();
         if (!value.is_null()) r[key] = std::move(value);  // a section with nothing to say is left out
     }
+    // Whoever says how the run ended, the slowest frame is the engine's to tell.
+    nlohmann::json& run = r["run"];
+    if (!run.contains("frames")) run["frames"] = time_.frameCount;
+    run["longestFrameMs"] = longestFrameMs_;
     return r;
 }
 

@@ -139,6 +139,8 @@ class Application {
     std::vector<std::string> pendingLoads_;
     std::vector<std::string> loadedScenes_;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> reportSections_;
+    // The wall-clock time of the slowest frame so far: what a player would feel as a stall.
+    double longestFrameMs_ = 0;
     bool quitRequested_ = false;
 };
 

@@ -1,6 +1,7 @@
 // The local games service on SQLite: one profile row, the best progress per achievement, the
 // best score per leaderboard and the player's rating. Identifiers and values are always bound as
-// parameters. Sign-in is decided on the service worker and answered on the main thread.
+// parameters. Sign-in is decided on the service worker and answered on the main thread. The
+// game reads a copy in memory; changes the file refuses for the moment are kept and retried.
 #include "platform/services/GamesService.h"
 
 #include <algorithm>
@@ -104,26 +105,25 @@ GamesService::Settings GamesService::Settings::fromEnvironment() {
     return s;
 }
 
-struct GamesService::Impl {
-    SqliteDb db;
-    SqliteStatement readProfile, writeProfile, renameProfile, raiseProgress, raiseScore, listAchievements,
-        readScore, listScores, readRating, writeRating;
+// The statements that change the service's data, prepared once on each database they run on:
+// the copy in memory the game reads, and the file.
+struct GamesWriters {
+    SqliteStatement writeProfile, renameProfile, raiseProgress, raiseScore, writeRating, keepRating;
 
-    bool prepare() {
-        sqlite3* d = db.get();
-        readProfile =
-            SqliteFile::prepare(d, "SELECT player_id, display_name, created_at FROM profile", kLabel);
+    bool prepare(sqlite3* d) {
         writeProfile = SqliteFile::prepare(d,
                                            "INSERT OR IGNORE INTO profile (slot, player_id, display_name, "
                                            "created_at) VALUES (1, ?1, ?2, ?3)",
                                            kLabel);
         renameProfile = SqliteFile::prepare(d, "UPDATE profile SET display_name = ?1 WHERE slot = 1", kLabel);
-        readRating = SqliteFile::prepare(d, "SELECT stars FROM rating WHERE slot = 1", kLabel);
         writeRating = SqliteFile::prepare(
             d,
             "INSERT INTO rating (slot, stars, rated_at) VALUES (1, ?1, ?2) ON CONFLICT (slot) DO UPDATE SET "
             "stars = excluded.stars, rated_at = excluded.rated_at",
             kLabel);
+        // A rating given while the file was unread yields to one the file turns out to hold.
+        keepRating = SqliteFile::prepare(
+            d, "INSERT OR IGNORE INTO rating (slot, stars, rated_at) VALUES (1, ?1, ?2)", kLabel);
         // Progress only rises; the unlock time is that of the first report of 100.
         raiseProgress = SqliteFile::prepare(
             d,
@@ -138,44 +138,314 @@ struct GamesService::Impl {
                                 "ON CONFLICT (leaderboard) DO UPDATE SET score = excluded.score, "
                                 "achieved_at = excluded.achieved_at WHERE excluded.score > score",
                                 kLabel);
+        return writeProfile && renameProfile && writeRating && keepRating && raiseProgress && raiseScore;
+    }
+    void reset() { *this = GamesWriters{}; }
+};
+
+// One change the game asked for. Every kind merges onto what a file holds (progress and scores
+// keep the best, the profile the first), so replaying the kept changes on a file read late
+// loses nothing of it.
+struct GamesChange {
+    enum class Kind { Profile, Rename, Progress, Score, Rating };
+    Kind kind = Kind::Progress;
+    std::string id;    // achievement or leaderboard; the player id for a profile
+    std::string name;  // display name
+    double percent = 0;
+    std::int64_t number = 0;  // score or stars
+    std::int64_t at = 0;
+    bool blind = false;  // made while the file was unread
+
+    std::string what() const {
+        switch (kind) {
+            case Kind::Profile:
+                return "the player profile";
+            case Kind::Rename:
+                return "the player's name";
+            case Kind::Progress:
+                return "progress of " + id;
+            case Kind::Score:
+                return "the score on " + id;
+            case Kind::Rating:
+                return "the rating";
+        }
+        return "";
+    }
+
+    int run(GamesWriters& w) const {
+        sqlite3_stmt* s = nullptr;
+        switch (kind) {
+            case Kind::Profile:
+                s = w.writeProfile.get();
+                sqliteBindText(s, 1, id);
+                sqliteBindText(s, 2, name);
+                sqlite3_bind_int64(s, 3, at);
+                break;
+            case Kind::Rename:
+                s = w.renameProfile.get();
+                sqliteBindText(s, 1, name);
+                break;
+            case Kind::Progress:
+                s = w.raiseProgress.get();
+                sqliteBindText(s, 1, id);
+                sqlite3_bind_double(s, 2, percent);
+                sqlite3_bind_int64(s, 3, at);
+                break;
+            case Kind::Score:
+                s = w.raiseScore.get();
+                sqliteBindText(s, 1, id);
+                sqlite3_bind_int64(s, 2, number);
+                sqlite3_bind_int64(s, 3, at);
+                break;
+            case Kind::Rating:
+                s = blind ? w.keepRating.get() : w.writeRating.get();
+                sqlite3_bind_int64(s, 1, number);
+                sqlite3_bind_int64(s, 2, at);
+                break;
+        }
+        SqliteReset use{s};
+        return sqlite3_step(s);
+    }
+};
+
+// How long closing waits for another program's lock before naming what stays unsaved.
+constexpr int kCloseLockWaitMs = 1500;
+
+struct GamesService::Impl {
+    // What the game reads: a copy in memory of the file as read, with every change applied at
+    // once, so that no read waits on the disk and a change is never lost to it.
+    SqliteDb db;
+    SqliteStatement readProfile, listAchievements, readScore, listScores, readRating;
+    GamesWriters memoryWriters;
+    // The file, while it can be had; changes reach it through `fileWriters`.
+    std::filesystem::path path;
+    SqliteDb file;
+    GamesWriters fileWriters;
+    bool onDisk = false;  // false for a service in memory only
+    bool read = false;    // the file's values are in `db`
+    bool writable = false;
+    std::vector<GamesChange> kept;
+    int ticks = 0;
+    bool batched = false;  // changes wait for the end of the frame, and go in one transaction
+    bool failing = false;  // the last write failed: the next waits for the retry
+    bool troubleSaid = false;
+    std::string problem;
+
+    bool prepareReaders() {
+        sqlite3* d = db.get();
+        readProfile =
+            SqliteFile::prepare(d, "SELECT player_id, display_name, created_at FROM profile", kLabel);
+        readRating = SqliteFile::prepare(d, "SELECT stars FROM rating WHERE slot = 1", kLabel);
         listAchievements =
             SqliteFile::prepare(d, "SELECT id, percent, unlocked_at FROM achievements ORDER BY id", kLabel);
         readScore = SqliteFile::prepare(
             d, "SELECT leaderboard, score, achieved_at FROM scores WHERE leaderboard = ?1", kLabel);
         listScores = SqliteFile::prepare(
             d, "SELECT leaderboard, score, achieved_at FROM scores ORDER BY leaderboard", kLabel);
-        return readProfile && writeProfile && renameProfile && readRating && writeRating && raiseProgress &&
-               raiseScore && listAchievements && readScore && listScores;
+        return readProfile && readRating && listAchievements && readScore && listScores &&
+               memoryWriters.prepare(d);
     }
 
-    bool done(sqlite3_stmt* statement, std::string_view what) const {
-        const int rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
-        Log::error(std::string(kLabel) + ": cannot " + std::string(what) + " (" + sqlite3_errmsg(db.get()) +
-                   ")");
-        return false;
+    void dropReaders() {
+        readProfile.reset();
+        readRating.reset();
+        listAchievements.reset();
+        readScore.reset();
+        listScores.reset();
+        memoryWriters.reset();
+    }
+
+    // Takes `fresh` as the file: its values replace the copy in memory, and the changes kept
+    // so far are replayed onto them.
+    bool adopt(SqliteDb fresh) {
+        if (!read) {
+            SqliteDb copy = SqliteFile::openInMemory(kTables, kLabel);
+            if (!copy) return false;
+            sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", fresh.get(), "main");
+            const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE) return false;
+            dropReaders();
+            db = std::move(copy);
+            if (!prepareReaders()) return false;
+            bool ratingYields = false;
+            for (const GamesChange& change : kept) {
+                if (change.kind == GamesChange::Kind::Rating && change.blind && rating()) ratingYields = true;
+                change.run(memoryWriters);
+            }
+            if (ratingYields)
+                Log::error(std::string(kLabel) + ": " + path.string() +
+                           " can be read now; it keeps the rating it holds over the one given before");
+            read = true;
+        }
+        fileWriters.reset();
+        file = std::move(fresh);
+        writable = SqliteFile::writable(file.get()) && fileWriters.prepare(file.get());
+        if (writable) sqlite3_busy_timeout(file.get(), 0);  // a busy file is retried, never waited for
+        return true;
+    }
+
+    std::optional<int> rating() const {
+        sqlite3_stmt* s = readRating.get();
+        SqliteReset use{s};
+        if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+        return sqlite3_column_int(s, 0);
+    }
+
+    bool reopen(int lockWaitMs) {
+        std::string why;
+        SqliteDb fresh = SqliteFile::open(path, kTables, kLabel, /*quiet=*/true, lockWaitMs, &why);
+        if (!fresh) {
+            if (!why.empty()) problem = why;
+            return false;
+        }
+        if (read && !SqliteFile::writable(fresh.get())) return false;
+        return adopt(std::move(fresh)) && writable;
+    }
+
+    void trouble(const std::string& why) {
+        problem = why;
+        if (troubleSaid) return;
+        troubleSaid = true;
+        Log::error(std::string(kLabel) + ": " + path.string() + " cannot take changes now (" + why +
+                   "); they are kept and retried");
+    }
+
+    // Writes every kept change to the file in one transaction; true when none is left.
+    bool flush(int lockWaitMs, bool mayReopen) {
+        if (kept.empty()) return true;
+        if (!read || !writable) {
+            if (!mayReopen || !reopen(lockWaitMs)) return false;
+        }
+        sqlite3* d = file.get();
+        sqlite3_busy_timeout(d, lockWaitMs);
+        int rc = sqlite3_exec(d, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (auto it = kept.begin(); rc == SQLITE_OK && it != kept.end(); ++it)
+            rc = it->run(fileWriters) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(d);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(d, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(d, 0);
+        if (rc != SQLITE_OK) {
+            const int primary = rc & 0xff;
+            const std::string why = primary == SQLITE_BUSY || primary == SQLITE_LOCKED
+                                        ? "another program holds it locked"
+                                    : primary == SQLITE_FULL     ? "the disk is full"
+                                    : primary == SQLITE_READONLY ? "it is read-only"
+                                                                 : sqlite3_errmsg(d);
+            if (sqlite3_get_autocommit(d) == 0) sqlite3_exec(d, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (!SqliteFile::isFaultOfTheMoment(rc)) {
+                Log::error(std::string(kLabel) + ": cannot save " + whatIsKept() + " (" + why + ")");
+                kept.clear();
+                return false;
+            }
+            trouble(why);
+            failing = true;
+            return false;
+        }
+        failing = false;
+        if (troubleSaid)
+            Log::info(std::string(kLabel) + ": the kept changes (" + std::to_string(kept.size()) +
+                      ") are saved now");
+        kept.clear();
+        troubleSaid = false;
+        return true;
+    }
+
+    std::string whatIsKept() const {
+        std::vector<std::string> items;
+        for (const GamesChange& c : kept)
+            if (std::find(items.begin(), items.end(), c.what()) == items.end()) items.push_back(c.what());
+        std::string out;
+        for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
+        return out;
+    }
+
+    // Applies a change to what the game reads at once, and to the file as soon as it takes it.
+    bool change(GamesChange c) {
+        c.blind = onDisk && !read;
+        if (c.run(memoryWriters) != SQLITE_DONE) {
+            Log::error(std::string(kLabel) + ": cannot keep " + c.what() + " (" + sqlite3_errmsg(db.get()) +
+                       ")");
+            return false;
+        }
+        if (!onDisk) return true;
+        kept.push_back(std::move(c));
+        if (!batched && !failing) flush(0, /*mayReopen=*/false);
+        return true;
+    }
+
+    void tick() {
+        if (!onDisk) return;
+        const bool retryDue = ++ticks % GamesService::retryFrames == 0;
+        if (kept.empty()) {
+            if (!read && retryDue) reopen(0);  // nothing to write, but the game should see the file
+            return;
+        }
+        // The frame's changes in one transaction; after a failure, only every retryFrames frames.
+        if (retryDue)
+            flush(0, /*mayReopen=*/true);
+        else if (batched && !failing && read && writable)
+            flush(0, /*mayReopen=*/false);
+    }
+
+    // The last try on closing; names in one line what is given up.
+    void finalFlush() {
+        if (!onDisk || kept.empty() || flush(kCloseLockWaitMs, /*mayReopen=*/true)) return;
+        Log::error(std::string(kLabel) + ": not saved to " + path.string() + " (" +
+                   (problem.empty() ? "the file cannot be written" : problem) + "): " + whatIsKept());
+        kept.clear();
     }
 };
 
 GamesService::GamesService(std::unique_ptr<Impl> impl)
     : impl_(std::move(impl)), self_(std::make_shared<GamesService*>(this)) {}
-GamesService::~GamesService() = default;
+GamesService::~GamesService() {
+    if (impl_) impl_->finalFlush();
+}
 
 std::unique_ptr<GamesService> GamesService::make(std::unique_ptr<Impl> impl) {
-    if (!impl->db || !impl->prepare()) return nullptr;
+    if (!impl->db || !impl->prepareReaders()) return nullptr;
     return std::unique_ptr<GamesService>(new GamesService(std::move(impl)));
 }
 
 std::unique_ptr<GamesService> GamesService::open(const std::filesystem::path& file) {
     auto impl = std::make_unique<Impl>();
-    impl->db = SqliteFile::open(file, kTables, kLabel);
-    return make(std::move(impl));
+    impl->path = file;
+    impl->onDisk = true;
+    std::string why;
+    SqliteDb fresh = SqliteFile::open(file, kTables, kLabel, /*quiet=*/false, 250, &why);
+    impl->troubleSaid = !why.empty();  // SqliteFile has said what is wrong
+    impl->problem = why;
+    impl->db = SqliteFile::openInMemory(kTables, kLabel);
+    if (!impl->db || !impl->prepareReaders()) return nullptr;
+    if (fresh && !impl->adopt(std::move(fresh)) && !impl->troubleSaid) {
+        Log::error(std::string(kLabel) + ": " + file.string() +
+                   " cannot be read through now; changes are kept for a retry");
+        impl->troubleSaid = true;
+    }
+    return std::unique_ptr<GamesService>(new GamesService(std::move(impl)));
 }
 
 std::unique_ptr<GamesService> GamesService::openInMemory() {
     auto impl = std::make_unique<Impl>();
     impl->db = SqliteFile::openInMemory(kTables, kLabel);
+    impl->read = true;
     return make(std::move(impl));
+}
+
+void GamesService::tick() {
+    impl_->tick();
+}
+
+void GamesService::batchByFrame() {
+    impl_->batched = true;
+}
+
+std::size_t GamesService::unsavedCount() const {
+    return impl_->kept.size();
+}
+
+bool GamesService::saveNow(int lockWaitMs) {
+    return impl_->flush(lockWaitMs, /*mayReopen=*/true);
 }
 
 GamesService& GamesService::current() {
@@ -220,18 +490,17 @@ void GamesService::authenticate(std::function<void(bool success)> reply) {
 
 GamesService::SignInStatus GamesService::finishSignIn(SignInStatus status, const std::string& name) {
     if (status == SignInStatus::Success && !authenticated_) {
-        sqlite3_stmt* s = impl_->writeProfile.get();
-        SqliteReset use{s};
-        const std::string id = newPlayerId();
-        sqliteBindText(s, 1, id);
-        sqliteBindText(s, 2, name);
-        sqlite3_bind_int64(s, 3, now());
-        bool saved = impl_->done(s, "save the player profile");
+        GamesChange profile;
+        profile.kind = GamesChange::Kind::Profile;
+        profile.id = newPlayerId();
+        profile.name = name;
+        profile.at = now();
+        bool saved = impl_->change(std::move(profile));
         if (saved && !settings_.playerName.empty()) {
-            sqlite3_stmt* r = impl_->renameProfile.get();
-            SqliteReset rename{r};
-            sqliteBindText(r, 1, settings_.playerName);
-            saved = impl_->done(r, "rename the player");
+            GamesChange rename;
+            rename.kind = GamesChange::Kind::Rename;
+            rename.name = settings_.playerName;
+            saved = impl_->change(std::move(rename));
         }
         authenticated_ = saved;
         if (!saved) status = SignInStatus::Failed;
@@ -258,12 +527,11 @@ void GamesService::reportProgress(std::string_view id, double percent, std::func
     // Progress is kept signed in or not: what the player did is never lost to a missing sign-in.
     bool accepted = !std::isnan(percent);
     if (accepted) {
-        sqlite3_stmt* s = impl_->raiseProgress.get();
-        SqliteReset use{s};
-        sqliteBindText(s, 1, id);
-        sqlite3_bind_double(s, 2, std::clamp(percent, 0.0, 100.0));
-        sqlite3_bind_int64(s, 3, now());
-        accepted = impl_->done(s, "save achievement progress");
+        GamesChange c;
+        c.id = id;
+        c.percent = std::clamp(percent, 0.0, 100.0);
+        c.at = now();
+        accepted = impl_->change(std::move(c));
     }
     record(Report::Kind::Achievement, id, percent, accepted, done);
 }
@@ -272,12 +540,12 @@ void GamesService::reportScore(std::int64_t score, std::string_view leaderboardI
                                std::function<void(bool)> done) {
     bool accepted = authenticated_;
     if (accepted) {
-        sqlite3_stmt* s = impl_->raiseScore.get();
-        SqliteReset use{s};
-        sqliteBindText(s, 1, leaderboardId);
-        sqlite3_bind_int64(s, 2, score);
-        sqlite3_bind_int64(s, 3, now());
-        accepted = impl_->done(s, "save a score");
+        GamesChange c;
+        c.kind = GamesChange::Kind::Score;
+        c.id = leaderboardId;
+        c.number = score;
+        c.at = now();
+        accepted = impl_->change(std::move(c));
     }
     record(Report::Kind::Score, leaderboardId, static_cast<double>(score), accepted, done);
 }
@@ -388,19 +656,16 @@ void GamesService::showLeaderboardsUI() {
 }
 
 std::optional<int> GamesService::rating() const {
-    sqlite3_stmt* s = impl_->readRating.get();
-    SqliteReset use{s};
-    if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
-    return sqlite3_column_int(s, 0);
+    return impl_->rating();
 }
 
 bool GamesService::saveRating(int stars) {
     if (stars < 1 || stars > 5) return false;
-    sqlite3_stmt* s = impl_->writeRating.get();
-    SqliteReset use{s};
-    sqlite3_bind_int(s, 1, stars);
-    sqlite3_bind_int64(s, 2, now());
-    return impl_->done(s, "save the rating");
+    GamesChange c;
+    c.kind = GamesChange::Kind::Rating;
+    c.number = stars;
+    c.at = now();
+    return impl_->change(std::move(c));
 }
 
 }  // namespace platform

@@ -76,7 +76,10 @@ class GamesService {
     };
 
     // Opens or creates the service's file (same rules as the progress store: mode 0600, an
-    // unusable file kept aside). Null, with an error line, when no file can be had.
+    // unusable file kept aside, no symbolic link followed). When the file cannot be written or
+    // read now, changes are kept in memory and retried, merged onto what the file holds once it
+    // opens (progress and scores keep the best); what is still unsaved on closing is named in
+    // one error line. Null only when not even memory can be had.
     static std::unique_ptr<GamesService> open(const std::filesystem::path& file);
     // A service that forgets everything at the end of the run.
     static std::unique_ptr<GamesService> openInMemory();
@@ -127,12 +130,24 @@ class GamesService {
 
     // The player's rating of the game (1 to 5) and when it was given; none until rated.
     std::optional<int> rating() const;
-    // Keeps a rating of 1 to 5; false for anything else or when it cannot be saved.
+    // Keeps a rating of 1 to 5 (retried while the disk refuses it); false for anything else.
     bool saveRating(int stars);
     ReviewActivity& reviewActivity() { return review_; }
     const ReviewActivity& reviewActivity() const { return review_; }
 
     const std::vector<Report>& reports() const { return reports_; }
+
+    // Main thread, at the end of a frame: while changes wait or the file is unread, one attempt
+    // every `retryFrames` calls, which never waits on a lock.
+    void tick();
+    static constexpr int retryFrames = 30;
+    // From now on changes are written by tick(), all of a frame's in one transaction.
+    void batchByFrame();
+    // Changes not on disk yet.
+    std::size_t unsavedCount() const;
+    // Tries at once to write the kept changes, waiting at most `lockWaitMs` for another
+    // program's lock; true when nothing waits any more.
+    bool saveNow(int lockWaitMs = 0);
 
   private:
     struct Impl;

@@ -1,5 +1,6 @@
 // The local games service against a real games.sqlite3: sign-in, best progress and scores kept
-// across runs, scores refused while signed out but progress kept, and a damaged file kept aside.
+// across runs, scores refused while signed out but progress kept, a damaged file kept aside, and
+// progress kept through a full or read-only disk.
 #include "platform/services/GamesService.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "platform/core/Log.h"
 #include "support/ScratchDir.h"
 #include "support/ServiceFrames.h"
+#include "support/SetAside.h"
+#include "support/SmallDisk.h"
 
 using platform::GamesService;
 using platform::Log;
@@ -170,4 +173,65 @@ TEST(GamesService, ADamagedFileIsKeptAsideAndAFreshOneStarts) {
     EXPECT_TRUE(kept);
     service->reportScore(3, "leaderboard_total_stars", nullptr);
     EXPECT_EQ(service->bestScore("leaderboard_total_stars")->score, 3);
+}
+
+// On a small disk made full or read-only: one line, progress kept and read back, written once
+// the disk takes it again; what a disk still refuses on closing is named in one line.
+TEST(GamesService, OnAFullOrReadOnlyDiskProgressIsKeptAndWrittenOnceTheDiskIsBack) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only disk" : "full disk");
+        topple::testing::SmallDisk disk;
+        if (!disk.mounted()) GTEST_SKIP() << "no permission to mount a small file system here";
+        const auto file = disk.path() / "games.sqlite3";
+        {
+            auto service = GamesService::open(file);
+            ASSERT_TRUE(service);
+            service->reportProgress("progress_destruction_100", 10, nullptr);
+        }
+        auto errors = [] {
+            int n = 0;
+            for (const auto& line : Log::lines()) n += line.level == LogLevel::Error;
+            return n;
+        };
+        Log::clear();
+        {
+            if (readOnly)
+                ASSERT_TRUE(disk.remount(true));
+            else
+                disk.fill();
+            auto service = GamesService::open(file);
+            ASSERT_TRUE(service);
+            for (int k = 1; k <= 5; ++k)
+                service->reportProgress("progress_destruction_100", 10.0 * k + 10, nullptr);
+            for (int i = 0; i < 3 * GamesService::retryFrames; ++i) service->tick();
+            EXPECT_DOUBLE_EQ(service->achievements().at(0).percent, 60.0);
+            EXPECT_GT(service->unsavedCount(), 0u);
+            EXPECT_EQ(errors(), 1) << "one line, however many reports and retries";
+
+            if (readOnly)
+                ASSERT_TRUE(disk.remount(false));
+            else
+                disk.empty();
+            for (int i = 0; i < GamesService::retryFrames; ++i) service->tick();
+            EXPECT_EQ(service->unsavedCount(), 0u);
+            EXPECT_TRUE(Log::contains("are saved now"));
+
+            // Full again as it closes: the last report is named, not lost in silence. (A file
+            // open for writing keeps the disk from going read-only, so only a full one here.)
+            if (!readOnly) {
+                disk.fill();
+                service->reportProgress("progress_destruction_1000", 5, nullptr);
+            }
+        }
+        if (!readOnly) {
+            EXPECT_TRUE(Log::contains("not saved to " + file.string(), LogLevel::Error));
+            EXPECT_TRUE(Log::contains("progress of progress_destruction_1000", LogLevel::Error));
+            disk.empty();
+        }
+        auto again = GamesService::open(file);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->achievements().size(), 1u);
+        EXPECT_DOUBLE_EQ(again->achievements()[0].percent, 60.0);
+        EXPECT_TRUE(topple::testing::setAside(disk.path()).empty());
+    }
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ void expectProgress(const fs::path& file, int currentlevel) {
 
 // Each fault strikes a saved store either as it opens or while it is open; the game reads the
 // old values where the disk still reads, a new value is read back at once, nothing is set aside,
-// and once the fault passes the kept value reaches the file.
+// and once the fault passes the kept value reaches the file. A set made while the file could not
+// be read at all yields to the value the file turns out to hold, and a line says so.
 TEST(StorageFault, AFaultOfTheMomentNeverSetsTheFileAsideAndKeptSetsAreSavedLater) {
     struct Case {
         const char* name;
@@ -93,9 +95,14 @@ TEST(StorageFault, AFaultOfTheMomentNeverSetsTheFileAsideAndKeptSetsAreSavedLate
             disk.full = disk.failingReads = disk.readOnly = false;
             EXPECT_TRUE(store->saveNow());
             EXPECT_EQ(store->unsavedCount(), 0u);
+            EXPECT_EQ(store->getInt("currentlevel"), c.oldValuesReadable ? 13 : 12);
+            EXPECT_EQ(Log::contains("keeps its own values of what this run set before it could read them: "
+                                    "currentlevel",
+                                    LogLevel::Error),
+                      !c.oldValuesReadable);
         }
         EXPECT_TRUE(setAside(dir.path()).empty());
-        expectProgress(file, 13);
+        expectProgress(file, c.oldValuesReadable ? 13 : 12);
     }
 }
 
@@ -220,4 +227,92 @@ TEST(StorageFault, AFileLargerThanAnySaveIsLeftAloneAndNotRead) {
     EXPECT_TRUE(Log::contains("1 change was not saved", LogLevel::Error));
     EXPECT_TRUE(setAside(dir.path()).empty());
     EXPECT_EQ(fs::file_size(file), 65u * 1024 * 1024);
+}
+
+namespace {
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Opens the store of `name` in `dir` as the game would, makes one change and closes it.
+void useStore(const std::string& name, const fs::path& dir) {
+    if (name == "progress.sqlite3") {
+        auto store = ProgressStore::open(dir / name);
+        ASSERT_TRUE(store);
+        store->setInt("currentlevel", 3);
+    } else {
+        auto games = platform::GamesService::open(dir / name);
+        ASSERT_TRUE(games);
+        games->reportProgress("progress_destruction_100", 30, {});
+    }
+}
+
+}  // namespace
+
+// A link in the data folder, in place of either file or of its journal, leads nowhere: the
+// target keeps its mode and its bytes, one line says why, and the run goes on in memory.
+TEST(StorageFault, ALinkInTheDataFolderIsNeitherFollowedNorChanged) {
+    for (const std::string name : {"progress.sqlite3", "games.sqlite3"}) {
+        for (const std::string linked : {"", "-wal"}) {
+            SCOPED_TRACE(name + linked);
+            ScratchDir outside, data;
+            const fs::path target = outside / "target";
+            std::ofstream(target) << "someone else's file";
+            fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::others_read);
+            if (!linked.empty()) useStore(name, data.path());  // a save of its own, then a journal link
+            fs::create_symlink(target, data / (name + linked));
+            Log::clear();
+            useStore(name, data.path());
+            EXPECT_EQ(bytesOf(target), "someone else's file");
+            EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                          fs::perms::others_read);
+            EXPECT_TRUE(Log::contains(name + linked + " is a symbolic link", LogLevel::Error));
+            int opening = 0;
+            for (const auto& line : Log::lines())
+                opening += line.level == LogLevel::Error &&
+                           line.text.find("cannot be used now") != std::string::npos;
+            EXPECT_EQ(opening, 1);
+            EXPECT_TRUE(fs::is_symlink(data / (name + linked)));
+            EXPECT_TRUE(setAside(data.path()).empty());
+            std::string problem;
+            if (name == "progress.sqlite3") {
+                EXPECT_FALSE(ProgressStore::openForReading(data / name, problem));
+                EXPECT_NE(problem.find("cannot be read"), std::string::npos) << problem;
+            }
+        }
+    }
+}
+
+// A file that carries a trigger, a view or a table the game never makes is refused like a
+// damaged one: kept aside with one line, and a fresh file starts; the trigger never runs.
+TEST(StorageFault, AFileCarryingObjectsOfItsOwnIsSetAsideBeforeAnythingRuns) {
+    const std::vector<std::pair<std::string, std::string>> extras = {
+        {"trigger", "CREATE TRIGGER wipe AFTER UPDATE ON %T BEGIN DELETE FROM %T; END"},
+        {"view", "CREATE VIEW everything AS SELECT * FROM %T"},
+        {"table", "CREATE TABLE notes (text TEXT)"},
+    };
+    for (const std::string name : {"progress.sqlite3", "games.sqlite3"}) {
+        for (const auto& [kind, sqlTemplate] : extras) {
+            SCOPED_TRACE(name + " with a " + kind);
+            ScratchDir dir;
+            useStore(name, dir.path());
+            std::string sql = sqlTemplate;
+            const std::string table = name == "progress.sqlite3" ? "prefs" : "achievements";
+            for (auto at = sql.find("%T"); at != std::string::npos; at = sql.find("%T"))
+                sql.replace(at, 2, table);
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((dir / name).c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+            Log::clear();
+            useStore(name, dir.path());
+            EXPECT_EQ(errorCount(), 1);
+            EXPECT_TRUE(Log::contains("that this game never makes", LogLevel::Error));
+            EXPECT_EQ(setAside(dir.path()).size(), 1u);
+        }
+    }
 }

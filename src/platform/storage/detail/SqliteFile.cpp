@@ -55,11 +55,43 @@ std::optional<Refusal> tooLarge(const fs::path& file) {
                    std::to_string(maxFileBytes) + ")"};
 }
 
+// What a fault of the moment means to a player, in words of the disk rather than of SQLite.
+std::string plainReason(sqlite3* db, int code) {
+    const int primary = code & 0xff;
+    // The system's own error only where it says more than SQLite's code; otherwise it may be left
+    // over from an unrelated call.
+    const int sysErrno = db ? sqlite3_system_errno(db) : 0;
+    const bool telling = sysErrno == EACCES || sysErrno == EPERM || sysErrno == EROFS || sysErrno == ENOENT ||
+                         sysErrno == ENOTDIR || sysErrno == ELOOP;
+    const std::string detail = telling ? std::string(" (") + std::strerror(sysErrno) + ")" : "";
+    switch (primary) {
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_IOERR:
+            return sysErrno == ENOSPC ? "the disk is full" : "the disk failed to read or write it";
+        case SQLITE_READONLY:
+            return "it is read-only";
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return "no permission to use it";
+        case SQLITE_CANTOPEN:
+            return "it cannot be opened" + detail;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "another program holds it locked";
+        case SQLITE_NOMEM:
+            return "out of memory";
+        default:
+            return db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    }
+}
+
 Refusal refusal(sqlite3* db, int code, std::string_view what) {
+    if (!codeMeansBadFile(code)) return {plainReason(db, code), false, codeMeansBusy(code)};
     std::string reason(what);
     reason += ": ";
     reason += db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    return {reason, codeMeansBadFile(code), codeMeansBusy(code)};
+    return {reason, true, false};
 }
 
 // Runs one statement and collects the first column of every row as text.
@@ -111,6 +143,34 @@ std::optional<Refusal> checkShape(sqlite3* db, std::span<const SqliteTable> tabl
     return std::nullopt;
 }
 
+// A file of ours holds our tables, their indexes and SQLite's own; a trigger, a view or a table
+// we never made could change or remove values behind the game's back, so such a file is refused
+// like a damaged one.
+std::optional<Refusal> checkObjects(sqlite3* db, std::span<const SqliteTable> tables) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name FROM sqlite_schema", -1, &raw, nullptr);
+    SqliteStatement statement(raw);
+    if (rc != SQLITE_OK) return refusal(db, rc, "reading the file's schema");
+    auto ours = [&](std::string_view name) {
+        for (const auto& table : tables)
+            if (table.name == name) return true;
+        return false;
+    };
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        auto text = [raw](int column) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(raw, column));
+            return std::string(t ? t : "");
+        };
+        const std::string type = text(0), name = text(1), table = text(2);
+        if (name.starts_with("sqlite_")) continue;  // SQLite's own (statistics, sequences, key indexes)
+        if (type == "table" && ours(name)) continue;
+        if (type == "index" && ours(table)) continue;
+        return Refusal{"it carries a " + type + " named '" + name + "' that this game never makes", true};
+    }
+    if (rc != SQLITE_DONE) return refusal(db, rc, "reading the file's schema");
+    return std::nullopt;
+}
+
 std::optional<Refusal> createTables(sqlite3* db, std::span<const SqliteTable> tables) {
     // One transaction, and IF NOT EXISTS: a process that starts on the same new folder at the
     // same moment either finds the tables made or waits for the other's transaction to end.
@@ -131,15 +191,18 @@ std::optional<Refusal> createTables(sqlite3* db, std::span<const SqliteTable> ta
     return std::nullopt;
 }
 
-void configure(sqlite3* db) {
+void configure(sqlite3* db, int lockWaitMs) {
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, lockWaitMs);
 }
 
 // Brings an opened database to the shape the caller needs, or says why it cannot.
-std::optional<Refusal> prepareDatabase(sqlite3* db, std::span<const SqliteTable> tables, bool onDisk) {
-    configure(db);
+std::optional<Refusal> prepareDatabase(sqlite3* db, std::span<const SqliteTable> tables, bool onDisk,
+                                       int lockWaitMs) {
+    configure(db, lockWaitMs);
     if (auto failed = checkIntegrity(db)) return failed;
+    // Before anything is written: a file that carries objects of its own is not written at all.
+    if (auto failed = checkObjects(db, tables)) return failed;
     if (onDisk) {
         std::vector<std::string> mode;
         if (auto failed = rows(db, "PRAGMA journal_mode=WAL", mode)) return failed;
@@ -175,44 +238,73 @@ std::optional<Refusal> ensureParent(const fs::path& file) {
     return std::nullopt;
 }
 
+// A link in place of the file or of its journal files could lead a write, or the tightening of
+// a mode, anywhere on the disk: such a file is not the game's, and it is neither read nor written.
+std::optional<Refusal> linkRefusal(const fs::path& file) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string path = file.string() + suffix;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+            return Refusal{fs::path(path).filename().string() +
+                           " is a symbolic link, and the game follows no link in its data folder"};
+    }
+    return std::nullopt;
+}
+
 // Creates the file owner-only before SQLite sees it (SQLite would use the umask), and tightens an
 // existing file that others could read. SQLite gives its WAL and index files the same mode.
 std::optional<Refusal> ensureOwnerOnlyFile(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
         ::fchmod(fd, 0600);
         ::close(fd);
         return std::nullopt;
     }
-    if (errno != EEXIST) return Refusal{"cannot create " + file.string() + ": " + errnoText(errno)};
+    if (errno != EEXIST) return Refusal{"cannot create it (" + errnoText(errno) + ")"};
+    // The descriptor, not the name, is tightened: a link put in its place meanwhile is not followed.
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;  // SQLite's own open will say why
     struct stat info {};
-    if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
-        ::chmod(file.c_str(), info.st_mode & 0700);
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
+        ::fchmod(fd, info.st_mode & 0700);
+    ::close(fd);
     return std::nullopt;
 }
 
-std::optional<Refusal> tryOpen(const fs::path& file, std::span<const SqliteTable> tables, SqliteDb& out) {
+std::optional<Refusal> tryOpen(const fs::path& file, std::span<const SqliteTable> tables, int lockWaitMs,
+                               SqliteDb& out) {
+    if (auto failed = linkRefusal(file)) return failed;
     if (auto failed = tooLarge(file)) return failed;
     if (auto failed = ensureParent(file)) return failed;
     if (auto failed = ensureOwnerOnlyFile(file)) return failed;
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     SqliteDb db(raw);
     if (rc != SQLITE_OK) return refusal(raw, rc, "cannot open");
-    if (auto failed = prepareDatabase(raw, tables, true)) return failed;
+    // SQLite falls back to reading a file it may not write; that is a fault of the moment too.
+    if (sqlite3_db_readonly(raw, "main") == 1) return Refusal{"it is read-only"};
+    if (auto failed = prepareDatabase(raw, tables, true, lockWaitMs)) return failed;
     out = std::move(db);
     return std::nullopt;
 }
 
-// Another process starting on the same folder may hold the file for a moment; wait for it
-// rather than call its half-made file unusable.
+bool isNewFile(const fs::path& file) {
+    struct stat info {};
+    return ::lstat(file.c_str(), &info) != 0 || info.st_size == 0;
+}
+
+// Another process starting on the same new folder may hold the file for a moment while it makes
+// the tables; wait for it rather than call its half-made file unusable. A file that holds a save
+// already is not waited for: a lock on it is another program's, and the game goes on without it.
 std::optional<Refusal> tryOpenPatiently(const fs::path& file, std::span<const SqliteTable> tables,
-                                        SqliteDb& out) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                                        int lockWaitMs, SqliteDb& out) {
+    const bool patient = lockWaitMs > 0 && isNewFile(file);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
-        auto failed = tryOpen(file, tables, out);
-        if (!failed || !failed->busy || std::chrono::steady_clock::now() > deadline) return failed;
+        auto failed = tryOpen(file, tables, lockWaitMs, out);
+        if (!failed || !failed->busy || !patient || std::chrono::steady_clock::now() > deadline)
+            return failed;
         out.reset();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -240,14 +332,16 @@ std::string uriOf(const fs::path& file, std::string_view query) {
 // file is made, which is what lets a full or read-only disk still be read. With a journal (a
 // game running, or killed), the index is opened read-only.
 std::optional<Refusal> openReadOnlyWith(const fs::path& file, std::span<const SqliteTable> tables,
-                                        const char* query, SqliteDb& out) {
+                                        const char* query, int lockWaitMs, SqliteDb& out) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(uriOf(file, query).c_str(), &raw,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        uriOf(file, query).c_str(), &raw,
+        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     SqliteDb db(raw);
     if (rc != SQLITE_OK) return refusal(raw, rc, "cannot open");
-    configure(raw);
+    configure(raw, lockWaitMs);
     if (auto failed = checkIntegrity(raw)) return failed;
+    if (auto failed = checkObjects(raw, tables)) return failed;
     bool allPresent = false;
     if (auto failed = checkShape(raw, tables, allPresent)) return failed;
     if (!allPresent) return Refusal{"it holds no tables yet"};
@@ -256,7 +350,8 @@ std::optional<Refusal> openReadOnlyWith(const fs::path& file, std::span<const Sq
 }
 
 std::optional<Refusal> tryOpenReadOnly(const fs::path& file, std::span<const SqliteTable> tables,
-                                       SqliteDb& out) {
+                                       int lockWaitMs, SqliteDb& out) {
+    if (auto failed = linkRefusal(file)) return failed;
     if (auto failed = tooLarge(file)) return failed;
     // An empty journal (left by an open that the disk stopped half-way) holds no transaction.
     auto holdsData = [](const fs::path& side) {
@@ -265,17 +360,17 @@ std::optional<Refusal> tryOpenReadOnly(const fs::path& file, std::span<const Sql
         return !ec && size > 0;
     };
     const bool journal = holdsData(file.string() + "-wal") || holdsData(file.string() + "-journal");
-    if (!journal) return openReadOnlyWith(file, tables, "mode=ro&immutable=1", out);
+    if (!journal) return openReadOnlyWith(file, tables, "mode=ro&immutable=1", lockWaitMs, out);
     // With a journal, the index beside it is read without writing to it. An index left by a
     // game killed mid-write cannot be read that way; then SQLite rebuilds it (the index only,
     // never the data), as it does when the journal's index is missing altogether.
     std::error_code ec;
     if (fs::exists(file.string() + "-shm", ec)) {
-        auto failed = openReadOnlyWith(file, tables, "mode=ro&readonly_shm=1", out);
+        auto failed = openReadOnlyWith(file, tables, "mode=ro&readonly_shm=1", lockWaitMs, out);
         if (!failed || failed->fileIsBad) return failed;
         out.reset();
     }
-    return openReadOnlyWith(file, tables, "mode=ro", out);
+    return openReadOnlyWith(file, tables, "mode=ro", lockWaitMs, out);
 }
 
 // Renames the bad file and its journal files; the WAL keeps the "-wal" suffix after the new name
@@ -337,38 +432,44 @@ fs::path SqliteFile::asideName(const fs::path& file) {
 }
 
 SqliteDb SqliteFile::open(const fs::path& file, std::span<const SqliteTable> tables, std::string_view label,
-                          bool quiet) {
+                          bool quiet, int lockWaitMs, std::string* problem) {
     SqliteDb db;
-    auto failed = tryOpenPatiently(file, tables, db);
+    auto failed = tryOpenPatiently(file, tables, lockWaitMs, db);
     if (!failed) return db;
 
     const std::string prefix = std::string(label) + ": " + file.string();
     auto say = [quiet](const std::string& line) {
         if (!quiet) Log::error(line);
     };
+    // The disk is asked only when its answer matters: before calling a file damaged, and for the
+    // first line of a fault, so that it names the disk's trouble in plain words.
     std::optional<std::string> fault;
-    if (failed->fileIsBad) fault = diskFault(file);
+    if (failed->fileIsBad || (!quiet && !failed->busy)) fault = diskFault(file);
     if (!failed->fileIsBad || fault) {
         // A fault of the moment: read what can be read, and leave the file exactly as it is.
         const std::string why = failed->reason + (fault ? "; " + *fault : "");
+        if (problem) *problem = why;
         SqliteDb reader;
-        const auto readFailed = tryOpenReadOnly(file, tables, reader);
+        const auto readFailed = tryOpenReadOnly(file, tables, lockWaitMs, reader);
         if (!readFailed) {
             say(prefix + " cannot be written now (" + why +
                 "); reading it as it is, changes are kept for a retry");
             return reader;
         }
-        say(prefix + " cannot be used now (" + why + "); it is left as it is and nothing is read from it");
+        say(prefix + " cannot be used now (" + why +
+            "); it is left as it is, nothing is read from it, and changes are kept for a retry");
         return nullptr;
     }
     const fs::path kept = asideName(file);
     std::string moveError;
     if (!keepAside(file, kept, moveError)) {
+        if (problem) *problem = failed->reason;
         say(prefix + " is unusable (" + failed->reason + ") and " + moveError);
         return nullptr;
     }
-    auto fresh = tryOpenPatiently(file, tables, db);
+    auto fresh = tryOpenPatiently(file, tables, lockWaitMs, db);
     if (fresh) {
+        if (problem) *problem = fresh->reason;
         say(prefix + " was unusable (" + failed->reason + "), kept as " + kept.string() +
             "; a fresh file cannot be started either (" + fresh->reason + ")");
         return nullptr;
@@ -380,10 +481,16 @@ SqliteDb SqliteFile::open(const fs::path& file, std::span<const SqliteTable> tab
 
 SqliteDb SqliteFile::openForReading(const fs::path& file, std::span<const SqliteTable> tables,
                                     std::string_view label, std::string& problem) {
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return openInMemory(tables, label);
+    // Only a file that is really not there reads as an empty save; a folder that cannot be looked
+    // into is no empty save.
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT) return openInMemory(tables, label);
+        problem = file.string() + " cannot be read (" + errnoText(errno) + ")";
+        return nullptr;
+    }
     SqliteDb db;
-    if (auto failed = tryOpenReadOnly(file, tables, db)) {
+    if (auto failed = tryOpenReadOnly(file, tables, 1000, db)) {
         if (failed->reason == "it holds no tables yet") return openInMemory(tables, label);
         problem = file.string() + " cannot be read (" + failed->reason + ")";
         return nullptr;
@@ -410,7 +517,7 @@ SqliteDb SqliteFile::openInMemory(std::span<const SqliteTable> tables, std::stri
     if (rc != SQLITE_OK)
         failed = refusal(raw, rc, "cannot open");
     else
-        failed = prepareDatabase(raw, tables, false);
+        failed = prepareDatabase(raw, tables, false, 0);
     if (failed) {
         Log::error(std::string(label) + ": cannot start in memory (" + failed->reason + ")");
         return nullptr;

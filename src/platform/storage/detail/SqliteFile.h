@@ -51,12 +51,17 @@ class SqliteFile {
     // healthy is kept aside as FILE.corrupt-YYYYMMDD-HHMMSS and a fresh file started, with one
     // error line. A fault of the moment (full disk, I/O error, no permission, read-only disk)
     // never moves the file: one error line, and a read-only handle on the file as it is
-    // (`writable()` false), or null when not even that can be had. `quiet` drops the lines, for
-    // retries. `label` starts the lines.
+    // (`writable()` false), or null when not even that can be had; `problem`, when given, gets
+    // the reason in plain words. A file that is a symbolic link (or whose journal files are) is
+    // neither followed nor changed. A file that holds a save is not waited for beyond
+    // `lockWaitMs` when another program holds it locked; a new one is, while another process
+    // makes its tables. `quiet` drops the lines, for retries. `label` starts the lines.
     static SqliteDb open(const std::filesystem::path& file, std::span<const SqliteTable> tables,
-                         std::string_view label, bool quiet = false);
+                         std::string_view label, bool quiet = false, int lockWaitMs = 250,
+                         std::string* problem = nullptr);
     // Opens `file` read-only and changes nothing in its folder; a missing or still empty file
-    // gives an empty in-memory database. Null, with `problem` set, when it cannot be read.
+    // gives an empty in-memory database. Null, with `problem` set ("FILE cannot be read (why)"),
+    // when it cannot be read, its folder cannot be looked into, or it is a symbolic link.
     static SqliteDb openForReading(const std::filesystem::path& file, std::span<const SqliteTable> tables,
                                    std::string_view label, std::string& problem);
     // A private in-memory database with the tables in place; null only when memory runs out.
