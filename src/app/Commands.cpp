@@ -23,6 +23,7 @@
 #include "platform/core/Hash.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/TemporaryFolder.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
@@ -351,20 +352,22 @@ int CommandLine::botStage() {
     std::string error;
     const auto custom = loadStageFile(botStageFile, error);
     if (!custom) return fail("bot --stage-file: " + error);
-    const auto dir = std::filesystem::temp_directory_path() / ("topple-bot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    platform::Log::setEcho(std::getenv("TOPPLE_BOT_LOG") != nullptr);
+    std::optional<BotPlay> played;
     const std::uint64_t botSeed = seedGiven ? seed : 1;
-    const BotPlay play = playCustomStage(*custom, botSeed, dir, *player);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    {
+        const platform::TemporaryFolder dir("topple-bot");
+        if (!dir) return fail("bot --stage-file: no temporary folder to play it in");
+        platform::Log::setEcho(std::getenv("TOPPLE_BOT_LOG") != nullptr);
+        played = playCustomStage(*custom, botSeed, dir.path(), *player);
+    }
+    const BotPlay& play = *played;
     nlohmann::json result = play.result.toJson();
     result.erase("stage");
     result["stageFile"] = botStageFile;
     result["worldHash"] = platform::toHex(play.worldHash);
     const nlohmann::json out = {{"player", botPlayerName(*player)}, {"seed", botSeed}, {"stages", {result}}};
     if (botJson)
-        std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        std::cout << platform::JsonText::of(out, 2) << "\n";
     else
         std::cout << botStageFile << ": " << (play.result.won ? "won" : "LOST") << " with "
                   << play.result.shots << " shots, " << play.result.stars << " stars\n";
