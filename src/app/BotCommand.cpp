@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -19,12 +18,12 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue/HandleStages.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/TemporaryFolder.h"
 #include "scenes/StageBot.h"
 
 namespace topple::app {
-namespace fs = std::filesystem;
-
 namespace {
 struct Child {
     pid_t pid;
@@ -37,12 +36,17 @@ struct Child {
 [[noreturn]] void playInChild(int stage, std::uint64_t seed, BotPlayer player, int fd) {
     // TOPPLE_BOT_LOG=1 keeps each stage's log on standard error, to follow what the bot did.
     platform::Log::setEcho(std::getenv("TOPPLE_BOT_LOG") != nullptr);
-    const fs::path dir = fs::temp_directory_path() / ("topple-bot-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const BotResult result = playStage(stage, seed, dir, player);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    const std::string line = result.toJson().dump() + "\n";
+    BotResult result;
+    {
+        const platform::TemporaryFolder dir("topple-bot");
+        if (dir) {
+            result = playStage(stage, seed, dir.path(), player);
+        } else {
+            result.stage = stage;
+            result.notPlayed = "no temporary folder to play it in";
+        }
+    }
+    const std::string line = platform::JsonText::of(result.toJson()) + "\n";
     for (size_t done = 0; done < line.size();) {
         const ssize_t n = write(fd, line.data() + done, line.size() - done);
         if (n <= 0) break;
@@ -76,6 +80,8 @@ int runBot(const std::vector<int>& stages, int jobs, bool json, std::uint64_t se
     std::map<int, nlohmann::json> results;
     std::vector<Child> running;
     size_t next = 0;
+    // Where the stages keep their saves, said once here rather than by every stage's process.
+    (void)platform::TemporaryFolder::base();
     std::fflush(nullptr);  // children must not repeat what the parent has buffered
     while (next < stages.size() || !running.empty()) {
         while (next < stages.size() && static_cast<int>(running.size()) < jobs) {
@@ -132,7 +138,7 @@ int runBot(const std::vector<int>& stages, int jobs, bool json, std::uint64_t se
     }
     const std::size_t won = stages.size() - static_cast<std::size_t>(lost);
     if (json) {
-        std::cout << out.dump(2) << "\n";
+        std::cout << platform::JsonText::of(out, 2) << "\n";
     } else {
         std::cout << won << " of " << stages.size() << " stages won";
         if (notPlayed > 0) std::cout << ", " << notPlayed << " not played";

@@ -21,7 +21,9 @@
 #include "catalogue/HandleStages.h"
 #include "platform/core/AssetFolder.h"
 #include "platform/core/Hash.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/TemporaryFolder.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/GamesServerClient.h"
 #include "platform/storage/DataDirectory.h"
@@ -92,12 +94,30 @@ void rememberWindow(const WindowState& s) {
     }
     store.setString(windowFullscreenKey, s.fullscreen ? "true" : "false");
 }
+
+// Plain decimal digits only: no sign, no 0x, no exponent, nothing a reader would take as another number.
+template <class Int>
+std::optional<Int> decimal(const std::string& text, Int most) {
+    if (text.empty() || text.size() > 20 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    Int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value > most) return std::nullopt;
+    return value;
+}
+
+// A text to show in a refusal: long or odd values are cut, never echoed whole.
+std::string shown(const std::string& text) {
+    return "'" + (text.size() > 24 ? text.substr(0, 24) + "...'" : text + "'");
+}
 }  // namespace
 
 void CommandLine::addRunOptions(CLI::App& app) {
-    app.add_option("--data-dir", dataDir, "Folder of the save game and the local services");
-    app.add_option("--seed", seed, "Seed of the engine's random source (same seed and input, same run)")
-        ->each([this](const std::string&) { seedGiven = true; });
+    app.add_option("--data-dir", dataDir, "Folder of the save game and the local services")
+        ->each([this](const std::string& v) { dataDirEmpty = v.empty(); });
+    app.add_option("--seed", seedText, "Seed of the engine's random source (same seed and input, same run)")
+        ->type_name("UINT64");
     app.add_flag("--dev", development, "Development build: test ads, developer overlay");
     app.add_flag("--headless", headless, "Run without a window");
     sizeOption =
@@ -115,14 +135,14 @@ void CommandLine::addRunOptions(CLI::App& app) {
     // Counts are held in 32 bits further on: a larger one is refused, never cut short.
     app.add_option("--frames", frames, "Stop after this many frames")
         ->check(CLI::Range(1L, static_cast<long>(std::numeric_limits<int>::max())));
-    app.add_option("--seconds", seconds, "Stop after this many seconds of real time")
-        ->check(CLI::PositiveNumber);
+    app.add_option("--seconds", secondsText, "Stop after this many seconds of real time")->type_name("FLOAT");
     app.add_option("--report", reportFile, "Write the run report (JSON) here");
     app.add_option("--screenshot", screenshotFile, "Write a PNG of the last frame here");
     app.add_option("--scene", scene, "Start in this scene instead of the boot scene");
     app.add_option(
-        "--stage", stage,
-        "Play this stage (0 to 399): written as the stage to play, and the run starts in the level scene");
+           "--stage", stageText,
+           "Play this stage (0 to 399): written as the stage to play, and the run starts in the level scene")
+        ->type_name("INT");
     app.add_option("--stage-file", stageFile,
                    "Play the stage of this stage file (see topple stage); the run starts in the level scene");
     app.add_option("--games-server", gamesServer, "Send won plays to this games server (http://HOST:PORT)");
@@ -147,7 +167,7 @@ void CommandLine::addCommands(CLI::App& app) {
     botCommand->add_option("--stages", botStages, "Stages: indices and ranges, e.g. 3,27,100-120")
         ->capture_default_str();
     botCommand->add_option("--jobs", botJobs, "Processes at once (default: every core)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 1024));
     botCommand->add_flag("--json", botJson, "Print the results as JSON");
     botCommand
         ->add_option("--player", botPlayer,
@@ -187,7 +207,38 @@ void CommandLine::addCommands(CLI::App& app) {
     serverCommands.add(app);
 }
 
+int CommandLine::checkOptions() {
+    if (dataDirEmpty) return fail("--data-dir: expected a folder, not an empty name");
+    if (seedText) {
+        const auto value = decimal<std::uint64_t>(*seedText, std::numeric_limits<std::uint64_t>::max());
+        if (!value)
+            return fail("--seed: " + shown(*seedText) + " is not a whole number from 0 to " +
+                        std::to_string(std::numeric_limits<std::uint64_t>::max()));
+        seed = *value;
+        seedGiven = true;
+    }
+    if (stageText) {
+        const auto value = decimal<int>(*stageText, HandleStages::stageCount - 1);
+        if (!value) return fail("--stage: " + shown(*stageText) + " is not a stage (0 to 399)");
+        stage = *value;
+    }
+    if (secondsText) {
+        // strtod reads "inf", "nan" and hex floats too: finiteness and the bounds are asked for by name.
+        const char* begin = secondsText->c_str();
+        char* end = nullptr;
+        const double value = std::strtod(begin, &end);
+        if (secondsText->empty() || end != begin + secondsText->size() || !std::isfinite(value) ||
+            !(value > 0 && value <= maxRunSeconds))
+            return fail("--seconds: " + shown(*secondsText) +
+                        " is not a number of seconds above 0 and at most " +
+                        std::to_string(static_cast<int>(maxRunSeconds)));
+        seconds = value;
+    }
+    return 0;
+}
+
 int CommandLine::execute() {
+    if (const int refused = checkOptions()) return refused;
     if (catalogueCommand->parsed()) return catalogue();
     if (prefsCommand->parsed()) return prefs();
     if (!assetsFound()) return 1;
@@ -199,7 +250,7 @@ int CommandLine::execute() {
 }
 
 int CommandLine::catalogue() {
-    std::cout << topple::catalogueJson().dump(2) << "\n";
+    std::cout << platform::JsonText::of(topple::catalogueJson(), 2) << "\n";
     return 0;
 }
 
@@ -224,7 +275,7 @@ int CommandLine::prefs() {
         const auto entries = store->entries();
         if (prefsList->parsed()) {
             if (prefsJson) {
-                std::cout << topple::prefsJson(*store).dump(2) << "\n";
+                std::cout << platform::JsonText::of(topple::prefsJson(*store), 2) << "\n";
             } else {
                 for (const auto& e : entries) {
                     std::cout << e.key << "\t"
@@ -333,20 +384,22 @@ int CommandLine::botStage() {
     std::string error;
     const auto custom = loadStageFile(botStageFile, error);
     if (!custom) return fail("bot --stage-file: " + error);
-    const auto dir = std::filesystem::temp_directory_path() / ("topple-bot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    platform::Log::setEcho(std::getenv("TOPPLE_BOT_LOG") != nullptr);
+    std::optional<BotPlay> played;
     const std::uint64_t botSeed = seedGiven ? seed : 1;
-    const BotPlay play = playCustomStage(*custom, botSeed, dir, *player);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    {
+        const platform::TemporaryFolder dir("topple-bot");
+        if (!dir) return fail("bot --stage-file: no temporary folder to play it in");
+        platform::Log::setEcho(std::getenv("TOPPLE_BOT_LOG") != nullptr);
+        played = playCustomStage(*custom, botSeed, dir.path(), *player);
+    }
+    const BotPlay& play = *played;
     nlohmann::json result = play.result.toJson();
     result.erase("stage");
     result["stageFile"] = botStageFile;
     result["worldHash"] = platform::toHex(play.worldHash);
     const nlohmann::json out = {{"player", botPlayerName(*player)}, {"seed", botSeed}, {"stages", {result}}};
     if (botJson)
-        std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        std::cout << platform::JsonText::of(out, 2) << "\n";
     else
         std::cout << botStageFile << ": " << (play.result.won ? "won" : "LOST") << " with "
                   << play.result.shots << " shots, " << play.result.stars << " stars\n";
@@ -377,18 +430,12 @@ int CommandLine::replay() {
 int CommandLine::runGame() {
     RunOptions options;
     if (!parseSize(size, options.width, options.height)) return fail("--size: expected WxH, e.g. 600x1000");
-    if (stage && !HandleStages::isStage(*stage))
-        return fail("--stage: " + std::to_string(*stage) + " is not a stage (0 to 399)");
     if (stage && !stageFile.empty()) return fail("--stage and --stage-file: give one of them");
     if (frames && seconds) return fail("--frames and --seconds: give one of them");
     if (fullscreen && headless) return fail("--fullscreen: a headless run has no window to fill");
     if (fps && headless) return fail("--fps: a headless run has no window; its frames are fixed");
     if (uiScale && !(std::isfinite(*uiScale) && *uiScale >= 0.25f && *uiScale <= 8.0f))
         return fail("--scale: expected a number from 0.25 to 8, e.g. 2 for a 2x screen");
-    // NaN passes every comparison with a bound, so finiteness is asked for by name.
-    if (seconds && !(std::isfinite(*seconds) && *seconds > 0 && *seconds <= maxRunSeconds))
-        return fail("--seconds: expected a number of seconds above 0 and at most " +
-                    std::to_string(static_cast<int>(maxRunSeconds)));
     options.dataDir = dataDir;
     options.seed = seedGiven ? seed : std::random_device{}();
     options.development = development;
@@ -501,9 +548,9 @@ int CommandLine::playGame(const RunOptions& options, std::optional<std::filesyst
         watch = recorder->watchRequest();
     }
     if (!reportFile.empty()) {
-        std::ofstream out(reportFile);
-        out << runtime.report().dump(2) << "\n";
-        if (!out) return fail("--report: cannot write " + reportFile);
+        std::string error;
+        if (!platform::JsonText::write(reportFile, runtime.report(), 2, error))
+            return fail("--report: cannot write " + reportFile + ": " + error);
     }
     // The run went on without the refused script, but it is not the run that was asked for.
     if (runtime.inputRejected()) {

@@ -24,6 +24,8 @@ class CommandLine {
     int execute();
 
   private:
+    // Reads the run options given as text; 0, or the exit code after one line naming the option.
+    int checkOptions();
     int runGame();
     // One run of the game; `watch` names a replay the player asked to watch as it ended.
     int playGame(const RunOptions& options, std::optional<std::filesystem::path>& watch);
@@ -36,6 +38,8 @@ class CommandLine {
 
     // Run options.
     std::string dataDir;
+    bool dataDirEmpty = false;  // --data-dir "" was given: refused, never the player's own folder
+    std::optional<std::string> seedText;
     std::uint64_t seed = 0;
     bool seedGiven = false;
     bool development = false;
@@ -47,10 +51,12 @@ class CommandLine {
     std::optional<float> uiScale;  // --scale; none: the display's own
     std::string inputFile;
     std::optional<long> frames;
+    std::optional<std::string> secondsText;
     std::optional<double> seconds;
     std::string reportFile;
     std::string screenshotFile;
     std::string scene;
+    std::optional<std::string> stageText;
     std::optional<int> stage;
     std::string stageFile;
     std::string gamesServer;

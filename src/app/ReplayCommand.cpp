@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "platform/core/Application.h"
 #include "platform/core/Hash.h"
+#include "platform/core/JsonText.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Renderer.h"
@@ -155,9 +155,9 @@ int playReplay(const ReplayRun& run) {
                             {"frames", player.framesPlayed()},
                             {"recordedHash", platform::toHex(recorded)},
                             {"playedHash", platform::toHex(hash)}};
-        std::ofstream out(run.reportFile);
-        out << report.dump(2) << "\n";
-        if (!out) return refuse(run, "--report: cannot write " + run.reportFile);
+        std::string error;
+        if (!platform::JsonText::write(run.reportFile, report, 2, error))
+            return refuse(run, "--report: cannot write " + run.reportFile + ": " + error);
     }
     if (!whole) {
         std::cout << "replay " << run.file.string() << ": stopped at frame " << player.framesPlayed()

@@ -12,6 +12,7 @@
 
 #include "catalogue/HandleStages.h"
 #include "platform/core/Application.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/GamesServerClient.h"
@@ -124,7 +125,7 @@ int ServerCommands::verifyPlay() {
     platform::Log::setEcho(false);
     nlohmann::json out = {{"verified", false}};
     auto say = [&] {
-        std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+        std::cout << platform::JsonText::of(out) << std::endl;
         return 0;
     };
     std::string error;

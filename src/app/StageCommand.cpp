@@ -16,7 +16,9 @@
 #include "editor/StageGround.h"
 #include "platform/core/Application.h"
 #include "platform/core/Hash.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/TemporaryFolder.h"
 #include "scenes/StageProver.h"
 
 namespace topple::app {
@@ -32,15 +34,8 @@ int fail(const std::string& message) {
 
 // A scratch folder for the bot's throwaway saves, removed with the object.
 struct Scratch {
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "topple-stage-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    fs::path path;
+    platform::TemporaryFolder folder{"topple-stage"};
+    const fs::path& path = folder.path();
 };
 
 const StageGround* ground(std::string& error) {
@@ -150,7 +145,7 @@ int stageCheck(const fs::path& path, bool json, bool write, std::uint64_t seed) 
                               {"proof", proofState},
                               {"key", file->toCustomStage().key}};
         if (check.winnable) out["worldHash"] = platform::toHex(check.proof.worldHash);
-        std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        std::cout << platform::JsonText::of(out, 2) << "\n";
     } else {
         std::cout << path.string() << ": " << (check.winnable ? "winnable" : "NOT winnable") << " within "
                   << file->shots << " shots";

@@ -2,6 +2,8 @@
 // catalogue and save-game commands, on one command line.
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
 #include "app/Commands.h"
 #include "app/Version.h"
 
@@ -16,8 +18,10 @@ int main(int argc, char** argv) {
     try {
         parser.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = parser.exit(e);  // prints the help or the one-line complaint
-        return code == 0 ? 0 : 2;
+        if (e.get_exit_code() == 0) return parser.exit(e);  // the help, or the version
+        // One line, as every other refusal of the program: what is wrong with which argument.
+        std::cerr << "topple: " << e.what() << "\n";
+        return 2;
     }
     return cli.execute();
 }

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/core/Hash.h"
+#include "platform/core/JsonText.h"
 
 namespace topple {
 namespace {
@@ -301,7 +302,7 @@ json StageFile::toJson() const {
 
 bool StageFile::save(const std::filesystem::path& file, std::string& error) const {
     // Invalid bytes in the title are replaced rather than failing the write.
-    const std::string text = toJson().dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    const std::string text = platform::JsonText::of(toJson(), 2) + "\n";
     std::filesystem::path temporary = file;
     temporary += ".tmp";
     {
@@ -328,7 +329,7 @@ bool StageFile::save(const std::filesystem::path& file, std::string& error) cons
 std::string StageFile::digest() const {
     json played = toJson();
     for (const char* key : {"title", "author", "proof", "format", "version"}) played.erase(key);
-    const std::string text = played.dump();
+    const std::string text = platform::JsonText::of(played);
     return platform::toHex(platform::fnv1a(text.data(), text.size()));
 }
 

@@ -1,15 +1,12 @@
 // Rebuilds a recorded play and feeds it its input; see ReplayPlayer.h.
 #include "scenes/ReplayPlayer.h"
 
-#include <stdlib.h>
-
-#include <system_error>
-
 #include "catalogue/HandleStages.h"
 #include "editor/StageFile.h"
 #include "platform/core/Application.h"
 #include "platform/core/BuildId.h"
 #include "platform/core/Random.h"
+#include "platform/core/TemporaryFolder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/WorldHash.h"
 #include "scenes/GameRuntime.h"
@@ -18,16 +15,8 @@ namespace topple {
 
 // Watching a replay never touches the player's save: the playback keeps its store in a folder
 // of its own, removed afterwards.
-struct ReplayPlayer::Folder {
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "topple-replay-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Folder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::filesystem::path path;
+struct ReplayPlayer::Folder : platform::TemporaryFolder {
+    Folder() : platform::TemporaryFolder("topple-replay") {}
 };
 
 std::optional<platform::Replay> ReplayPlayer::open(const std::filesystem::path& file, std::string& error) {
@@ -63,12 +52,12 @@ ReplayPlayer::ReplayPlayer(platform::Replay replay)
 ReplayPlayer::~ReplayPlayer() = default;
 
 bool ReplayPlayer::start(std::string& error) {
-    if (folder_->path.empty()) {
+    if (!*folder_) {
         error = "no temporary folder to play it in";
         return false;
     }
     RunOptions options;
-    options.dataDir = folder_->path;
+    options.dataDir = folder_->path();
     options.seed = replay_.seed;
     options.development = replay_.development;
     options.width = replay_.width;

@@ -10,6 +10,7 @@
 #include "level/manager.h"
 #include "platform/core/Application.h"
 #include "platform/core/BuildId.h"
+#include "platform/core/FolderBoundary.h"
 #include "platform/core/Instance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -27,10 +28,25 @@ namespace {
 const platform::Instance<ReplayRecorder> running;
 constexpr std::string_view suffix = ".replay.json";
 
+constexpr std::string_view partSuffix = ".replay.json.part";
+// A write takes milliseconds: a part file this old was left by a run that died while writing.
+constexpr auto partLeftFor = std::chrono::minutes(1);
+
+bool endsWith(const std::string& name, std::string_view end) {
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
 bool isReplayFile(const std::filesystem::path& p) {
-    const std::string name = p.filename().string();
-    return name.size() > suffix.size() &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return endsWith(p.filename().string(), suffix);
+}
+
+// The plain files of the folder (links are not followed out of it, nor removed through).
+std::vector<std::filesystem::path> plainFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->symlink_status(ec).type() == std::filesystem::file_type::regular) files.push_back(it->path());
+    return files;
 }
 
 // UTC now, as ISO 8601 for people and as a file name that sorts by time.
@@ -53,6 +69,7 @@ std::pair<std::string, std::string> timestamps() {
 ReplayRecorder::ReplayRecorder(std::filesystem::path folder, std::uint64_t seed, bool development)
     : folder_(std::move(folder)), seed_(seed), development_(development) {
     running.publish(*this);
+    if (!leavesDataFolder()) removeLeftovers();
 }
 
 ReplayRecorder::~ReplayRecorder() {
@@ -132,6 +149,10 @@ std::optional<std::filesystem::path> ReplayRecorder::finish() {
     const auto [iso, stamp] = timestamps();
     play.recordedAt = iso;
 
+    if (const auto outside = leavesDataFolder()) {
+        platform::Log::error("replay: the play was not saved: " + folder_.string() + " " + *outside);
+        return std::nullopt;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     std::filesystem::path file;
@@ -162,13 +183,30 @@ void ReplayRecorder::watchNow() {
     platform::Application::current().quit();
 }
 
-void ReplayRecorder::prune() const {
+std::optional<std::string> ReplayRecorder::leavesDataFolder() const {
+    return platform::FolderBoundary::leaves(folder_.parent_path(), folder_);
+}
+
+void ReplayRecorder::removeLeftovers() const {
     std::error_code ec;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& file : plainFiles(folder_)) {
+        if (!endsWith(file.filename().string(), partSuffix)) continue;
+        const auto written = std::filesystem::last_write_time(file, ec);
+        if (!ec && now - written > partLeftFor) std::filesystem::remove(file, ec);
+    }
+}
+
+void ReplayRecorder::prune() const {
+    // A replays/ that leads out of the data folder is never pruned: its files are not ours.
+    if (leavesDataFolder()) return;
+    removeLeftovers();
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
-        if (entry.is_regular_file(ec) && isReplayFile(entry.path())) files.push_back(entry.path());
+    for (const auto& file : plainFiles(folder_))
+        if (isReplayFile(file)) files.push_back(file);
     if (files.size() <= static_cast<std::size_t>(kept)) return;
     std::sort(files.begin(), files.end());  // names begin with the time they were recorded
+    std::error_code ec;
     for (std::size_t i = 0; i + kept < files.size(); ++i) std::filesystem::remove(files[i], ec);
 }
 

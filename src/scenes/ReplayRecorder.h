@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -17,7 +18,10 @@ class ReplayRecorder : public platform::EngineSystem {
   public:
     static constexpr int kept = 30;  // replay files kept in the folder, newest first
 
-    // `folder` is created when the first replay is written; `seed` is the run's --seed.
+    // `folder` (replays/ of the data folder) is created when the first replay is written; `seed` is
+    // the run's --seed. A folder that is a link leading out of the data folder is refused: no replay
+    // is written there and nothing in it is ever removed. Part files left by a run that died while
+    // writing go as the recorder starts and after each write.
     ReplayRecorder(std::filesystem::path folder, std::uint64_t seed, bool development);
     const char* name() const override { return "replays"; }
 
@@ -42,6 +46,9 @@ class ReplayRecorder : public platform::EngineSystem {
     ~ReplayRecorder() override;
 
   private:
+    // Where folder_ leads when that is outside the data folder, for the error line.
+    std::optional<std::string> leavesDataFolder() const;
+    void removeLeftovers() const;
     void prune() const;
 
     std::filesystem::path folder_;

@@ -11,6 +11,8 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/core/TemporaryFolder.h"
+
 #include "server/GamesApi.h"
 #include "server/GamesStore.h"
 #include "server/PlayVerifier.h"
@@ -35,15 +37,8 @@ bool splitAddress(const std::string& listen, std::string& host, int& port) {
 
 // Removes the folder of plays being verified when the server ends.
 struct WorkFolder {
-    WorkFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "topple-server-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~WorkFolder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::filesystem::path path;
+    platform::TemporaryFolder folder{"topple-server"};
+    const std::filesystem::path& path = folder.path();
 };
 }  // namespace
 

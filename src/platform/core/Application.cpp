@@ -44,8 +44,15 @@ Application::~Application() {
     active_.reset();
     persistent_.reset();
     Resources::clearCache();
+    // A scene someone else holds (a benchmark's world, a tool's) ends with the run its objects live
+    // in, while that run's worlds and values still stand; afterwards it is an empty scene of its own.
+    while (!scenes_.empty()) scenes_.back()->endWithRun();
     systems_.clear();
     currentApp = nullptr;
+}
+
+void Application::sceneGone(Scene& scene) {
+    scenes_.erase(std::remove(scenes_.begin(), scenes_.end(), &scene), scenes_.end());
 }
 
 Application& Application::current() {

@@ -113,6 +113,11 @@ class Application {
     // This run's random source (see Random).
     RandomState& randomState() { return random_; }
 
+    // Every scene made while this application exists says so as it is made and as it goes: one
+    // that is still there when the application ends is ended with it (see Scene::endWithRun).
+    void sceneMade(Scene& scene) { scenes_.push_back(&scene); }
+    void sceneGone(Scene& scene);
+
     // The run report: scenes, log and what each system and section adds.
     nlohmann::json report() const;
     void addReportSection(std::string key, std::function<nlohmann::json()> section);
@@ -134,6 +139,7 @@ class Application {
     TimeState time_;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<Scene*> scenes_;  // made in this run and not yet gone; before the scenes it owns
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
     std::vector<std::string> pendingLoads_;

@@ -29,7 +29,10 @@ Scene::Scene(std::string name, bool runs)
     : name_(std::move(name)),
       runs_(runs),
       changes_(Application::exists() ? &Application::current().sceneChanges() : &ownChanges_),
-      placements_(Application::exists() ? &Application::current().placementChanges() : &ownPlacements_) {}
+      placements_(Application::exists() ? &Application::current().placementChanges() : &ownPlacements_),
+      run_(Application::exists() ? &Application::current() : nullptr) {
+    if (run_) run_->sceneMade(*this);
+}
 
 std::size_t Scene::newTypeSlot() {
     return typeSlots++;
@@ -41,6 +44,22 @@ void Scene::refuse(std::string_view why) {
 }
 
 Scene::~Scene() {
+    removeEverything();
+    if (run_) run_->sceneGone(*this);
+}
+
+void Scene::endWithRun() {
+    if (!run_) return;
+    removeEverything();
+    run_->sceneGone(*this);
+    run_ = nullptr;
+    running_ = false;
+    byType_.clear();
+    changes_ = &ownChanges_;
+    placements_ = &ownPlacements_;
+}
+
+void Scene::removeEverything() {
     // Children first, so no destructor meets a parent that is already gone.
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
         for (const auto& c : (*it)->components()) {

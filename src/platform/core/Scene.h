@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class Application;
+
 class Scene {
   public:
     // A scene that does not run holds templates: its objects never awake, update or draw.
@@ -68,6 +70,10 @@ class Scene {
     void removeDestroyed();
     // Moves a root object and its descendants into another scene (persistent objects).
     void moveTo(GameObject& root, Scene& target);
+    // The application this scene was made in is ending: every component hears it go and every
+    // object goes, while that run still stands; the scene then counts on its own. Nothing happens to
+    // a scene made outside any run.
+    void endWithRun();
 
   private:
     friend class GameObject;
@@ -111,6 +117,7 @@ class Scene {
     bool countsOnItsOwn() const { return changes_ == &ownChanges_; }
 
     GameObject& adopt(std::unique_ptr<GameObject> object);
+    void removeEverything();
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
     GameObject& copyTree(const GameObject& original, Transform* parent);
 
@@ -125,6 +132,7 @@ class Scene {
     std::uint64_t* changes_;  // the run's count, or ownChanges_
     std::uint64_t ownPlacements_ = 0;
     std::uint64_t* placements_;  // the run's count, or ownPlacements_
+    Application* run_;           // the application it was made in, until that ends; else null
 };
 
 }  // namespace platform

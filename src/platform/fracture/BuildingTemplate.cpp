@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/fracture/PieceShape.h"
 
@@ -209,7 +210,7 @@ std::string arr(const std::array<float, N>& a) {
 }
 
 std::string str(const std::string& s) {
-    return json(s).dump();
+    return JsonText::of(json(s));
 }
 }  // namespace
 

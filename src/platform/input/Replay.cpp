@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/core/JsonText.h"
 #include "platform/input/detail/JsonFloat.h"
 
 namespace platform {
@@ -118,10 +119,31 @@ InputEvent eventFromJson(const json& j) {
     return e;
 }
 
+std::string describeNonFile(std::filesystem::file_type type, const std::error_code& ec) {
+    using std::filesystem::file_type;
+    switch (type) {
+        case file_type::not_found:
+            return "no such file";
+        case file_type::directory:
+            return "is a folder, not a replay file";
+        case file_type::fifo:
+            return "is a pipe (FIFO), not a replay file";
+        case file_type::socket:
+            return "is a socket, not a replay file";
+        case file_type::character:
+        case file_type::block:
+            return "is a device, not a replay file";
+        default:
+            return ec ? "cannot be read: " + ec.message() : "is not a plain file";
+    }
+}
+
 }  // namespace
 
 std::uint64_t Replay::digest(const json& body) {
-    const std::string canonical = body.dump();  // object keys come out sorted: one text per content
+    // Object keys come out sorted: one text per content. Bytes that are not UTF-8 come out as they
+    // are written to the file, so the digest read back matches.
+    const std::string canonical = JsonText::of(body);
     return fnv1a(canonical.data(), canonical.size());
 }
 
@@ -261,7 +283,7 @@ bool Replay::save(const std::filesystem::path& file, std::string& error) const {
     const std::filesystem::path temporary = file.string() + ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << toJson().dump() << "\n";
+        out << JsonText::of(toJson()) << "\n";
         out.flush();
         if (!out) {
             error = "cannot write " + temporary.string();
@@ -282,8 +304,10 @@ bool Replay::save(const std::filesystem::path& file, std::string& error) const {
 
 std::optional<Replay> Replay::load(const std::filesystem::path& file, std::string& error) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "no such file";
+    // Only a plain file is opened: a FIFO would wait for a writer, a device never end.
+    const auto status = std::filesystem::status(file, ec);
+    if (status.type() != std::filesystem::file_type::regular) {
+        error = describeNonFile(status.type(), ec);
         return std::nullopt;
     }
     const auto size = std::filesystem::file_size(file, ec);

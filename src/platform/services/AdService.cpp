@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/core/Application.h"
+#include "platform/core/EnvironmentSetting.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/services/AdOverlay.h"
@@ -31,7 +32,7 @@ std::optional<ResponseInfo> BannerView::GetResponseInfo() const {
 }
 
 AdSettings AdSettings::withEnvironment(AdSettings base) {
-    if (const char* v = std::getenv("TOPPLE_ADS_NO_FILL")) base.noFill = std::string_view(v) == "1";
+    if (const auto noFill = EnvironmentSetting::flag("TOPPLE_ADS_NO_FILL")) base.noFill = *noFill;
     auto seconds = [](const char* name, double& out) {
         const char* v = std::getenv(name);
         if (!v) return;

@@ -27,8 +27,13 @@ class AnalyticsLog {
     static AnalyticsLog& current();
 
     // Appends {"event": name, "t": unix seconds} as one line. A failed write is returned, not
-    // logged, so that the caller's own error line is the only one; the event is then not kept.
+    // logged, so that the caller's own error line is the only one; the event is then not kept,
+    // and a line written part-way is cut back off. A file that is a link leading out of its
+    // folder is not written.
     Result logEvent(std::string_view name);
+    // The event names a log file holds, oldest first. A line that is not an event (a half line,
+    // say) is passed over and counted in `skipped`. Never throws; a file that cannot be read holds none.
+    static std::vector<std::string> readNames(const std::filesystem::path& file, int& skipped);
     // The names logged successfully in this run, oldest first.
     const std::vector<std::string>& events() const { return events_; }
     const std::filesystem::path& file() const { return file_; }

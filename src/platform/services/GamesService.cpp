@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/core/Application.h"
+#include "platform/core/EnvironmentSetting.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/services/ServiceScreens.h"
@@ -77,9 +78,9 @@ std::string systemUserName() {
     return "Player";
 }
 
+// "fail" in any case makes the flow fail, "ok" keeps it working; anything else is said and ignored.
 bool flagIs(const char* name, std::string_view value) {
-    const char* v = std::getenv(name);
-    return v && std::string_view(v) == value;
+    return EnvironmentSetting::choice(name, {value, "ok"}) == std::size_t{0};
 }
 
 // Small shares keep two figures (0.05 %), middling ones a decimal (3.7 %); from 10 on whole
