@@ -166,9 +166,12 @@ void MenuFocus::showRing(bool show) {
         return;
     }
     if (!ring_) {
-        // Its own canvas, drawn over every other, in screen pixels.
+        // Its own canvas, drawn over every other, in screen pixels from the screen's bottom edge:
+        // the rectangles it frames already stand above the banner's room.
         ring_ = &gameObject().scene().createObject("FocusRing");
-        ring_->addComponent<Canvas>().sortingOrder = 1000;
+        auto& canvas = ring_->addComponent<Canvas>();
+        canvas.sortingOrder = 1000;
+        canvas.ignoreBottomInset = true;
         ring_->addComponent<RectTransform>().stretch();
         for (const char* side : {"Top", "Bottom", "Left", "Right"}) {
             GameObject& bar = gameObject().scene().createObject(side, &ring_->transform());
