@@ -28,7 +28,9 @@ namespace {
 
 constexpr std::string_view kLabel = "games service";
 
-const std::array<SqliteTable, 4> kTables{{
+// The last two belong to the games-server client (GamesServerClient), which keeps its player and
+// the won plays still to send in the same file; they are listed here so the shape check knows them.
+const std::array<SqliteTable, 6> kTables{{
     {"profile",
      {"slot", "player_id", "display_name", "created_at"},
      "CREATE TABLE profile (slot INTEGER PRIMARY KEY CHECK (slot = 1), player_id TEXT NOT NULL, "
@@ -45,6 +47,15 @@ const std::array<SqliteTable, 4> kTables{{
      {"slot", "stars", "rated_at"},
      "CREATE TABLE rating (slot INTEGER PRIMARY KEY CHECK (slot = 1), stars INTEGER NOT NULL CHECK (stars "
      "BETWEEN 1 AND 5), rated_at INTEGER NOT NULL)"},
+    {"games_server_player",
+     {"server", "player_id", "name", "token"},
+     "CREATE TABLE games_server_player (server TEXT PRIMARY KEY NOT NULL, player_id TEXT NOT NULL, name TEXT "
+     "NOT "
+     "NULL, token TEXT NOT NULL)"},
+    {"games_server_outbox",
+     {"server", "play_key", "replay", "attempts", "due_at"},
+     "CREATE TABLE games_server_outbox (server TEXT NOT NULL, play_key TEXT NOT NULL, replay TEXT NOT NULL, "
+     "attempts INTEGER NOT NULL, due_at INTEGER NOT NULL, PRIMARY KEY (server, play_key))"},
 }};
 
 std::int64_t now() {
