@@ -22,7 +22,7 @@ const fs::path& folder() {
     static const fs::path dir = [] {
         std::error_code ec;
         const char* scratch = std::getenv("TOPPLE_FUZZ_SCRATCH");
-        const fs::path base = scratch && *scratch               ? fs::path(scratch)
+        const fs::path base = scratch && *scratch                ? fs::path(scratch)
                               : fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
                                                                  : fs::temp_directory_path();
         const fs::path d = base / ("topple-fuzz-analytics-" + std::to_string(::getpid()));
