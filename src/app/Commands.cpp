@@ -23,6 +23,7 @@
 #include "platform/core/Hash.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/GamesServerClient.h"
@@ -506,6 +507,8 @@ int CommandLine::playGame(const RunOptions& options, std::optional<std::filesyst
         config.drawOnlyChanges = !headless;    // a still screen costs its engine frames only
         windowed = window.open(app, config);   // hidden windows draw offscreen without a display
         if (windowed && remember) windowAtStart = windowNow(window);
+        // On a 2x screen a point of the interface takes two pixels, unless --scale says otherwise.
+        if (windowed && !headless && !uiScale) platform::Screen::setUiScale(window.displayScale());
         if (!windowed && !headless)
             std::cerr << "topple: no display is available; running the headless demo\n";
         if (!windowed && headless)
