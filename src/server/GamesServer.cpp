@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -90,6 +91,8 @@ int GamesServer::run(const ServerConfig& config) {
     // A little over the largest play, so that the API itself says why a play is too large.
     http.set_payload_max_length(settings.maxPlayBytes + 4096);
     http.set_read_timeout(10, 0);
+    // Small JSON answers go out at once rather than waiting on the peer's delayed ACK.
+    http.set_tcp_nodelay(true);
     auto serve = [&api](const httplib::Request& req, httplib::Response& res) {
         ApiRequest r;
         r.method = req.method;
@@ -120,11 +123,19 @@ int GamesServer::run(const ServerConfig& config) {
         res.status = 500;
         res.set_content(R"({"error":"the server failed on this request"})", "application/json");
     });
+    // The library listens with a backlog of 5: many players connecting at once would see
+    // connections reset. The listening socket gets a real backlog once it is bound.
+    int listening = -1;
+    http.set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     const int bound = port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
     if (bound <= 0) {
         std::cerr << "topple server: cannot listen on " << config.listen << "\n";
         return 2;
     }
+    if (listening >= 0) ::listen(listening, SOMAXCONN);
     std::atomic<bool> signalled{false};
     std::thread stopper([&] {
         int signalNumber = 0;
