@@ -6,9 +6,12 @@
 #include <stdlib.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -34,10 +37,25 @@ bool splitAddress(const std::string& listen, std::string& host, int& port) {
     return port <= 65535;
 }
 
-// Removes the folder of plays being verified when the server ends.
+// The folder of plays being verified, removed when the server ends. Its name carries the
+// server's process id, so that a server killed before it could tidy up has its folder removed
+// by the next one to start.
 struct WorkFolder {
     WorkFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "topple-server-XXXXXX").string();
+        const std::filesystem::path temp = std::filesystem::temp_directory_path();
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with("topple-server-")) continue;
+            const long pid = std::strtol(name.c_str() + 14, nullptr, 10);
+            struct stat st {};
+            if (pid <= 0 || ::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+                st.st_uid != ::geteuid())
+                continue;
+            if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(entry.path(), ec);
+        }
+        std::string pattern = (temp / ("topple-server-" + std::to_string(::getpid()) + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data())) path = pattern;
     }
     ~WorkFolder() {
