@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -35,7 +37,7 @@ bool splitAddress(const std::string& listen, std::string& host, int& port) {
     return port <= 65535;
 }
 
-// Removes the folder of plays being verified when the server ends.
+// The folder of plays being verified, removed when the server ends.
 struct WorkFolder {
     platform::TemporaryFolder folder{"topple-server"};
     const std::filesystem::path& path = folder.path();
@@ -85,6 +87,8 @@ int GamesServer::run(const ServerConfig& config) {
     // A little over the largest play, so that the API itself says why a play is too large.
     http.set_payload_max_length(settings.maxPlayBytes + 4096);
     http.set_read_timeout(10, 0);
+    // Small JSON answers go out at once rather than waiting on the peer's delayed ACK.
+    http.set_tcp_nodelay(true);
     auto serve = [&api](const httplib::Request& req, httplib::Response& res) {
         ApiRequest r;
         r.method = req.method;
@@ -115,11 +119,19 @@ int GamesServer::run(const ServerConfig& config) {
         res.status = 500;
         res.set_content(R"({"error":"the server failed on this request"})", "application/json");
     });
+    // The library listens with a backlog of 5: many players connecting at once would see
+    // connections reset. The listening socket gets a real backlog once it is bound.
+    int listening = -1;
+    http.set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     const int bound = port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
     if (bound <= 0) {
         std::cerr << "topple server: cannot listen on " << config.listen << "\n";
         return 2;
     }
+    if (listening >= 0) ::listen(listening, SOMAXCONN);
     std::atomic<bool> signalled{false};
     std::thread stopper([&] {
         int signalNumber = 0;

@@ -11,7 +11,7 @@ struct ServerConfig {
     std::string listen = "127.0.0.1:8035";  // HOST:PORT; port 0 takes a free one
     std::string db;                         // a file (SQLite) or postgresql://…
     int verifiers = 0;                      // 0: one per core
-    int httpThreads = 16;
+    int httpThreads = 64;                   // a kept-alive connection holds its thread between requests
     int leaseSeconds = 300;  // a play a worker holds this long without a verdict is taken again
     int verifyTimeoutSeconds = 120;
     int verdictWaitMs = 60000;

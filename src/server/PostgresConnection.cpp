@@ -64,8 +64,11 @@ bool PostgresConnection::exec(const std::string& sql, const std::vector<SqlValue
     } catch (const pqxx::integrity_constraint_violation& e) {
         failed(SqlFault::conflict, e.what());
     } catch (const std::exception& e) {
-        if (!c_->c.is_open()) broken_ = true;
-        failed(broken_ ? SqlFault::unavailable : SqlFault::other, e.what());
+        // A server that restarted ends its sessions with an error that is not always reported as
+        // a broken connection, and libpqxx may still call it open: any other failure retires the
+        // connection, and the pool opens a fresh one for the next request.
+        broken_ = true;
+        failed(SqlFault::unavailable, e.what());
     }
     return false;
 }

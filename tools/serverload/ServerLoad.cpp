@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
         httplib::Client c(o.host, o.port);
         c.set_connection_timeout(5, 0);
         c.set_read_timeout(120, 0);
+        c.set_tcp_nodelay(true);
         return c;
     };
     json out = {{"phase", o.phase}};
@@ -99,12 +100,21 @@ int main(int argc, char** argv) {
 
     if (o.phase == "register") {
         tokens.assign(static_cast<std::size_t>(o.players), "");
+        std::mutex refusedMutex;
+        std::map<std::string, int> refused;
         spread(o.players, o.clients, [&](int i) {
             auto c = client();
             const auto r =
                 c.Post("/v1/players", json{{"name", "load " + std::to_string(i)}}.dump(), "application/json");
-            if (r && r->status == 201) tokens[static_cast<std::size_t>(i)] = json::parse(r->body)["token"];
+            if (r && r->status == 201) {
+                tokens[static_cast<std::size_t>(i)] = json::parse(r->body)["token"];
+                return;
+            }
+            std::lock_guard lock(refusedMutex);
+            ++refused[r ? std::to_string(r->status) + " " + r->body
+                        : "no answer: " + httplib::to_string(r.error())];
         });
+        for (const auto& [why, count] : refused) out["refused"][why] = count;
         std::ofstream f(o.tokens);
         int made = 0;
         for (const auto& t : tokens) {
