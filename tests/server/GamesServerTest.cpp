@@ -347,7 +347,9 @@ TEST_P(GamesServerTest, AWonPlayCountsOnceWhetherItsReplayStopsAtTheWinOrGoesOn)
     const Answer copy = submit(whole, ada);
     EXPECT_EQ(copy.status, 422) << copy.body;
     EXPECT_EQ(me(ada)["verifiedPlays"], 1);
-    for (const json& tier : me(ada)["achievements"])
+    // The page is kept in a variable: a range-for over a member of a temporary reads freed memory.
+    const json page = me(ada);
+    for (const json& tier : page["achievements"])
         if (tier["id"] == "destruction_100") {
             EXPECT_EQ(tier["value"], 1);
         }
