@@ -4,8 +4,8 @@
 
 #include <chrono>
 
+#include "bot/StageBot.h"
 #include "platform/core/Log.h"
-#include "scenes/StageBot.h"
 #include "support/ScratchDir.h"
 
 namespace {

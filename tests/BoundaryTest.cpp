@@ -36,12 +36,32 @@ struct Layers {
     std::map<std::string, std::vector<std::string>> uses;
     std::vector<std::string> order;  // as declared
     std::set<std::string> gameFolders;
+    // Layers whose folder is not src/<layer> (TOPPLE_FOLDER_<layer> in the build), by folder.
+    std::map<std::string, std::string> layerAt;
 };
+
+// The layer (or the folder above the game: "scenes", "bot", "app", "server") a path under src/
+// belongs to: "platform/ui/Text.h" to "platform/ui", "bot/planner/ShotPlanner.h" to "planner".
+std::string layerOfPath(const Layers& layers, const std::string& path) {
+    for (const auto& [folder, layer] : layers.layerAt)
+        if (path.starts_with(folder + "/")) return layer;
+    const auto slash = path.find('/');
+    std::string top = path.substr(0, slash);
+    if (top == "platform" && slash != std::string::npos) {
+        const auto next = path.find('/', slash + 1);
+        if (next != std::string::npos) top = path.substr(0, next);
+    }
+    return top;
+}
 
 Layers layersOf(const std::string& cmake) {
     Layers layers;
     std::map<std::string, std::vector<std::string>>& uses = layers.uses;
     const std::regex layerLine(R"(\ntopple_layer\(([a-z0-9]+)([a-z0-9 ]*)\))");
+    const std::regex folderLine(R"(\nset\(TOPPLE_FOLDER_([a-z0-9]+) ([a-z0-9/]+)\))");
+    for (auto it = std::sregex_iterator(cmake.begin(), cmake.end(), folderLine); it != std::sregex_iterator();
+         ++it)
+        layers.layerAt[(*it)[2].str()] = (*it)[1].str();
     for (auto it = std::sregex_iterator(cmake.begin(), cmake.end(), layerLine); it != std::sregex_iterator();
          ++it) {
         std::istringstream names((*it)[2].str());
@@ -64,13 +84,13 @@ Layers layersOf(const std::string& cmake) {
     return layers;
 }
 
-// Whether a file in folder ("platform/ui", "level", "scenes", "app") may include path.
+// Whether a file of folder ("platform/ui", "level", "planner", "scenes", "bot", "app") may include path.
 bool mayInclude(const Layers& layers, const std::string& folder, const std::string& path) {
     if (path.find("..") != std::string::npos) return false;  // past the include roots, anywhere
     const auto slash = path.find('/');
     if (slash == std::string::npos) return true;  // a neighbour or a library header
-    const std::string top = path.substr(0, slash);
     if (folder == "app") return true;
+    const std::string top = path.starts_with("platform/") ? "platform" : layerOfPath(layers, path);
     if (top == "platform") {
         if (!folder.starts_with("platform/")) return true;  // the game and the scenes use every layer
         const std::string from = folder.substr(9);
@@ -81,6 +101,9 @@ bool mayInclude(const Layers& layers, const std::string& folder, const std::stri
     }
     if (folder.starts_with("platform/")) return false;  // the engine never sees the game
     if (top == "app") return false;
+    // The bot's driver plays whole runs: it stands above the scenes, which stand above the game.
+    if (top == "bot") return folder == "bot";
+    if (folder == "bot") return true;
     if (top == "scenes") return folder == "scenes";
     // The games server reads replays with the engine; the game verifies them in a child process.
     if (folder == "server") return top == "server";
@@ -93,16 +116,16 @@ bool mayInclude(const Layers& layers, const std::string& folder, const std::stri
 // The game folders each game folder's files include, as the files stand.
 std::map<std::string, std::set<std::string>> includedGameFolders(const Layers& layers, const fs::path& src) {
     std::map<std::string, std::set<std::string>> graph;
-    const std::regex quoted(R"re(#\s*include\s*"([a-z0-9]+)/)re");
-    for (const std::string& folder : layers.gameFolders) {
-        if (!fs::exists(src / folder)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(src / folder)) {
-            if (!entry.is_regular_file()) continue;
-            const std::string text = fileText(entry.path());
-            for (auto m = std::sregex_iterator(text.begin(), text.end(), quoted); m != std::sregex_iterator();
-                 ++m)
-                if ((*m)[1].str() != folder && layers.gameFolders.count((*m)[1].str()))
-                    graph[folder].insert((*m)[1].str());
+    const std::regex quoted(R"re(#\s*include\s*"([a-z0-9/]+/)[^/"]+")re");
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string folder = layerOfPath(layers, fs::relative(entry.path(), src).string());
+        if (!layers.gameFolders.count(folder)) continue;
+        const std::string text = fileText(entry.path());
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), quoted); m != std::sregex_iterator();
+             ++m) {
+            const std::string used = layerOfPath(layers, (*m)[1].str());
+            if (used != folder && layers.gameFolders.count(used)) graph[folder].insert(used);
         }
     }
     return graph;
@@ -143,9 +166,7 @@ std::vector<std::string> againstTheArrows(const Layers& layers, const fs::path& 
         const auto ext = entry.path().extension();
         if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
         const fs::path relative = fs::relative(entry.path(), src);
-        auto part = relative.begin();
-        std::string folder = part->string();
-        if (folder == "platform" && ++part != relative.end()) folder += "/" + part->string();
+        const std::string folder = layerOfPath(layers, relative.string());
         std::ifstream in(entry.path());
         std::string line;
         std::smatch m;
@@ -183,8 +204,8 @@ std::vector<std::string> offendersIn(const fs::path& folder, bool headersOnly) {
 TEST(BoundaryTest, GameFoldersIncludeNoThirdPartyEngineHeaders) {
     const fs::path src = fs::path(TOPPLE_SOURCE_DIR) / "src";
     const Layers layers = layersOf(fileText(fs::path(TOPPLE_SOURCE_DIR) / "CMakeLists.txt"));
-    std::set<std::string> folders = layers.gameFolders;
-    folders.insert("scenes");
+    std::set<std::string> folders = {"scenes", "bot"};
+    for (const std::string& layer : layers.gameFolders) folders.insert(layer);
     ASSERT_GE(folders.size(), 8u) << "the build's game folder layers were not found";
     for (const std::string& folder : folders) {
         const auto offenders = offendersIn(src / folder, false);
@@ -221,8 +242,8 @@ TEST(BoundaryTest, EveryIncludeFollowsTheArrowsOfTheLayers) {
     }
     for (const auto& entry : fs::directory_iterator(src)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_directory() && name != "platform" && name != "scenes" && name != "app" &&
-            name != "server") {
+        if (entry.is_directory() && name != "platform" && name != "scenes" && name != "bot" &&
+            name != "app" && name != "server") {
             EXPECT_TRUE(layers.gameFolders.count(name)) << "src/" << name << " has no topple_layer line";
         }
     }
@@ -306,6 +327,16 @@ TEST(BoundaryTest, TheArrowsRefuseWhatPointsUpOrIntoTheGame) {
         {"app", "scenes/GameRuntime.h", true},
         {"server", "platform/input/Replay.h", true},
         {"server", "level/manager.h", false},
+        {"planner", "destruction/completionCollision.h", true},  // the planner judges what falls
+        {"destruction", "bot/planner/ShotPlanner.h", false},
+        {"planner", "bot/StageBot.h", false},  // the driver stands above the scenes
+        {"scenes", "bot/planner/ShotHint.h", true},
+        {"scenes", "bot/StageBot.h", false},
+        {"bot", "scenes/GameRuntime.h", true},
+        {"bot", "bot/planner/ShotPlanner.h", true},
+        {"bot", "app/Commands.h", false},
+        {"app", "bot/StageBot.h", true},
+        {"server", "bot/StageBot.h", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(mayInclude(layers, c.folder, c.include), c.allowed) << c.folder << " -> " << c.include;

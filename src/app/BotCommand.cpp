@@ -17,11 +17,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bot/StageBot.h"
 #include "catalogue/HandleStages.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/TemporaryFolder.h"
-#include "scenes/StageBot.h"
 
 namespace topple::app {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/StageBot.h"
+#include "bot/StageBot.h"
 
 namespace topple::app {
 

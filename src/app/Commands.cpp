@@ -17,6 +17,7 @@
 #include "app/BotCommand.h"
 #include "app/ReplayCommand.h"
 #include "app/StageCommand.h"
+#include "bot/StageBot.h"
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/HandleStages.h"
 #include "platform/core/AssetFolder.h"
@@ -33,7 +34,6 @@
 #include "progress/Constantes.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/ReplayRecorder.h"
-#include "scenes/StageBot.h"
 
 namespace topple::app {
 namespace {

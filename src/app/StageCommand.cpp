@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bot/StageProver.h"
 #include "catalogue/HandleStages.h"
 #include "editor/StageFile.h"
 #include "editor/StageGround.h"
@@ -19,7 +20,6 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/TemporaryFolder.h"
-#include "scenes/StageProver.h"
 
 namespace topple::app {
 namespace fs = std::filesystem;

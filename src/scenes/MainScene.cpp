@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "bot/planner/ShotHint.h"
 #include "destruction/DifficultyCurve.h"
 #include "destruction/ImpactRelay.h"
 #include "destruction/RelayAim.h"
+#include "destruction/ShotFeedback.h"
 #include "destruction/checkTrigger.h"
 #include "destruction/completionCollision.h"
 #include "destruction/countchilds.h"
@@ -29,8 +31,6 @@
 #include "platform/render/RenderSettings.h"
 #include "scenes/MainSceneHud.h"
 #include "scenes/SceneKit.h"
-#include "scenes/ShotFeedback.h"
-#include "scenes/ShotHint.h"
 #include "shooting/BallFire.h"
 #include "shooting/KeepUpright.h"
 #include "shooting/KeyAim.h"

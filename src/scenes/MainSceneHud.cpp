@@ -4,16 +4,17 @@
 
 #include <string>
 
+#include "bot/planner/ShotHint.h"
 #include "catalogue/HandleStages.h"
 #include "destruction/ImpactRelay.h"
+#include "level/WatchReplay.h"
 #include "level/manager.h"
 #include "platform/core/Scene.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "scenes/SceneKit.h"
-#include "scenes/ShotHint.h"
 #include "scenes/UnplayableStagePanel.h"
-#include "scenes/WatchReplay.h"
 
 namespace topple::hud {
 
@@ -36,6 +37,42 @@ Transform& dialog(Scene& scene, const std::string& name, Transform& root, Vector
     GameObject& cover = kit::overlay(scene, name, root, shade);
     shadeOut = &cover;
     return kit::panel(scene, "Panel", cover.transform(), {0.5f, 0.5f}, {0, 0}, size, paper).transform();
+}
+
+// The hint control at the foot of the screen under the HUD's root, with its arc.
+ShotHint& buildHintControl(platform::Scene& scene, platform::Transform& root) {
+    platform::GameObject& holder = scene.createObject("ShotHint");
+    auto& hint = holder.addComponent<ShotHint>();
+    platform::GameObject& arcObject = scene.createObject("HintArc");
+    auto& line = arcObject.addComponent<platform::LineRenderer>();
+    line.width = 0.6f;
+    line.colour = {1.0f, 1.0f, 1.0f, 0.7f};
+    hint.arc = &line;
+    // The control sits under the play area, clear of the cannon and the buildings.
+    kit::button(scene, root,
+                {.name = "HintButton",
+                 .caption = "Hint",
+                 .anchor = {1, 0},
+                 .position = {-90, 60},
+                 .size = {150, 64},
+                 .colour = {0.55f, 0.42f, 0.85f, 1},
+                 .target = &hint,
+                 .method = "showHint"});
+    return hint;
+}
+
+// The count of hints used, on the completion panel (built before).
+void buildHintCount(platform::Scene& scene, const manager& level, ShotHint& hint) {
+    platform::GameObject* cover = level.levelCompletionPanal;
+    platform::Transform* panel = cover ? cover->transform().find("Panel") : nullptr;
+    if (!panel) return;
+    hint.usedLabel = &kit::label(scene, *panel,
+                                 {.name = "HintsUsed",
+                                  .text = "Hints used: 0",
+                                  .position = {0, -62},
+                                  .size = {300, 24},
+                                  .fontSize = 20,
+                                  .colour = {0.35f, 0.37f, 0.45f, 1}});
 }
 }  // namespace
 

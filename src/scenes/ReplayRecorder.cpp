@@ -69,10 +69,12 @@ std::pair<std::string, std::string> timestamps() {
 ReplayRecorder::ReplayRecorder(std::filesystem::path folder, std::uint64_t seed, bool development)
     : folder_(std::move(folder)), seed_(seed), development_(development) {
     running.publish(*this);
+    published.publish(*this);
     if (!leavesDataFolder()) removeLeftovers();
 }
 
 ReplayRecorder::~ReplayRecorder() {
+    published.withdraw(*this);
     running.withdraw(*this);
 }
 

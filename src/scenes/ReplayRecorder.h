@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "level/ReplayKeeper.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/input/Replay.h"
 
 namespace topple {
 
-class ReplayRecorder : public platform::EngineSystem {
+class ReplayRecorder : public platform::EngineSystem, public ReplayKeeper {
   public:
     static constexpr int kept = 30;  // replay files kept in the folder, newest first
 
@@ -36,7 +37,7 @@ class ReplayRecorder : public platform::EngineSystem {
     std::optional<std::filesystem::path> finish();
     // Ends the play in progress as a replay file and asks the run to stop, so that the program
     // can show it (watchRequest() names it); one error line when it cannot be kept.
-    void watchNow();
+    void watchNow() override;
     const std::optional<std::filesystem::path>& watchRequest() const { return watch_; }
     // The replay files written by this run, oldest first.
     const std::vector<std::filesystem::path>& written() const { return written_; }

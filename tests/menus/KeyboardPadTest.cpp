@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/planner/ShotPlanner.h"
 #include "destruction/DifficultyCurve.h"
 #include "level/manager.h"
 #include "menus/MenuFocus.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
-#include "scenes/ShotPlanner.h"
 #include "shooting/KeyAim.h"
 #include "support/LevelRun.h"
 #include "support/MenuRun.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "destruction/ShotFeedback.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/WorldHash.h"
 #include "scenes/LevelReport.h"
-#include "scenes/ShotFeedback.h"
 #include "support/LevelRun.h"
 
 using namespace topple;

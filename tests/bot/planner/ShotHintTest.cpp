@@ -2,10 +2,10 @@
 // player, counted when asked for; and a ball fired along it strikes the building.
 #include <gtest/gtest.h>
 
+#include "bot/planner/ShotHint.h"
 #include "destruction/checkTrigger.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/ui/Text.h"
-#include "scenes/ShotHint.h"
 #include "support/LevelRun.h"
 
 using namespace topple;

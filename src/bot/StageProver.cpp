@@ -1,5 +1,5 @@
 // A proof is only written once it has been replayed: a play that does not repeat proves nothing.
-#include "scenes/StageProver.h"
+#include "bot/StageProver.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "bot/StageBot.h"
 #include "editor/StageFile.h"
-#include "scenes/StageBot.h"
 
 namespace topple {
 

@@ -1,6 +1,6 @@
 // The shake and the push move only the drawn view (Camera::drawOffset, drawZoom); the stars are
 // the ones the level already lit, hidden and shown again one at a time.
-#include "scenes/ShotFeedback.h"
+#include "destruction/ShotFeedback.h"
 
 #include <algorithm>
 #include <cmath>

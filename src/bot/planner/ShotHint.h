@@ -5,15 +5,13 @@
 
 #include <optional>
 
+#include "bot/planner/ShotPlanner.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "scenes/ShotPlanner.h"
 
 namespace platform {
 class LineRenderer;
-class Scene;
 class Text;
-class Transform;
 }  // namespace platform
 
 namespace topple {
@@ -51,10 +49,5 @@ class ShotHint : public platform::Cloneable<ShotHint> {
     int uses_ = 0;
     bool showing_ = false;
 };
-
-// The hint control at the foot of the screen under the HUD's root, with its arc.
-ShotHint& buildHintControl(platform::Scene& scene, platform::Transform& root);
-// The count of hints used, on the completion panel (built before).
-void buildHintCount(platform::Scene& scene, const manager& level, ShotHint& hint);
 
 }  // namespace topple

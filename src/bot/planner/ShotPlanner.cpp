@@ -1,5 +1,5 @@
 // The skilled player's judgement: weak points from the bonds, reach from the cannon's arc.
-#include "scenes/ShotPlanner.h"
+#include "bot/planner/ShotPlanner.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The control only asks; the recorder writes the file and the program plays it.
-#include "scenes/WatchReplay.h"
+#include "level/WatchReplay.h"
 
-#include "scenes/ReplayRecorder.h"
+#include "level/ReplayKeeper.h"
 
 namespace topple {
 
@@ -10,7 +10,7 @@ WatchReplay::WatchReplay() {
 }
 
 void WatchReplay::watch() {
-    if (ReplayRecorder* recorder = ReplayRecorder::current()) recorder->watchNow();
+    if (ReplayKeeper* keeper = ReplayKeeper::current()) keeper->watchNow();
 }
 
 }  // namespace topple

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bot/planner/ShotHint.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
-#include "scenes/ShotHint.h"
 #include "shooting/BallFire.h"
 #include "support/RunProgram.h"
 

@@ -1,7 +1,7 @@
 // The bot sees what a player sees: where the pieces of the buildings stand, and what lies in
 // the way of a shot. The skilled one aims at the weak point the ball can reach that brings most
 // down (ShotPlanner); the naive one at random spots.
-#include "scenes/StageBot.h"
+#include "bot/StageBot.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "bot/planner/ShotPlanner.h"
 #include "catalogue/HandleStages.h"
 #include "destruction/DifficultyCurve.h"
 #include "level/manager.h"
@@ -25,7 +26,6 @@
 #include "platform/physics/WorldHash.h"
 #include "platform/render/Camera.h"
 #include "scenes/GameRuntime.h"
-#include "scenes/ShotPlanner.h"
 #include "shooting/BallFire.h"
 
 namespace topple {

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scenes/StageBot.h"
+#include "bot/StageBot.h"
 #include "support/RunProgram.h"
 
 using topple::test::runTopple;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "bot/planner/ShotPlanner.h"
 #include "destruction/DifficultyCurve.h"
-#include "scenes/ShotPlanner.h"
 #include "support/LevelRun.h"
 
 using namespace topple;

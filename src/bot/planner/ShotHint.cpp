@@ -1,18 +1,16 @@
 // The first shot's hint is planned ahead of time, on the stage's first still frame: the physics
 // world is read on the main thread only, and nothing else happens then. Later hints are planned
 // when asked for, from the stage as it stands, once the debris of the last shot is at rest.
-#include "scenes/ShotHint.h"
+#include "bot/planner/ShotHint.h"
 
 #include <string>
 
 #include "destruction/DifficultyCurve.h"
 #include "level/manager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/ui/Text.h"
-#include "scenes/SceneKit.h"
 #include "shooting/BallFire.h"
 
 namespace topple {
@@ -81,40 +79,6 @@ void ShotHint::showHint() {
     if (arc) {
         arc->setPositions(arcThrough(cannon->shootPoint->position(), shot_->marker));
     }
-}
-
-ShotHint& buildHintControl(platform::Scene& scene, platform::Transform& root) {
-    platform::GameObject& holder = scene.createObject("ShotHint");
-    auto& hint = holder.addComponent<ShotHint>();
-    platform::GameObject& arcObject = scene.createObject("HintArc");
-    auto& line = arcObject.addComponent<platform::LineRenderer>();
-    line.width = 0.6f;
-    line.colour = {1.0f, 1.0f, 1.0f, 0.7f};
-    hint.arc = &line;
-    // The control sits under the play area, clear of the cannon and the buildings.
-    kit::button(scene, root,
-                {.name = "HintButton",
-                 .caption = "Hint",
-                 .anchor = {1, 0},
-                 .position = {-90, 60},
-                 .size = {150, 64},
-                 .colour = {0.55f, 0.42f, 0.85f, 1},
-                 .target = &hint,
-                 .method = "showHint"});
-    return hint;
-}
-
-void buildHintCount(platform::Scene& scene, const manager& level, ShotHint& hint) {
-    platform::GameObject* cover = level.levelCompletionPanal;
-    platform::Transform* panel = cover ? cover->transform().find("Panel") : nullptr;
-    if (!panel) return;
-    hint.usedLabel = &kit::label(scene, *panel,
-                                 {.name = "HintsUsed",
-                                  .text = "Hints used: 0",
-                                  .position = {0, -62},
-                                  .size = {300, 24},
-                                  .fontSize = 20,
-                                  .colour = {0.35f, 0.37f, 0.45f, 1}});
 }
 
 }  // namespace topple
