@@ -35,13 +35,14 @@ inline void reportFrameTimes(benchmark::State& state, std::vector<double>& ms) {
     state.counters["max_ms"] = ms.back();
 }
 
-// Opens the default 600 x 1000 window without vsync, so a frame costs what it costs;
-// TOPPLE_BENCH_SAMPLES sets the multisampling. False, with the benchmark marked skipped, when
-// there is no display.
+// Opens a window without vsync, so a frame costs what it costs: the default 600 x 1000, or full
+// screen; TOPPLE_BENCH_SAMPLES sets the multisampling. False, with the benchmark marked skipped,
+// when there is no display.
 inline bool openBenchWindow(benchmark::State& state, platform::Application& app,
-                            platform::WindowRunner& window) {
+                            platform::WindowRunner& window, bool fullscreen = false) {
     platform::WindowConfig config;
     config.vsync = false;
+    config.fullscreen = fullscreen;
     if (const char* samples = std::getenv("TOPPLE_BENCH_SAMPLES")) config.samples = std::atoi(samples);
     // As in the game's window; TOPPLE_BENCH_DYNAMIC=0 keeps the 3D pass at the window's resolution.
     const char* dynamic = std::getenv("TOPPLE_BENCH_DYNAMIC");

@@ -118,7 +118,7 @@ BENCHMARK(BM_LevelFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
 // milliseconds, then what the GL thread did with the frame before it (drawn while this one ran,
 // so this one waited for it): its draw milliseconds, scale, backdrop redraws and whether its
 // scale changed.
-void BM_LevelFrameWindowMinute(benchmark::State& state) {
+void playForAMinute(benchmark::State& state, bool fullscreen) {
     std::vector<double> ms;
     float lowest = 1;
     const char* logFile = std::getenv("TOPPLE_BENCH_FRAME_LOG");
@@ -129,7 +129,9 @@ void BM_LevelFrameWindowMinute(benchmark::State& state) {
         if (!runtime) return;
         Application& app = runtime->app();
         WindowRunner window;
-        if (!topple::bench::openBenchWindow(state, app, window)) return;
+        if (!topple::bench::openBenchWindow(state, app, window, fullscreen)) return;
+        state.counters["width"] = window.width();
+        state.counters["height"] = window.height();
         std::map<long, GLRenderer::Stats> drawn;  // written on the GL thread, read after present()
         if (log) window.renderer()->setDrawObserver([&](const GLRenderer::Stats& s) { drawn[s.frame] = s; });
         long given = 0;  // frames handed to the renderer, as it numbers them
@@ -168,6 +170,17 @@ void BM_LevelFrameWindowMinute(benchmark::State& state) {
     state.counters["lowest_scale"] = lowest;
     reportFrameTimes(state, ms);
 }
+
+void BM_LevelFrameWindowMinute(benchmark::State& state) {
+    playForAMinute(state, false);
+}
 BENCHMARK(BM_LevelFrameWindowMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same minute in full screen, on a display of 1920 x 1080 (3.5 times the pixels of the
+// portrait window): bench/side-by-side.sh starts an Xvfb of that size.
+void BM_LevelFrameWindowFullHD(benchmark::State& state) {
+    playForAMinute(state, true);
+}
+BENCHMARK(BM_LevelFrameWindowFullHD)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
