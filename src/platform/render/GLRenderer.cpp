@@ -117,17 +117,21 @@ struct GLRenderer::Impl {
         const bool made = targets.make(width, height, samples) && backdrop.make(width, height);
         sceneWidth = width, sceneHeight = height;
         if (!made) backdrop.releaseTarget();
-        if (made && resolution.enabled()) warmScaledPass();
+        if (made && resolution.enabled()) warmPending = true;
         return made;
     }
 
     // Where the scale follows the frame's time, the first frame below the window's resolution
     // would otherwise make the scaled picture and have a software driver compile the scale-up: a
-    // hitch of about a tenth of a second on two cores, just as frames run late. Done once as the
-    // pictures are made, into a frame picture the next frame covers.
+    // hitch of about a tenth of a second on two cores, just as frames run late. Done once for
+    // the pictures made, into a frame picture the next frame covers; not before the first frame
+    // is shown, which it would delay as long (render() hands it to the GL thread after that).
+    bool warmPending = false;
     void warmScaledPass() {
+        const Target& frame = targets.next();
+        presenter.waitUntilFree(frame.colour);
         if (!targets.setScaledSize(std::max(1, width / 2), std::max(1, height / 2))) return;
-        scaleUp(targets.next(), width / 2, height / 2);
+        scaleUp(frame, width / 2, height / 2);
         targets.setScaledSize(width, height);
     }
 
@@ -240,6 +244,12 @@ struct GLRenderer::Impl {
         }
 
         gl.finish();
+        // The first frame is on its way to the window: the GL thread warms the scaled pass up
+        // while this thread goes on (a frame drawn now waits for it).
+        if (warmPending && framesDrawn > 0 && resolution.enabled()) {
+            warmPending = false;
+            gl.post([this] { warmScaledPass(); });
+        }
         if (onlyChanges && !mustDraw && views.gathering().drawsAs(views.drawn()) &&
             batches.gatheredAsDrawn() && lines.gatheredAsDrawn() &&
             (!window.imgui || interface.builtAsDrawn())) {
@@ -408,7 +418,7 @@ void GLRenderer::present() {
 void GLRenderer::setDynamicResolution(bool on) {
     const bool was = impl_->resolution.enabled();
     impl_->resolution.setEnabled(on);
-    if (on && !was && impl_->ok) impl_->gl.call([impl = impl_.get()] { impl->warmScaledPass(); });
+    if (on && !was && impl_->ok) impl_->warmPending = true;
 }
 void GLRenderer::setResolutionScale(float scale) {
     impl_->fixedScale = scale > 0 ? std::min(scale, 1.0f) : 0.0f;

@@ -73,7 +73,8 @@ struct WindowRunner::Impl {
     int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
     Clock::time_point lastFrame{};
     bool hasLastFrame = false;
-    Clock::duration period{};  // between frame starts under the cap; zero: no cap
+    Clock::duration period{};            // between frame starts under the cap; zero: no cap
+    std::unique_ptr<ImFontAtlas> fonts;  // the interface's, shared with ImGui's context
 
     GLRenderer* renderer() const { return handle->renderer; }
 
@@ -149,6 +150,7 @@ struct WindowRunner::Impl {
             ImGui_ImplOpenGL3_Shutdown();
             ImGui_ImplSDL2_Shutdown();
             ImGui::DestroyContext();
+            fonts.reset();
             handle->imgui = false;
             detail::setGuiTextMeasure(nullptr);
         }
@@ -181,6 +183,17 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
         return false;
     }
     leaveCoresToTheEngine();
+    // The interface's glyphs are rasterised on a thread of their own while SDL connects to the
+    // display and loads the GL driver, which take longer; the window waits for them only once it
+    // makes its ImGui context. Every return below joins the thread before the atlas goes.
+    auto fonts = std::make_unique<ImFontAtlas>();
+    std::jthread baking([atlas = fonts.get()] {
+        detail::loadInterfaceFonts(*atlas);
+        atlas->Build();
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        atlas->GetTexDataAsRGBA32(&pixels, &w, &h);  // the form the GL backend uploads, kept by the atlas
+    });
     // A hidden window for pictures needs no display: SDL draws offscreen through EGL.
     if (!display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     const bool videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -258,12 +271,13 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
                 : Clock::duration::zero();
 
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    baking.join();
+    impl_->fonts = std::move(fonts);
+    ImGui::CreateContext(impl_->fonts.get());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the overlay keeps no files
     ImGui::StyleColorsDark();
-    detail::loadInterfaceFonts();
-    io.Fonts->Build();
+    io.FontDefault = detail::fontFor(0);  // the smallest size baked
     ImGui_ImplSDL2_InitForOpenGL(h.window, h.context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     h.imgui = true;

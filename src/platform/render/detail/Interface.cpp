@@ -36,21 +36,19 @@ void fillStarShaped(ImDrawList& list, const std::vector<ImVec2>& points, ImU32 c
 }
 }  // namespace
 
-bool loadInterfaceFonts() {
-    ImGuiIO& io = ImGui::GetIO();
+bool loadInterfaceFonts(ImFontAtlas& atlas) {
     const std::filesystem::path file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (!std::filesystem::exists(file)) {
         Log::error("interface: " + file.string() +
                    " is missing (install fonts-dejavu-core); using ImGui's font");
-        fonts.fill(io.Fonts->AddFontDefault());
+        fonts.fill(atlas.AddFontDefault());
         return false;
     }
     ImFontConfig config;
     config.OversampleH = 2;
     for (size_t i = 0; i < bakedSizes.size(); ++i)
-        fonts[i] = io.Fonts->AddFontFromFileTTF(file.string().c_str(), bakedSizes[i], &config,
-                                                io.Fonts->GetGlyphRangesDefault());
-    io.FontDefault = fonts[0];
+        fonts[i] = atlas.AddFontFromFileTTF(file.string().c_str(), bakedSizes[i], &config,
+                                            atlas.GetGlyphRangesDefault());
     return fonts[0] != nullptr;
 }
 

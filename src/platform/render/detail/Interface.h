@@ -10,11 +10,13 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImFontAtlas;
 
 namespace platform::detail {
 
-// Loads DejaVu Sans at a few sizes into ImGui's atlas; false (ImGui's own font) when missing.
-bool loadInterfaceFonts();
+// Loads DejaVu Sans at a few sizes into the atlas; false (ImGui's own font) when missing. Needs
+// no ImGui context, so the atlas can be built on another thread while the window opens.
+bool loadInterfaceFonts(ImFontAtlas& atlas);
 // The baked font that best draws text of that pixel size.
 ImFont* fontFor(float size);
 
