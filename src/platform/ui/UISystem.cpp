@@ -72,6 +72,12 @@ Part partOf(const Component& c) {
     return part;
 }
 
+// Apart with a gap: a rectangle that only touches the clip's edge can still be hit on it.
+bool outside(const Rect& r, const Rect& clip) {
+    return r.x > clip.x + clip.width || r.x + r.width < clip.x || r.y > clip.y + clip.height ||
+           r.y + r.height < clip.y;
+}
+
 // Rectangles are resolved top-down in canvas units as the walk descends, one step per control;
 // each object's components are looked at once.
 void walk(GameObject& o, const Canvas& canvas, float scale, Rect parent, std::optional<Rect> clip,
@@ -79,21 +85,29 @@ void walk(GameObject& o, const Canvas& canvas, float scale, Rect parent, std::op
     if (!o.activeSelf() || o.isDestroyed()) return;
     // getComponent keeps its answers: a bare layout box is known at once to draw and catch nothing.
     const RectTransform* rt = o.getComponent<RectTransform>();
-    const bool parts = o.getComponent<Graphic>() || o.getComponent<Button>() || o.getComponent<ScrollRect>();
+    if (rt && &o != &canvas.gameObject()) parent = rt->resolveIn(parent);
+    const Rect rect{parent.x * scale, parent.y * scale, parent.width * scale, parent.height * scale};
+    // A control wholly outside the scroll view that clips it neither shows nor catches, so it is
+    // not listed (most of a long list's cells); its children, which may lie elsewhere, are walked.
+    const bool clippedAway = rt && clip && outside(rect, *clip);
+    const bool parts =
+        clippedAway ? o.getComponent<ScrollRect>() != nullptr
+                    : o.getComponent<Graphic>() || o.getComponent<Button>() || o.getComponent<ScrollRect>();
     const ScrollRect* scroll = nullptr;
-    UINode node{&o, &canvas, {}, clip, scale, {}, nullptr, false};
+    UINode node{&o, &canvas, rect, clip, scale, {}, nullptr, false};
     for (size_t k = 0; parts && k < o.components().size(); ++k) {
         Component* component = o.components()[k].get();
         if (component == rt) continue;
         switch (partOf(*component)) {
             case Part::Graphic:
-                if (auto* g = static_cast<Graphic*>(component); g->enabled()) {
+                if (auto* g = static_cast<Graphic*>(component); g->enabled() && !clippedAway) {
                     node.graphics.push_back(g);
                     node.catches = node.catches || g->raycastTarget;
                 }
                 break;
             case Part::Button: {
                 auto* b = static_cast<Button*>(component);
+                if (clippedAway) break;
                 if (b->enabled() && !node.button) node.button = b;
                 node.catches = node.catches || b->enabled();
                 break;
@@ -105,11 +119,7 @@ void walk(GameObject& o, const Canvas& canvas, float scale, Rect parent, std::op
                 break;
         }
     }
-    if (rt) {
-        if (&o != &canvas.gameObject()) parent = rt->resolveIn(parent);
-        node.rect = {parent.x * scale, parent.y * scale, parent.width * scale, parent.height * scale};
-        out.push_back(std::move(node));
-    }
+    if (rt && !clippedAway) out.push_back(std::move(node));
     // A scroll view clips its descendants to its viewport.
     if (scroll) {
         const Rect view = scroll->viewScreenRect();
