@@ -170,6 +170,14 @@ std::string GamesStore::sql(const std::string& text) const {
     return out;
 }
 
+StoreStatus GamesStore::run(const std::string& text, const std::vector<SqlValue>& params,
+                            std::vector<SqlRow>* rows) {
+    std::string error;
+    auto c = pool_.acquire(error);
+    if (!c) return StoreStatus::unavailable;
+    return c->exec(sql(text), params, rows) ? StoreStatus::ok : statusOf(*c);
+}
+
 bool GamesStore::migrate(std::string& error) {
     auto c = pool_.acquire(error);
     if (!c) return false;
@@ -213,23 +221,16 @@ bool GamesStore::migrate(std::string& error) {
 }
 
 StoreStatus GamesStore::addPlayer(const PlayerRecord& p, const std::string& nameKey, long long now) {
-    std::string error;
-    auto c = pool_.acquire(error);
-    if (!c) return StoreStatus::unavailable;
-    if (!c->exec(sql("INSERT INTO players (id, name, name_key, token_hash, created_at, reached_at)"
-                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-                 {p.id, p.name, nameKey, p.tokenHash, now, now}))
-        return statusOf(*c);
-    return StoreStatus::ok;
+    return run(
+        "INSERT INTO players (id, name, name_key, token_hash, created_at, reached_at)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        {p.id, p.name, nameKey, p.tokenHash, now, now});
 }
 
 StoreStatus GamesStore::playerByToken(const std::string& tokenHash, PlayerRecord& out) {
-    std::string error;
-    auto c = pool_.acquire(error);
-    if (!c) return StoreStatus::unavailable;
     std::vector<SqlRow> rows;
-    if (!c->exec(sql(std::string("SELECT ") + playerColumns + " FROM players WHERE token_hash = ?1"),
-                 {tokenHash}, &rows))
+    if (run(std::string("SELECT ") + playerColumns + " FROM players WHERE token_hash = ?1", {tokenHash},
+            &rows) != StoreStatus::ok)
         return StoreStatus::unavailable;
     if (rows.empty()) return StoreStatus::missing;
     out = playerOf(rows[0]);
@@ -237,11 +238,9 @@ StoreStatus GamesStore::playerByToken(const std::string& tokenHash, PlayerRecord
 }
 
 StoreStatus GamesStore::playerById(const std::string& id, PlayerRecord& out) {
-    std::string error;
-    auto c = pool_.acquire(error);
-    if (!c) return StoreStatus::unavailable;
     std::vector<SqlRow> rows;
-    if (!c->exec(sql(std::string("SELECT ") + playerColumns + " FROM players WHERE id = ?1"), {id}, &rows))
+    if (run(std::string("SELECT ") + playerColumns + " FROM players WHERE id = ?1", {id}, &rows) !=
+        StoreStatus::ok)
         return StoreStatus::unavailable;
     if (rows.empty()) return StoreStatus::missing;
     out = playerOf(rows[0]);
@@ -272,12 +271,9 @@ StoreStatus GamesStore::addPlay(const std::string& digest, const std::string& pl
 }
 
 StoreStatus GamesStore::play(const std::string& digest, PlayRecord& out) {
-    std::string error;
-    auto c = pool_.acquire(error);
-    if (!c) return StoreStatus::unavailable;
     std::vector<SqlRow> rows;
-    if (!c->exec(sql(std::string("SELECT ") + playColumns + " FROM plays WHERE digest = ?1"), {digest},
-                 &rows))
+    if (run(std::string("SELECT ") + playColumns + " FROM plays WHERE digest = ?1", {digest}, &rows) !=
+        StoreStatus::ok)
         return StoreStatus::unavailable;
     if (rows.empty()) return StoreStatus::missing;
     out = playOf(rows[0]);
@@ -375,23 +371,18 @@ StoreStatus GamesStore::finish(const std::string& digest, const std::string& wor
 }
 
 StoreStatus GamesStore::requeueRunning() {
-    std::string error;
-    auto c = pool_.acquire(error);
-    if (!c) return StoreStatus::unavailable;
-    return c->exec("UPDATE plays SET state = 'queued', claimed_by = NULL WHERE state = 'running'", {})
+    return run("UPDATE plays SET state = 'queued', claimed_by = NULL WHERE state = 'running'", {}) ==
+                   StoreStatus::ok
                ? StoreStatus::ok
                : StoreStatus::unavailable;
 }
 
 StoreStatus GamesStore::top(long long offset, long long count, std::vector<RankEntry>& out) {
     out.clear();
-    std::string error;
-    auto c = pool_.acquire(error);
-    if (!c) return StoreStatus::unavailable;
     std::vector<SqlRow> rows;
-    if (!c->exec(sql("SELECT id, name, total_stars, reached_at FROM players WHERE total_stars > 0"
-                     " ORDER BY total_stars DESC, reached_at, id LIMIT ?1 OFFSET ?2"),
-                 {count, offset}, &rows))
+    if (run("SELECT id, name, total_stars, reached_at FROM players WHERE total_stars > 0"
+            " ORDER BY total_stars DESC, reached_at, id LIMIT ?1 OFFSET ?2",
+            {count, offset}, &rows) != StoreStatus::ok)
         return StoreStatus::unavailable;
     long long rank = offset;
     for (const SqlRow& r : rows)
@@ -400,13 +391,10 @@ StoreStatus GamesStore::top(long long offset, long long count, std::vector<RankE
 }
 
 StoreStatus GamesStore::rankOf(const PlayerRecord& p, long long& rank) {
-    std::string error;
-    auto c = pool_.acquire(error);
-    if (!c) return StoreStatus::unavailable;
     std::vector<SqlRow> rows;
-    if (!c->exec(sql("SELECT COUNT(*) FROM players WHERE total_stars > ?1"
-                     " OR (total_stars = ?2 AND (reached_at < ?3 OR (reached_at = ?4 AND id < ?5)))"),
-                 {p.stars, p.stars, p.reachedAt, p.reachedAt, p.id}, &rows) ||
+    if (run("SELECT COUNT(*) FROM players WHERE total_stars > ?1"
+            " OR (total_stars = ?2 AND (reached_at < ?3 OR (reached_at = ?4 AND id < ?5)))",
+            {p.stars, p.stars, p.reachedAt, p.reachedAt, p.id}, &rows) != StoreStatus::ok ||
         rows.empty())
         return StoreStatus::unavailable;
     rank = number(rows[0][0]) + 1;
@@ -414,11 +402,9 @@ StoreStatus GamesStore::rankOf(const PlayerRecord& p, long long& rank) {
 }
 
 StoreStatus GamesStore::waiting(long long& count) {
-    std::string error;
-    auto c = pool_.acquire(error);
-    if (!c) return StoreStatus::unavailable;
     std::vector<SqlRow> rows;
-    if (!c->exec("SELECT COUNT(*) FROM plays WHERE state = 'queued' OR state = 'running'", {}, &rows) ||
+    if (run("SELECT COUNT(*) FROM plays WHERE state = 'queued' OR state = 'running'", {}, &rows) !=
+            StoreStatus::ok ||
         rows.empty())
         return StoreStatus::unavailable;
     count = number(rows[0][0]);
@@ -426,10 +412,7 @@ StoreStatus GamesStore::waiting(long long& count) {
 }
 
 StoreStatus GamesStore::ping() {
-    std::string error;
-    auto c = pool_.acquire(error);
-    if (!c) return StoreStatus::unavailable;
-    return c->exec("SELECT 1", {}) ? StoreStatus::ok : StoreStatus::unavailable;
+    return run("SELECT 1", {}) == StoreStatus::ok ? StoreStatus::ok : StoreStatus::unavailable;
 }
 
 }  // namespace topple::server

@@ -97,6 +97,10 @@ class GamesStore {
 
   private:
     std::string sql(const std::string& text) const;
+    // Runs one statement (written with ?N, see sql()) on a connection of its own; ok, or
+    // what kept it from running. `rows`, when given, gets what it returned.
+    StoreStatus run(const std::string& text, const std::vector<SqlValue>& params,
+                    std::vector<SqlRow>* rows = nullptr);
 
     ConnectionPool pool_;
     bool postgres_ = false;
