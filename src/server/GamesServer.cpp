@@ -37,9 +37,15 @@ bool splitAddress(const std::string& listen, std::string& host, int& port) {
     return port <= 65535;
 }
 
-// The folder of plays being verified, removed when the server ends.
+// The folder of plays being verified, removed when the server ends. It is named after the
+// server's process, so that the folder of a server killed before it could tidy up is removed
+// by the next one to start.
 struct WorkFolder {
-    platform::TemporaryFolder folder{"topple-server"};
+    static std::string name() {
+        platform::TemporaryFolder::removeAbandoned("topple-server");
+        return platform::TemporaryFolder::ownPrefix("topple-server");
+    }
+    platform::TemporaryFolder folder{name()};
     const std::filesystem::path& path = folder.path();
 };
 }  // namespace
