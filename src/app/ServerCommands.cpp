@@ -70,6 +70,14 @@ void ServerCommands::add(CLI::App& app) {
         ->check(CLI::Range(5, 86400))
         ->capture_default_str();
 
+    serverCommand
+        ->add_option("--registrations-per-minute", registrationsPerMinute,
+                     "New players one client address may register a minute (0: no limit)")
+        ->check(CLI::Range(0, 1000000))
+        ->capture_default_str();
+    serverCommand->add_option("--trusted-proxy", trustedProxy,
+                              "Address of the reverse proxy in front: its X-Real-IP names the client");
+
     verifyCommand = app.add_subcommand("verify-play", "Re-simulate one play and print what it earned (JSON)");
     verifyCommand->group("");  // the server's own child, not a command for people
     verifyCommand->add_option("file", verifyFile, "A replay file")->required();
@@ -117,6 +125,8 @@ int ServerCommands::server() {
     config.verifiers = verifiers;
     config.verdictWaitMs = verdictWait * 1000;
     config.leaseSeconds = lease;
+    config.registrationsPerMinute = registrationsPerMinute;
+    config.trustedProxy = trustedProxy;
     config.program = thisProgram();
     return server::GamesServer::run(config);
 }

@@ -37,6 +37,8 @@ class ServerCommands {
     int verifiers = 0;
     int verdictWait = 60;
     int lease = 300;
+    int registrationsPerMinute = 10;
+    std::string trustedProxy;
     CLI::App* verifyCommand = nullptr;
     std::string verifyFile;
     CLI::App* submitCommand = nullptr;

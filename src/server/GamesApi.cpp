@@ -1,10 +1,13 @@
 // The routes of the API and what each checks; see GamesApi.h.
 #include "server/GamesApi.h"
 
+#include <arpa/inet.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <iterator>
 
 #include "platform/core/BuildId.h"
 #include "platform/input/Replay.h"
@@ -79,7 +82,24 @@ bool parseCount(const std::string& text, long long lo, long long hi, long long& 
 }  // namespace
 
 GamesApi::GamesApi(GamesStore& store, VerifierPool* pool, ApiSettings settings)
-    : store_(store), pool_(pool), settings_(settings), plays_(settings.playsPerSecond, settings.playBurst) {}
+    : store_(store),
+      pool_(pool),
+      settings_(settings),
+      plays_(settings.playsPerSecond, settings.playBurst),
+      registrations_(settings.registrationsPerMinute / 60.0, settings.registrationsPerMinute) {}
+
+std::string GamesApi::addressKey(const std::string& address) {
+    in6_addr v6{};
+    if (address.find(':') == std::string::npos || ::inet_pton(AF_INET6, address.c_str(), &v6) != 1)
+        return address;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+        char v4[INET_ADDRSTRLEN];
+        return ::inet_ntop(AF_INET, &v6.s6_addr[12], v4, sizeof v4) ? std::string(v4) : address;
+    }
+    std::fill(std::begin(v6.s6_addr) + 8, std::end(v6.s6_addr), 0);
+    char text[INET6_ADDRSTRLEN];
+    return ::inet_ntop(AF_INET6, &v6, text, sizeof text) ? std::string(text) + "/64" : address;
+}
 
 std::string GamesApi::isoTime(long long ms) {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
@@ -134,6 +154,9 @@ bool GamesApi::authenticate(const ApiRequest& r, PlayerRecord& player, ApiRespon
 }
 
 ApiResponse GamesApi::registerPlayer(const ApiRequest& r) {
+    // Names are cheap to take: one machine must not be able to take them all.
+    if (settings_.registrationsPerMinute > 0 && !registrations_.allow(addressKey(r.clientAddress)))
+        return problem(429, "too many new players from this address; try again in a minute");
     const json body = json::parse(r.body, nullptr, false);
     if (!body.is_object() || !body.contains("name") || !body["name"].is_string())
         return problem(400, "expected {\"name\": \"…\"}");

@@ -20,6 +20,7 @@ struct ApiRequest {
     std::map<std::string, std::string> query;
     std::string authorization;  // the Authorization header
     std::string body;
+    std::string clientAddress;  // who is asking, as the network (or a trusted proxy) says
 };
 
 struct ApiResponse {
@@ -32,6 +33,8 @@ struct ApiSettings {
     int verdictWaitMs = 60000;   // how long a submission waits for its verdict before it says "queued"
     double playsPerSecond = 10;  // per player
     double playBurst = 10;
+    // New players per client address and minute (bursts up to as many); 0: no limit.
+    double registrationsPerMinute = 10;
 };
 
 class GamesApi {
@@ -43,6 +46,9 @@ class GamesApi {
     static constexpr std::size_t maxNameLength = 24;
     // Milliseconds since 1970 as ISO 8601 in UTC.
     static std::string isoTime(long long ms);
+    // The key under which an address is rate limited: an IPv4 address as it is, an IPv6 one by
+    // its /64 network (what one subscriber is given); anything else as it stands.
+    static std::string addressKey(const std::string& address);
 
   private:
     ApiResponse registerPlayer(const ApiRequest& r);
@@ -59,6 +65,7 @@ class GamesApi {
     VerifierPool* pool_;
     ApiSettings settings_;
     RateLimiter plays_;
+    RateLimiter registrations_;
 };
 
 }  // namespace topple::server

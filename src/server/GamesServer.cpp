@@ -85,6 +85,7 @@ int GamesServer::run(const ServerConfig& config) {
     VerifierPool pool(*store, verifier, verifiers, config.leaseSeconds);
     ApiSettings settings;
     settings.verdictWaitMs = config.verdictWaitMs;
+    settings.registrationsPerMinute = config.registrationsPerMinute;
     GamesApi api(*store, &pool, settings);
 
     httplib::Server http;
@@ -95,8 +96,13 @@ int GamesServer::run(const ServerConfig& config) {
     http.set_read_timeout(10, 0);
     // Small JSON answers go out at once rather than waiting on the peer's delayed ACK.
     http.set_tcp_nodelay(true);
-    auto serve = [&api](const httplib::Request& req, httplib::Response& res) {
+    const std::string trustedProxy = config.trustedProxy;
+    auto serve = [&api, &trustedProxy](const httplib::Request& req, httplib::Response& res) {
         ApiRequest r;
+        r.clientAddress = req.remote_addr;
+        // Only the proxy's own word counts: anyone else could name any address they like.
+        if (!trustedProxy.empty() && req.remote_addr == trustedProxy && req.has_header("X-Real-IP"))
+            r.clientAddress = req.get_header_value("X-Real-IP");
         r.method = req.method;
         r.path = req.path;
         for (const auto& [k, v] : req.params) r.query.emplace(k, v);

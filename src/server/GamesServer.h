@@ -15,6 +15,10 @@ struct ServerConfig {
     int leaseSeconds = 300;  // a play a worker holds this long without a verdict is taken again
     int verifyTimeoutSeconds = 120;
     int verdictWaitMs = 60000;
+    int registrationsPerMinute = 10;  // per client address; 0: no limit
+    // The reverse proxy in front, if any: requests from it are counted against the address it
+    // names in X-Real-IP, not against the proxy itself.
+    std::string trustedProxy;
     std::filesystem::path program;  // the topple executable that re-simulates plays
 };
 

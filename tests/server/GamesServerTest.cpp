@@ -1,7 +1,9 @@
 // The games server as players meet it: a real `topple server` on a loopback port, over SQLite
 // and over a throwaway PostgreSQL cluster, fed replays the game wrote while it won (and lost)
 // stage 1 headless.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -73,6 +75,35 @@ pid_t startGame(const std::string& args) {
     pid_t pid = -1;
     posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
     return pid;
+}
+
+// Registers `name` from a loopback address of the test's choosing (127.0.0.0/8 is all this
+// machine), with an X-Real-IP header when `realIp` is given; the answer's status, 0 for none.
+int registerFrom(int port, const std::string& from, const std::string& name, const std::string& realIp = {}) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{}, server{};
+    local.sin_family = server.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    timeval timeout{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    const std::string body = json{{"name", name}}.dump();
+    const std::string request =
+        "POST /v1/players HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+        "Content-Type: application/json\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n" + (realIp.empty() ? "" : "X-Real-IP: " + realIp + "\r\n") +
+        "\r\n" + body;
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char head[64] = {};
+    const ssize_t n = ::recv(fd, head, sizeof head - 1, MSG_WAITALL);
+    ::close(fd);
+    return n > 12 && std::string(head).starts_with("HTTP/1.1 ") ? std::atoi(head + 9) : 0;
 }
 
 const json building = {12, 1.5, -127.9};
@@ -278,12 +309,51 @@ TEST_P(GamesServerTest, APlayerSubmittingTooFastIsToldToWait) {
     EXPECT_EQ(call(server_->port(), "GET", "/v1/health").status, 200);
 }
 
+TEST_P(GamesServerTest, NewPlayersAreLimitedPerClientAddress) {
+    startServer({"--verifiers", "1", "--registrations-per-minute", "3", "--trusted-proxy", "127.0.0.3"});
+    const int port = server_->port();
+    struct Case {
+        const char* from;
+        const char* realIp;
+        const char* name;
+        int status;
+    } cases[] = {
+        {"127.0.0.1", "", "Ada", 201},         {"127.0.0.1", "", "Bo", 201},
+        {"127.0.0.1", "", "Cy", 201},          {"127.0.0.1", "", "Dee", 429},
+        {"127.0.0.1", "10.1.1.1", "Dee", 429},  // only the trusted proxy may say who asks
+        {"127.0.0.2", "", "Dee", 201},          // the name was not taken by the refused requests
+        {"127.0.0.3", "10.1.1.1", "Eve", 201}, {"127.0.0.3", "10.1.1.1", "Fay", 201},
+        {"127.0.0.3", "10.1.1.1", "Gus", 201}, {"127.0.0.3", "10.1.1.1", "Hal", 429},
+        {"127.0.0.3", "10.1.1.2", "Hal", 201},  // another player behind the same proxy
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(registerFrom(port, c.from, c.name, c.realIp), c.status)
+            << c.name << " from " << c.from << " " << c.realIp;
+    const Answer refused = call(port, "POST", "/v1/players", json{{"name", "Ivy"}}.dump());
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_TRUE(refused.body.contains("error")) << refused.body;
+}
+
+// The work folders of servers started from here, under a TMPDIR of the test's own.
+std::vector<std::string> workFolders(const fs::path& tmp) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(tmp, ec))
+        if (f.path().filename().string().starts_with("topple-server-")) names.push_back(f.path().filename());
+    return names;
+}
+
 TEST_P(GamesServerTest, AQueuedPlayOutlivesAServerKilledBeforeItsVerdict) {
+    const fs::path tmp = dir_.path() / "tmp";
+    fs::create_directories(tmp);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
     startServer({"--verifiers", "1", "--verdict-wait", "0"});
     const std::string ada = registerPlayer("Ada");
     const Answer queued = submit(plays_.threeStars, ada);
     ASSERT_TRUE(queued.status == 202 || queued.status == 200) << queued.body;
     server_->kill();
+    const auto leftBehind = workFolders(tmp);
+    EXPECT_EQ(leftBehind.size(), 1u) << "a killed server cannot tidy up";
     // A play the killed server held is taken again once its lease runs out (at once on SQLite,
     // whose one server queues again what it held).
     startServer({"--verifiers", "1", "--lease", "5"});
@@ -291,6 +361,13 @@ TEST_P(GamesServerTest, AQueuedPlayOutlivesAServerKilledBeforeItsVerdict) {
     EXPECT_EQ(again.status, 200) << again.body;
     EXPECT_EQ(me(ada)["stars"], 3);
     EXPECT_EQ(me(ada)["verifiedPlays"], 1);
+    // The next server removed what the killed one left.
+    const auto now = workFolders(tmp);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now[0], leftBehind.empty() ? "" : leftBehind[0]);
+    server_.reset();
+    EXPECT_TRUE(workFolders(tmp).empty()) << "a server that stops removes its own";
+    ::unsetenv("TMPDIR");
 }
 
 TEST_P(GamesServerTest, AWinWhileTheServerIsDownReachesItAfterTheGameWasKilled) {
