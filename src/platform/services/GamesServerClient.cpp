@@ -65,6 +65,12 @@ GamesServerClient::GamesServerClient(std::string url, std::filesystem::path data
 GamesServerClient::~GamesServerClient() {
     stopping_ = true;
     poke();
+    {
+        std::lock_guard lock(readMutex_);
+        readDone_ = nullptr;
+    }
+    readWake_.notify_all();
+    if (reader_.joinable()) reader_.join();
     if (background_.joinable()) background_.join();
     if (current() == this) setCurrent(nullptr);
     sqlite3_close(db_);
@@ -115,11 +121,12 @@ bool GamesServerClient::exec(const std::string& sql) {
 }
 
 ServerAnswer GamesServerClient::request(const std::string& method, const std::string& path,
-                                        const std::string& body, const std::string& token) {
+                                        const std::string& body, const std::string& token,
+                                        int readTimeoutSeconds) {
     ServerAnswer answer;
     httplib::Client client(url_);
     client.set_connection_timeout(3, 0);
-    client.set_read_timeout(90, 0);
+    client.set_read_timeout(readTimeoutSeconds, 0);
     client.set_write_timeout(30, 0);
     httplib::Headers headers;
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
@@ -202,9 +209,36 @@ ServerAnswer GamesServerClient::submit(const std::string& replay) {
 
 ServerAnswer GamesServerClient::leaderboard(int top) {
     const std::string token = storedToken();
+    // A board is worth a few seconds' wait, not the minute a play may wait for its verdict.
     return request("GET",
                    "/v1/leaderboards/stars?top=" + std::to_string(top) + (token.empty() ? "" : "&around=me"),
-                   {}, token);
+                   {}, token, 10);
+}
+
+void GamesServerClient::fetchLeaderboard(int top, std::function<void(ServerAnswer)> done) {
+    {
+        std::lock_guard lock(readMutex_);
+        if (stopping_) return;
+        readTop_ = top;
+        readDone_ = std::move(done);
+        if (!reader_.joinable()) reader_ = std::thread([this] { readLeaderboards(); });
+    }
+    readWake_.notify_all();
+}
+
+void GamesServerClient::readLeaderboards() {
+    std::unique_lock lock(readMutex_);
+    for (;;) {
+        readWake_.wait(lock, [this] { return stopping_ || readDone_ != nullptr; });
+        if (stopping_) return;
+        auto done = std::move(readDone_);
+        readDone_ = nullptr;
+        const int top = readTop_;
+        lock.unlock();
+        ServerAnswer answer = leaderboard(top);
+        if (!stopping_) done(std::move(answer));
+        lock.lock();
+    }
 }
 
 int GamesServerClient::flush() {

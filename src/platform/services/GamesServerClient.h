@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ class GamesServerClient {
     // Submits one replay with the stored token, now.
     ServerAnswer submit(const std::string& replay);
     ServerAnswer leaderboard(int top);
+    // Any thread: the same, asked on a thread of the client's own so that no frame waits on the
+    // network; `done` gets the answer there. A request made while another is still waiting to
+    // go replaces it (only the newest is wanted); one still waiting when the client goes is dropped.
+    void fetchLeaderboard(int top, std::function<void(ServerAnswer)> done);
 
     // Sends the queue in the background (signing in as `name` first) until destroyed; the
     // destructor lets it try once more.
@@ -66,7 +71,8 @@ class GamesServerClient {
 
   private:
     ServerAnswer request(const std::string& method, const std::string& path, const std::string& body,
-                         const std::string& token);
+                         const std::string& token, int readTimeoutSeconds = 90);
+    void readLeaderboards();
     bool exec(const std::string& sql);
 
     std::string url_;
@@ -78,6 +84,13 @@ class GamesServerClient {
     std::condition_variable wake_;
     bool poked_ = false;
     std::atomic<bool> stopping_{false};
+    // The leaderboard reads: apart from the queue's thread, whose submissions may wait a minute
+    // for their verdicts.
+    std::thread reader_;
+    std::mutex readMutex_;
+    std::condition_variable readWake_;
+    int readTop_ = 0;
+    std::function<void(ServerAnswer)> readDone_;
 };
 
 }  // namespace platform

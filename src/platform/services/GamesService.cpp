@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <random>
 
 #include <pwd.h>
@@ -18,7 +19,9 @@
 #include "platform/core/Application.h"
 #include "platform/core/EnvironmentSetting.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
+#include "platform/services/GamesServerClient.h"
 #include "platform/services/ServiceScreens.h"
 #include "platform/services/ServiceWorker.h"
 #include "platform/storage/detail/SqliteFile.h"
@@ -107,7 +110,66 @@ std::string percentText(double percent) {
     return out;
 }
 
+// Unix seconds of the server's "2027-01-04T02:10:00.000Z"; 0 when it is not such a time.
+std::int64_t unixTimeOf(const std::string& iso) {
+    std::tm tm{};
+    if (iso.size() < 19 || !strptime(iso.substr(0, 19).c_str(), "%Y-%m-%dT%H:%M:%S", &tm)) return 0;
+    return static_cast<std::int64_t>(timegm(&tm));
+}
+
+std::string starsText(long long stars) {
+    return std::to_string(stars) + (stars == 1 ? " star" : " stars");
+}
+
+ServiceScreens::Row boardRow(const nlohmann::json& entry, const std::string& me) {
+    const std::string name = entry.value("name", "");
+    const long long rank = entry.value("rank", 0LL);
+    ServiceScreens::Row row{"#" + std::to_string(rank) + "  " + name, "",
+                            starsText(entry.value("stars", 0LL))};
+    if (const std::int64_t at = unixTimeOf(entry.value("reachedAt", "")))
+        row.detail = "reached " + ServiceScreens::dateText(at);
+    row.done = row.highlight = name == me;
+    return row;
+}
+
+// The server's top players, then, when the player stands below them, a gap and the player with
+// the neighbours on either side.
+std::vector<ServiceScreens::Row> serverBoardRows(const ServerAnswer& answer) {
+    std::vector<ServiceScreens::Row> rows;
+    const nlohmann::json& body = answer.body;
+    const nlohmann::json none = nlohmann::json::array();
+    const nlohmann::json& entries =
+        body.contains("entries") && body["entries"].is_array() ? body["entries"] : none;
+    const nlohmann::json& around =
+        body.contains("around") && body["around"].is_array() ? body["around"] : none;
+    const bool hasMe = body.contains("me") && body["me"].is_object();
+    const std::string me = hasMe ? body["me"].value("name", "") : "";
+    long long lastRank = 0;
+    for (const auto& e : entries)
+        if (e.is_object()) {
+            rows.push_back(boardRow(e, me));
+            lastRank = std::max(lastRank, e.value("rank", 0LL));
+        }
+    bool gap = false;
+    for (const auto& e : around) {
+        if (!e.is_object() || e.value("rank", 0LL) <= lastRank) continue;
+        if (!gap && e.value("rank", 0LL) > lastRank + 1) rows.push_back({"...", "", ""});
+        gap = true;
+        rows.push_back(boardRow(e, me));
+    }
+    if (hasMe && !body["me"]["rank"].is_number())
+        rows.push_back({me, "Not on the board yet: win a stage to take part", "-", -1, false, true});
+    return rows;
+}
+
 }  // namespace
+
+// The answer a leaderboard screen waits for, handed over from the client's reading thread.
+struct GamesService::BoardRequest {
+    std::string title;
+    std::mutex mutex;
+    std::optional<ServerAnswer> answer;
+};
 
 GamesService::Settings GamesService::Settings::fromEnvironment() {
     Settings s;
@@ -446,6 +508,7 @@ std::unique_ptr<GamesService> GamesService::openInMemory() {
 
 void GamesService::tick() {
     impl_->tick();
+    showServerBoardWhenAnswered();
 }
 
 void GamesService::batchByFrame() {
@@ -652,14 +715,65 @@ void GamesService::showLeaderboards(const std::vector<std::string>& ids, const s
     ServiceScreens::list("LeaderboardScreen", title, rows, "No leaderboards");
 }
 
+void GamesService::askServerBoard(const std::string& title) {
+    GamesServerClient* client = GamesServerClient::current();
+    ServiceScreens::list("LeaderboardScreen", title, {{"Loading...", "Asking " + client->url(), ""}}, "", 50);
+    auto request = std::make_shared<BoardRequest>();
+    request->title = title;
+    board_ = request;
+    client->fetchLeaderboard(10, [request](ServerAnswer answer) {
+        std::lock_guard lock(request->mutex);
+        request->answer = std::move(answer);
+    });
+}
+
+void GamesService::showServerBoardWhenAnswered() {
+    if (!board_) return;
+    std::optional<ServerAnswer> answer;
+    {
+        std::lock_guard lock(board_->mutex);
+        answer = std::move(board_->answer);
+    }
+    if (!answer) return;
+    const std::string title = board_->title;
+    board_.reset();
+    // The player may have closed the screen, or left its scene, while the server answered.
+    GameObject* open = SceneManager::find("LeaderboardScreen");
+    if (!open || open->isDestroyed()) return;
+    SceneManager::destroy(*open);
+    if (answer->status != 200) {
+        std::vector<ServiceScreens::Row> rows{
+            {"Offline",
+             answer->reached() ? "The games server cannot answer now (" + std::to_string(answer->status) + ")"
+                               : "The games server cannot be reached",
+             "", -1, false, false}};
+        // Wins wait for the server in the outbox; what this machine knows is shown meanwhile.
+        if (const auto best = bestScore(leaderboards_.empty() ? "" : leaderboards_.front().first))
+            rows.push_back(
+                {profile().value_or(Profile{}).displayName,
+                 "Your best on this machine, reached " + ServiceScreens::dateText(best->achievedAt),
+                 starsText(best->score), -1, true, true});
+        ServiceScreens::list("LeaderboardScreen", title, rows, "", 50);
+        Log::info("games service: the leaderboard is offline");
+        return;
+    }
+    ServiceScreens::list("LeaderboardScreen", title, serverBoardRows(*answer), "No players on the board yet",
+                         50);
+}
+
 void GamesService::showLeaderboardUI(std::string_view leaderboardId) {
     std::string title(leaderboardId);
     for (const auto& [knownId, knownName] : leaderboards_)
         if (knownId == leaderboardId) title = knownName;
+    if (GamesServerClient::current() && Application::exists()) return askServerBoard(title);
     showLeaderboards({std::string(leaderboardId)}, title);
 }
 
 void GamesService::showLeaderboardsUI() {
+    if (GamesServerClient::current() && Application::exists()) {
+        // The server keeps one board, the total of stars.
+        return askServerBoard(leaderboards_.empty() ? "Leaderboards" : leaderboards_.front().second);
+    }
     std::vector<std::string> ids;
     for (const auto& [id, name] : leaderboards_) ids.push_back(id);
     for (const auto& s : scores())

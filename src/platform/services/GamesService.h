@@ -123,7 +123,10 @@ class GamesService {
     void describeLeaderboard(std::string id, std::string name);
     // One state per described achievement, in the order described.
     std::vector<AchievementState> achievementStates() const;
-    // The service's own screens, drawn over the running scene until closed.
+    // The service's own screens, drawn over the running scene until closed. While the game plays
+    // against a games server (GamesServerClient::current()), the leaderboard screen is the
+    // server's board: it opens at once, and fills in when the server answers (tick() shows it)
+    // or says "Offline" when it cannot be reached.
     void showAchievementsUI();
     void showLeaderboardUI(std::string_view leaderboardId);
     void showLeaderboardsUI();  // every described leaderboard
@@ -158,6 +161,8 @@ class GamesService {
     // On the main thread, when the worker's answer arrives.
     SignInStatus finishSignIn(SignInStatus status, const std::string& name);
     void showLeaderboards(const std::vector<std::string>& ids, const std::string& title);
+    void askServerBoard(const std::string& title);
+    void showServerBoardWhenAnswered();
 
     std::unique_ptr<Impl> impl_;
     Settings settings_;
@@ -168,6 +173,9 @@ class GamesService {
     std::vector<AchievementInfo> described_;
     std::vector<std::pair<std::string, std::string>> leaderboards_;  // id, name
     ReviewActivity review_;
+    // The games server's board the open leaderboard screen waits for, filled in on another thread.
+    struct BoardRequest;
+    std::shared_ptr<BoardRequest> board_;
     // Answers in flight hold this weakly, so one that arrives after the service is gone is dropped.
     std::shared_ptr<GamesService*> self_;
 };

@@ -2,6 +2,7 @@
 // so the screens scale like the game's own.
 #include "platform/services/ServiceScreens.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/core/GameObject.h"
@@ -77,10 +78,14 @@ GameObject& screen(const std::string& name, float dim) {
 }  // namespace
 
 GameObject& ServiceScreens::list(const std::string& name, const std::string& title,
-                                 const std::vector<Row>& rows, const std::string& emptyText) {
+                                 const std::vector<Row>& rows, const std::string& emptyText,
+                                 float rowHeight) {
     GameObject& root = screen(name, 0.55f);
     auto& overlay = root.addComponent<ServiceOverlay>();
-    constexpr float rowHeight = 80, width = 560;
+    constexpr float width = 560;
+    // Texts keep their places in proportion to the row; the full-sized row is the measure.
+    const float k = std::min(1.0f, rowHeight / 80.0f);
+    const auto font = [k](float size) { return static_cast<int>(size * (0.5f + 0.5f * k)); };
     const float height = 170 + rowHeight * static_cast<float>(std::max<std::size_t>(rows.size(), 2));
     Transform& panel =
         box("Panel", root.transform(), {0.5f, 0.5f}, {0, 0}, {width, height}, colors::white).transform();
@@ -92,12 +97,19 @@ GameObject& ServiceScreens::list(const std::string& name, const std::string& tit
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         const float top = -86 - rowHeight * static_cast<float>(i);
-        Transform& line = SceneManager::createObject("Row" + std::to_string(i + 1), &panel).transform();
-        place(line.gameObject(), {0.5f, 1}, {0, top - rowHeight * 0.5f}, {width - 40, rowHeight - 6});
-        text("Title", line, {0, 1}, {190, -16}, {380, 30}, row.title, 23, ink, TextAnchor::MiddleLeft);
-        text("Detail", line, {0, 1}, {190, -42}, {380, 24}, row.detail, 17, muted, TextAnchor::MiddleLeft);
-        text("Status", line, {1, 1}, {-70, -16}, {140, 30}, row.status, 20, row.done ? ink : muted,
-             TextAnchor::MiddleRight);
+        GameObject& lineObject =
+            row.highlight ? box("Row" + std::to_string(i + 1), panel, {0.5f, 1}, {0, top - rowHeight * 0.5f},
+                                {width - 40, rowHeight - 6}, Color{1.0f, 0.95f, 0.78f, 1})
+                          : SceneManager::createObject("Row" + std::to_string(i + 1), &panel);
+        Transform& line = lineObject.transform();
+        if (!row.highlight)
+            place(lineObject, {0.5f, 1}, {0, top - rowHeight * 0.5f}, {width - 40, rowHeight - 6});
+        text("Title", line, {0, 1}, {190, -16 * k}, {380, 30 * k}, row.title, font(23), ink,
+             TextAnchor::MiddleLeft);
+        text("Detail", line, {0, 1}, {190, -42 * k}, {380, 24 * k}, row.detail, font(17), muted,
+             TextAnchor::MiddleLeft);
+        text("Status", line, {1, 1}, {-70, -16 * k}, {140, 30 * k}, row.status, font(20),
+             row.done ? ink : muted, TextAnchor::MiddleRight);
         if (row.fill >= 0) {
             Transform& bar = box("Bar", line, {0.5f, 0}, {0, 10}, {width - 40, 10}, track).transform();
             GameObject& fill =

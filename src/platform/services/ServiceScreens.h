@@ -21,14 +21,16 @@ class ServiceScreens {
         std::string status;
         float fill = -1;
         bool done = false;
+        bool highlight = false;  // the player's own line, on a tinted ground
     };
     // Above everything the game shows, the ad service's banner and video included: a service's own
     // screen covers the whole app, as a store's or a games service's does on a phone.
     static constexpr int sortingOrder = 1100;
 
     // A full-screen list named `name` over the running scene; its "Panel/CloseButton" closes it.
+    // Rows under 80 points high draw their texts smaller, so that a long list still fits.
     static GameObject& list(const std::string& name, const std::string& title, const std::vector<Row>& rows,
-                            const std::string& emptyText);
+                            const std::string& emptyText, float rowHeight = 80);
     // A line of text at the top of the screen for `seconds`, kept across scene loads.
     static GameObject& notice(const std::string& text, float seconds);
     // "RatingDialogue": five stars ("Panel/Star1".."Panel/Star5") and "Panel/NotNow". `chosen`
