@@ -172,7 +172,8 @@ void CommandLine::addCommands(CLI::App& app) {
     botCommand->add_flag("--json", botJson, "Print the results as JSON");
     botCommand
         ->add_option("--player", botPlayer,
-                     "Who plays: skilled (aims at weak points) or naive (random near-face hits)")
+                     "Who plays: skilled (aims at weak points), aimed (at a building's middle, a person's "
+                     "error) or naive (random near-face hits)")
         ->capture_default_str();
     botCommand->add_option("--stage-file", botStageFile, "Play the stage of this stage file instead");
 
@@ -381,7 +382,7 @@ int CommandLine::stageFiles() {
 
 int CommandLine::botStage() {
     const auto player = topple::parseBotPlayer(botPlayer);
-    if (!player) return fail("bot --player: '" + botPlayer + "' is neither skilled nor naive");
+    if (!player) return fail("bot --player: '" + botPlayer + "' is not skilled, aimed or naive");
     std::string error;
     const auto custom = loadStageFile(botStageFile, error);
     if (!custom) return fail("bot --stage-file: " + error);
@@ -413,7 +414,7 @@ int CommandLine::bot() {
     const auto stages = topple::parseStageList(botStages, error);
     if (!stages) return fail("bot --stages: " + error);
     const auto player = topple::parseBotPlayer(botPlayer);
-    if (!player) return fail("bot --player: '" + botPlayer + "' is neither skilled nor naive");
+    if (!player) return fail("bot --player: '" + botPlayer + "' is not skilled, aimed or naive");
     const int jobs =
         botJobs > 0 ? botJobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     return runBot(*stages, jobs, botJson, seedGiven ? seed : 1, *player);

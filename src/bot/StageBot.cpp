@@ -1,10 +1,12 @@
 // The bot sees what a player sees: where the pieces of the buildings stand, and what lies in
 // the way of a shot. The skilled one aims at the weak point the ball can reach that brings most
-// down (ShotPlanner); the naive one at random spots.
+// down (ShotPlanner); the aimed one at the middle of a building, missing as a hand does; the naive
+// one at random spots.
 #include "bot/StageBot.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -13,6 +15,7 @@
 #include "bot/planner/ShotPlanner.h"
 #include "catalogue/HandleStages.h"
 #include "destruction/DifficultyCurve.h"
+#include "destruction/completionCollision.h"
 #include "level/manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -68,15 +71,21 @@ bool aim(platform::Application& app, platform::InputSystem& input, const ShotPla
     return true;
 }
 
-// The naive player's own draws: splitmix64 over the seed and the stage, so its spots never
-// depend on what the game drew from its random source.
-class NaiveDraws {
+// A player's own draws: splitmix64 over the seed and the stage, so its spots never depend on
+// what the game drew from its random source.
+class PlayerDraws {
   public:
-    NaiveDraws(std::uint64_t seed, int stage)
+    PlayerDraws(std::uint64_t seed, int stage)
         : state_(seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(stage) * 1000003ull + 1) {}
     // Uniform in [0, 1).
     float unit() { return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24); }
     size_t index(size_t count) { return static_cast<size_t>(next() % count); }
+    // Standard normal (Box-Muller; the first draw kept off 0 so its logarithm is finite).
+    float normal() {
+        const double u = (static_cast<double>(next() >> 11) + 1.0) / 9007199254740993.0;
+        const double v = static_cast<double>(next() >> 11) / 9007199254740992.0;
+        return static_cast<float>(std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v));
+    }
 
   private:
     std::uint64_t next() {
@@ -92,7 +101,7 @@ class NaiveDraws {
 // random spot on the face of what stands of it that looks towards the camera. No look at what
 // lies in the way, no memory of what a shot did. The pointer goes where a player's finger would.
 bool aimNaively(platform::Application& app, platform::InputSystem& input, const manager& level,
-                const ShotPlanner& memory, NaiveDraws& draws, Vector3& chosen, std::vector<BotShot>& looks) {
+                const ShotPlanner& memory, PlayerDraws& draws, Vector3& chosen, std::vector<BotShot>& looks) {
     struct Box {
         Vector3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
         bool empty() const { return lo.x > hi.x; }
@@ -124,6 +133,80 @@ bool aimNaively(platform::Application& app, platform::InputSystem& input, const 
     chosen.y = std::max(face.lo.y, 0.0f) + draws.unit() * (face.hi.y - std::max(face.lo.y, 0.0f));
     // The face the player looks at: the camera's forward runs into it.
     chosen.z = camera->transform().forward().z > 0 ? face.lo.z : face.hi.z;
+    const Vector3 screen = camera->worldToScreenPoint(chosen);
+    input.pushPointer(screen.x, screen.y);
+    looks.push_back({platform::Time::frameCount() + 1, screen.x, screen.y});
+    app.runFrame();
+    return true;
+}
+
+// What a player sees of a building: its pieces still standing, or, once nothing stands, the
+// pieces still up that the ground has not counted.
+struct SeenPieces {
+    std::vector<const platform::Transform*> pieces;
+    Vector3 sum{0.0f};
+    void add(const platform::Transform& piece) {
+        pieces.push_back(&piece);
+        sum += piece.position();
+    }
+    // The piece nearest the middle of the mass: a building's bounding box can have its middle in
+    // thin air (a spire over a hall, an arch), and a player aims at what is there.
+    const platform::Transform& middle() const {
+        const Vector3 mean = sum / static_cast<float>(pieces.size());
+        return **std::min_element(pieces.begin(), pieces.end(), [&](const auto* a, const auto* b) {
+            return glm::length(a->position() - mean) < glm::length(b->position() - mean);
+        });
+    }
+};
+
+// A player who aims: the standing building with most left to bring down (the nearest among
+// equals, as it hides what stands behind it), the pointer over the face towards the camera of its
+// middle piece, off by a hand's error: normal, 1 m on each axis of the screen at the building's
+// distance. Rubble still up is aimed at the same way once nothing of any building stands.
+bool aimAtBuilding(platform::Application& app, platform::InputSystem& input, const manager& level,
+                   const ShotPlanner& memory, PlayerDraws& draws, Vector3& chosen,
+                   std::vector<BotShot>& looks) {
+    constexpr float handError = 1.0f;  // metres at the building, one standard deviation per axis
+    const platform::Camera* camera = platform::Camera::main();
+    if (!camera) return false;
+    const Vector3 eye = camera->transform().position();
+    std::optional<SeenPieces> best;
+    float bestDistance = 0;
+    bool bestStands = false;
+    for (const auto& placed : level.placedBuildings()) {
+        if (!placed.counted) continue;
+        SeenPieces standing, raised;
+        for (const platform::Transform* child : placed.copy->transform().children()) {
+            const platform::GameObject& piece = child->gameObject();
+            if (!piece.activeInHierarchy()) continue;
+            if (memory.stillStanding(piece))
+                standing.add(*child);
+            else if (child->position().y > 1.5f && piece.layer() != completionCollision::rubbleLayer)
+                raised.add(*child);
+        }
+        const bool stands = !standing.pieces.empty();
+        const SeenPieces& seen = stands ? standing : raised;
+        if (seen.pieces.empty()) continue;
+        const float distance = glm::length(seen.sum / static_cast<float>(seen.pieces.size()) - eye);
+        // A standing building comes before any rubble; then the most pieces, then the nearest.
+        const size_t n = seen.pieces.size(), bestN = best ? best->pieces.size() : 0;
+        const bool better = !best || (stands && !bestStands) ||
+                            (stands == bestStands && (n > bestN || (n == bestN && distance < bestDistance)));
+        if (better) {
+            best = seen;
+            bestDistance = distance;
+            bestStands = stands;
+        }
+    }
+    if (!best) return false;
+    const platform::Transform& middle = best->middle();
+    chosen = middle.position();
+    if (const auto* shape = middle.gameObject().getComponent<platform::Collider>();
+        shape && shape->isInWorld())
+        chosen.z = camera->transform().forward().z > 0 ? shape->bounds().min.z : shape->bounds().max.z;
+    // The hand errs across the screen: along the camera's right and up at the building's depth.
+    chosen += camera->transform().right() * (handError * draws.normal()) +
+              camera->transform().up() * (handError * draws.normal());
     const Vector3 screen = camera->worldToScreenPoint(chosen);
     input.pushPointer(screen.x, screen.y);
     looks.push_back({platform::Time::frameCount() + 1, screen.x, screen.y});
@@ -177,12 +260,21 @@ nlohmann::json BotResult::toJson() const {
 
 std::optional<BotPlayer> parseBotPlayer(const std::string& name) {
     if (name == "skilled") return BotPlayer::Skilled;
+    if (name == "aimed") return BotPlayer::Aimed;
     if (name == "naive") return BotPlayer::Naive;
     return std::nullopt;
 }
 
 const char* botPlayerName(BotPlayer player) {
-    return player == BotPlayer::Naive ? "naive" : "skilled";
+    switch (player) {
+        case BotPlayer::Aimed:
+            return "aimed";
+        case BotPlayer::Naive:
+            return "naive";
+        case BotPlayer::Skilled:
+            break;
+    }
+    return "skilled";
 }
 
 BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& dataDir, BotPlayer player) {
@@ -269,7 +361,7 @@ BotPlay play(const RunOptions& options, int stage, int difficulty, std::uint64_t
     if (level) memory.remember(*level);
     std::vector<Vector3> fruitless;    // spots whose shot changed nothing
     std::vector<Vector3> deadTouches;  // where those shots' balls were expected to touch
-    NaiveDraws draws(seed, stage);
+    PlayerDraws draws(seed, stage);
     const float blast = DifficultyCurve::forStage(difficulty).blastRadius;
     const double start = platform::Time::timeAsDouble();
     // Game time, cut short the moment the stage is complete: the stars are given then, and what
@@ -283,11 +375,20 @@ BotPlay play(const RunOptions& options, int stage, int difficulty, std::uint64_t
            platform::Time::timeAsDouble() - start < stageLimit) {
         Vector3 target;
         std::optional<Vector3> touch;
-        const bool aimed = player == BotPlayer::Naive
-                               ? aimNaively(app, *input, *level, memory, draws, target, out.looks)
-                               : aim(app, *input, memory, memory.rankTargets(*level, fruitless, blast),
-                                     fruitless, deadTouches, blast, target, touch, out.looks);
-        if (!aimed) break;
+        bool pointed = false;
+        switch (player) {
+            case BotPlayer::Naive:
+                pointed = aimNaively(app, *input, *level, memory, draws, target, out.looks);
+                break;
+            case BotPlayer::Aimed:
+                pointed = aimAtBuilding(app, *input, *level, memory, draws, target, out.looks);
+                break;
+            case BotPlayer::Skilled:
+                pointed = aim(app, *input, memory, memory.rankTargets(*level, fruitless, blast), fruitless,
+                              deadTouches, blast, target, touch, out.looks);
+                break;
+        }
+        if (!pointed) break;
         // The last look is the aim the ball is fired at.
         out.shots.push_back(out.looks.back());
         out.looks.pop_back();
@@ -302,6 +403,16 @@ BotPlay play(const RunOptions& options, int stage, int difficulty, std::uint64_t
         app.runFrame();
         input->pushButton(false);
         app.runFrame();
+        // The aimed player fires again the moment the gate opens, whatever is still falling; only
+        // after its last ball does it watch the debris come to rest.
+        if (player == BotPlayer::Aimed && level->leftBullets() > 0) {
+            const auto ready = [] { return BallFire::instance && BallFire::instance->checkFire; };
+            const double opens = platform::Time::timeAsDouble() + BallFire::gateDelay + 1.0;
+            while (!ready() && !level->isComplete() && !app.quitRequested() &&
+                   platform::Time::timeAsDouble() < opens)
+                app.runFrame();
+            continue;
+        }
         // The fire gate needs 1.5 s; then wait for what the shot set moving to come to rest.
         play(1.6);
         for (double waited = 0; waited < settleLimit && !level->isComplete() && level->somethingMoving();

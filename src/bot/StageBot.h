@@ -1,6 +1,7 @@
 // Bots that play a stage the way a player would: they look at what stands on screen, point at a
 // spot, release, and wait for the debris to settle. The skilled one proves every stage winnable;
-// the naive one, firing at random spots, shows how hard a stage is for a careless player.
+// the aimed one shoots at buildings with a person's unsteady hand; the naive one, firing at random
+// spots, shows how hard a stage is for a careless player.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,12 @@
 
 namespace topple {
 
-// Who plays: the skilled bot aims at what brings a building down; the naive one fires at a
-// random spot on the near face of a random building that counts for completion.
-enum class BotPlayer { Skilled, Naive };
+// Who plays: the skilled bot aims at what brings a building down; the aimed one at the middle of
+// the standing building most worth a ball, with a person's error, firing as soon as the cannon is
+// ready; the naive one fires at a random spot on the near face of a random building that counts.
+enum class BotPlayer { Skilled, Aimed, Naive };
 
-// "skilled" or "naive"; nothing for any other word.
+// "skilled", "aimed" or "naive"; nothing for any other word.
 std::optional<BotPlayer> parseBotPlayer(const std::string& name);
 const char* botPlayerName(BotPlayer player);
 
@@ -42,8 +44,8 @@ struct BotResult {
 // "3,27,100-120" to the stage indices in order; nothing (and a message) when malformed or out of range.
 std::optional<std::vector<int>> parseStageList(const std::string& text, std::string& error);
 
-// Plays one stage headless from a fresh save in dataDir. The naive player's draws come from a
-// stream of its own (seed and stage), so the game's random source runs as in any other run.
+// Plays one stage headless from a fresh save in dataDir. The aimed and naive players' draws come
+// from a stream of their own (seed and stage), so the game's random source runs as in any other run.
 BotResult playStage(int stage, std::uint64_t seed, const std::filesystem::path& dataDir,
                     BotPlayer player = BotPlayer::Skilled);
 

@@ -35,22 +35,28 @@ TEST(BotTest, ThePlayedStagesComeBackAsJson) {
     EXPECT_EQ(runTopple("bot --stages 400").exitCode, 2);
 }
 
-// The naive player reports in the same form, and its random spots come from the seed alone: the
-// same seed replays the same shots, another seed fires elsewhere.
-TEST(BotTest, TheNaivePlayerIsSeededAndReportsLikeTheSkilledOne) {
-    const auto first = runTopple("bot --player naive --stages 3,120 --jobs 2 --json --seed 7");
-    const auto again = runTopple("bot --player naive --stages 3,120 --jobs 2 --json --seed 7");
-    ASSERT_EQ(first.exitCode, 0);
-    EXPECT_EQ(first.out, again.out);
-    const auto j = nlohmann::json::parse(first.out);
-    EXPECT_EQ(j["player"], "naive");
-    EXPECT_EQ(j["seed"], 7);
-    ASSERT_EQ(j["stages"].size(), 2u);
-    for (const auto& s : j["stages"]) {
-        for (const char* key : {"won", "shots", "stars", "gameSeconds", "pieces", "recorded", "threshold"})
-            EXPECT_TRUE(s.contains(key)) << key;
-        EXPECT_GE(s["shots"].get<int>(), 1);
-        EXPECT_GT(s["recorded"].get<int>(), 0) << "its shots hit the buildings";
+// The aimed and naive players report in the same form, and their draws (the hand's error, the
+// random spots) come from the seed alone: the same seed replays the same shots.
+TEST(BotTest, TheAimedAndNaivePlayersAreSeededAndReportLikeTheSkilledOne) {
+    for (const char* player : {"aimed", "naive"}) {
+        SCOPED_TRACE(player);
+        const std::string args =
+            std::string("bot --player ") + player + " --stages 3,120 --jobs 2 --json --seed 7";
+        const auto first = runTopple(args);
+        const auto again = runTopple(args);
+        ASSERT_EQ(first.exitCode, 0);
+        EXPECT_EQ(first.out, again.out);
+        const auto j = nlohmann::json::parse(first.out);
+        EXPECT_EQ(j["player"], player);
+        EXPECT_EQ(j["seed"], 7);
+        ASSERT_EQ(j["stages"].size(), 2u);
+        for (const auto& s : j["stages"]) {
+            for (const char* key :
+                 {"won", "shots", "stars", "gameSeconds", "pieces", "recorded", "threshold"})
+                EXPECT_TRUE(s.contains(key)) << key;
+            EXPECT_GE(s["shots"].get<int>(), 1);
+            EXPECT_GT(s["recorded"].get<int>(), 0) << "its shots hit the buildings";
+        }
     }
     EXPECT_EQ(runTopple("bot --player lucky --stages 3").exitCode, 2);
 }
