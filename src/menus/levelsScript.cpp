@@ -57,6 +57,8 @@ void levelsScript::update() {
     }
     if (noteFor_ > 0 && (noteFor_ -= dt) <= 0 && lockedNote) lockedNote->gameObject().setActive(false);
     if (!scrollRect) return;
+    for (const Key k : {Key::Home, Key::End, Key::PageUp, Key::PageDown})
+        if (Input::getKeyDown(k)) scrollRect->velocity = platform::Vector2(0.0f);
     if (Input::getKeyDown(Key::Home)) scrollRect->setVerticalNormalizedPosition(1);
     if (Input::getKeyDown(Key::End)) scrollRect->setVerticalNormalizedPosition(0);
     const float page =

@@ -2,8 +2,10 @@
 #include "platform/ui/ScrollRect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
@@ -67,6 +69,36 @@ void ScrollRect::scrollBy(Vector2 delta) {
         content->anchoredPosition.x -= delta.x;
         setHorizontalNormalizedPosition(horizontalNormalizedPosition());
     }
+}
+
+void ScrollRect::dragBy(Vector2 delta, float seconds) {
+    dragging_ = true;
+    scrollBy(delta);
+    // The speed follows the last moments of the drag, so a drag that stops before it is let go
+    // leaves the content still.
+    if (seconds > 0.0f) velocity = glm::mix(velocity, delta / seconds, std::min(1.0f, seconds * 10.0f));
+}
+
+void ScrollRect::endDrag() {
+    dragging_ = false;
+    // A drag let go slowly, or after resting, leaves the list where the finger left it.
+    constexpr float slowest = 100.0f;
+    if (!inertia || glm::length(velocity) < slowest) velocity = Vector2(0.0f);
+}
+
+void ScrollRect::update() {
+    if (dragging_ || velocity == Vector2(0.0f) || !content) return;
+    // Interface time: a paused game's lists still move.
+    const float dt = Time::unscaledDeltaTime();
+    if (dt <= 0.0f) return;
+    const Vector2 step = velocity * dt, before = content->anchoredPosition;
+    scrollBy(step);
+    const Vector2 moved = content->anchoredPosition - before;
+    // At an end the content stops there rather than pressing on against it.
+    if (!vertical || std::abs(moved.y - step.y) > 0.01f) velocity.y = 0.0f;
+    if (!horizontal || std::abs(-moved.x - step.x) > 0.01f) velocity.x = 0.0f;
+    velocity *= std::pow(decelerationRate, dt);
+    if (glm::length(velocity) < 1.0f) velocity = Vector2(0.0f);
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// A scroll view: a content rectangle moved behind a viewport that clips it, by dragging,
-// the wheel or code.
+// A scroll view: a content rectangle moved behind a viewport that clips it, by dragging (and on
+// after a drag is let go, slowing down), the wheel or code.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -17,6 +17,11 @@ class ScrollRect : public Cloneable<ScrollRect> {
     bool vertical = true;
     bool horizontal = false;
     float scrollSensitivity = 30.0f;  // canvas units per wheel notch
+    // A drag let go in motion carries the content on, slowing, until it stops or meets an end.
+    bool inertia = true;
+    float decelerationRate = 0.135f;  // the share of its speed the content keeps after a second
+    // How fast the content moves on by itself, in scrollBy's units a second; zero when still.
+    Vector2 velocity{0.0f};
 
     // 1 shows the top of the content, 0 its bottom; 1 when the content fits in the viewport.
     float verticalNormalizedPosition() const;
@@ -29,9 +34,20 @@ class ScrollRect : public Cloneable<ScrollRect> {
     // kept within the content's range.
     void scrollBy(Vector2 delta);
 
+    // A drag's step of `seconds` (the interface's pointer handling): moves by delta as scrollBy
+    // does and follows the drag's speed; endDrag() lets the content go on at it.
+    void dragBy(Vector2 delta, float seconds);
+    void endDrag();
+    bool dragging() const { return dragging_; }
+    // Carries the content on after a drag.
+    void update() override;
+
     // The viewport in screen pixels, where content is drawn and hit.
     Rect viewScreenRect() const;
     RectTransform* viewRectTransform() const;
+
+  private:
+    bool dragging_ = false;
 };
 
 }  // namespace platform

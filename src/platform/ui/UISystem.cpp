@@ -12,6 +12,7 @@
 #include "platform/core/Instance.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -291,6 +292,8 @@ bool UISystem::handlePointer(const std::vector<UINode>& list) {
         h.scroll = hit ? inParents<ScrollRect>(hit->object) : nullptr;
         h.scrollObject = h.scroll ? h.scroll->gameObject().id() : 0;
         h.pressAt = h.last = p;
+        // A finger on a list that still moves stops it.
+        if (h.scroll) h.scroll->velocity = Vector2(0.0f);
         held_ = h;
     }
 
@@ -301,7 +304,7 @@ bool UISystem::handlePointer(const std::vector<UINode>& list) {
             const Vector2 moved = p - held_->last;
             const auto* rt = held_->scroll->gameObject().getComponent<RectTransform>();
             const float scale = rt ? rt->scaleFactor() : 1.0f;
-            held_->scroll->scrollBy(Vector2(-moved.x, moved.y) / scale);
+            held_->scroll->dragBy(Vector2(-moved.x, moved.y) / scale, Time::unscaledDeltaTime());
             changed = changed || moved != Vector2(0.0f);
         }
         held_->last = p;
@@ -309,6 +312,7 @@ bool UISystem::handlePointer(const std::vector<UINode>& list) {
     if (held_ && held_->button && !held_->dragging && held_->button == under) held_->button->pressed_ = true;
 
     if (Input::getMouseButtonUp(0) && held_) {
+        if (held_->scroll && held_->dragging) held_->scroll->endDrag();
         Button* pressedOn = held_->dragging ? nullptr : held_->button;
         held_.reset();
         if (pressedOn && pressedOn == under) changed = pressedOn->click() || changed;
@@ -316,6 +320,7 @@ bool UISystem::handlePointer(const std::vector<UINode>& list) {
 
     if (const Vector2 wheel = Input::mouseScrollDelta(); wheel.y != 0.0f || wheel.x != 0.0f)
         if (ScrollRect* s = hit ? inParents<ScrollRect>(hit->object) : nullptr) {
+            s->velocity = Vector2(0.0f);
             s->scrollBy(Vector2(wheel.x, -wheel.y) * s->scrollSensitivity);
             changed = true;
         }

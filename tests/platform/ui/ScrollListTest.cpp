@@ -216,3 +216,57 @@ TEST(LayoutGroup, HorizontalLinesUpAndFlexibleGridFillsTheWidth) {
     EXPECT_EQ(cells.transform().child(6)->gameObject().getComponent<RectTransform>()->screenRect(),
               (Rect{120, 90, 100, 100}));
 }
+
+TEST_F(ScrollListTest, ALetGoDragCarriesOnSlowingAndStopsAtAnEndOrWhenHeld) {
+    const struct {
+        const char* name;
+        float start;     // normalised position before the drag
+        float step;      // pointer travel a frame (up: further down the list)
+        int still;       // frames the pointer rests before it is let go
+        bool carriesOn;  // the list moves after the release
+        float endsAt;    // where it stops; < 0: anywhere short of the ends
+    } cases[] = {
+        {"a fling", 0.8f, 60, 0, true, -1},
+        {"a drag held still first", 0.8f, 60, 30, false, -1},
+        {"a fling at the top", 0.995f, -60, 0, true, 1.0f},
+        {"a fling at the bottom", 0.005f, 60, 0, true, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setVerticalNormalizedPosition(c.start);
+        app.runFrame();
+        press({300, 500});
+        for (int k = 1; k <= 4; ++k) move({300, 500 + c.step * static_cast<float>(k)});
+        for (int k = 0; k < c.still; ++k) move({300, 500 + c.step * 4});
+        release();
+        const float letGo = scroll->verticalNormalizedPosition();
+        app.runFrame();
+        EXPECT_EQ(scroll->verticalNormalizedPosition() != letGo, c.carriesOn && c.endsAt < 0);
+        for (int k = 0; k < 600 && scroll->velocity != Vector2(0.0f); ++k) app.runFrame();
+        EXPECT_EQ(scroll->velocity, Vector2(0.0f)) << "it comes to rest";
+        const float rest = scroll->verticalNormalizedPosition();
+        if (c.endsAt >= 0) {
+            EXPECT_FLOAT_EQ(rest, c.endsAt);
+        } else if (c.carriesOn) {
+            // On past where it was let go, the way the drag went, well short of the end.
+            EXPECT_LT(rest, letGo - 0.01f);
+            EXPECT_GT(rest, 0.0f);
+        } else {
+            EXPECT_FLOAT_EQ(rest, letGo);
+        }
+        app.runFrame();
+        EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), rest);
+    }
+    // A press on a list still moving stops it where it is.
+    scroll->setVerticalNormalizedPosition(0.8f);
+    press({300, 500});
+    for (int k = 1; k <= 4; ++k) move({300, 500 + 60.0f * static_cast<float>(k)});
+    release();
+    app.runFrame();
+    press({300, 300});
+    const float held = scroll->verticalNormalizedPosition();
+    app.runFrame();
+    EXPECT_EQ(scroll->velocity, Vector2(0.0f));
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), held);
+    release();
+}
