@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Math.h"
@@ -18,6 +19,13 @@ class AudioBackend {
     virtual int play(const AudioClip& clip, float volume, std::optional<Vector3> position) = 0;
     // Stops a voice early; unknown or finished voices are ignored.
     virtual void stop(int /*voice*/) {}
+    // Streams the theme `name` (music/<name>.ogg) on the one music channel, looping: what plays
+    // fades out over fadeOut seconds first, then the theme fades in over fadeIn.
+    virtual void playMusic(const std::string& /*name*/, float /*volume*/, float /*fadeIn*/,
+                           float /*fadeOut*/) {}
+    // Fades the theme out; nothing plays after it.
+    virtual void stopMusic(float /*fadeSeconds*/) {}
+    virtual void setMusicVolume(float /*volume*/) {}
     // Once per frame, after drawing.
     virtual void update() {}
 };

@@ -10,6 +10,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/detail/ForeignAllocations.h"
 #include "platform/render/Camera.h"
 
@@ -54,6 +55,8 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
 MixerAudioBackend::~MixerAudioBackend() {
     const detail::ForeignAllocations sdl;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(static_cast<Mix_Music*>(music_));
     for (auto& [name, c] : chunks_)
         if (c) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
     Mix_CloseAudio();
@@ -112,6 +115,55 @@ void MixerAudioBackend::stop(int voice) {
             if (Mix_Playing(static_cast<int>(ch))) Mix_HaltChannel(static_cast<int>(ch));
             voiceOnChannel_[ch] = 0;
         }
+}
+
+namespace {
+int milliseconds(float seconds) {
+    return static_cast<int>(std::lround(std::clamp(seconds, 0.0f, 30.0f) * 1000.0f));
+}
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+}  // namespace
+
+void MixerAudioBackend::playMusic(const std::string& name, float volume, float fadeIn, float fadeOut) {
+    waiting_ = WaitingMusic{name, volume, fadeIn};
+    if (Mix_PlayingMusic() && !Mix_FadingMusic()) Mix_FadeOutMusic(std::max(1, milliseconds(fadeOut)));
+    if (!Mix_PlayingMusic()) startWaitingMusic();
+}
+
+void MixerAudioBackend::stopMusic(float fadeSeconds) {
+    waiting_.reset();
+    if (Mix_PlayingMusic()) Mix_FadeOutMusic(std::max(1, milliseconds(fadeSeconds)));
+}
+
+void MixerAudioBackend::setMusicVolume(float volume) {
+    if (waiting_) waiting_->volume = volume;
+    Mix_VolumeMusic(mixerVolume(volume));
+}
+
+void MixerAudioBackend::update() {
+    if (waiting_ && !Mix_PlayingMusic()) startWaitingMusic();
+}
+
+void MixerAudioBackend::startWaitingMusic() {
+    const WaitingMusic next = *waiting_;
+    waiting_.reset();
+    const detail::ForeignAllocations mixer;  // the decoder's own
+    if (music_) Mix_FreeMusic(static_cast<Mix_Music*>(music_));
+    music_ = nullptr;
+    // A missing theme has been reported by the asset lookup already.
+    const auto file = Resources::resolve("music/" + next.name, ".ogg");
+    if (!file) return;
+    Mix_Music* m = Mix_LoadMUS(file->string().c_str());
+    if (!m) {
+        Log::error("audio: cannot read " + file->string() + ": " + Mix_GetError());
+        return;
+    }
+    music_ = m;
+    Mix_VolumeMusic(mixerVolume(next.volume));
+    if (Mix_FadeInMusic(m, -1, milliseconds(next.fadeIn)) != 0)
+        Log::error("audio: cannot play " + file->string() + ": " + Mix_GetError());
 }
 
 int MixerAudioBackend::playing() const {

@@ -1,4 +1,5 @@
-// The backend of window runs: one-shot clips mixed over each other by SDL2_mixer.
+// The backend of window runs: one-shot clips mixed over each other by SDL2_mixer, and one
+// music theme streamed on its music channel.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,12 @@ class MixerAudioBackend : public AudioBackend {
     // clip and plays nothing.
     int play(const AudioClip& clip, float volume, std::optional<Vector3> position) override;
     void stop(int voice) override;
+    // The theme's file is opened when it is first played, never at start, and streamed.
+    void playMusic(const std::string& name, float volume, float fadeIn, float fadeOut) override;
+    void stopMusic(float fadeSeconds) override;
+    void setMusicVolume(float volume) override;
+    // Starts the theme that waits for the one before to fade out.
+    void update() override;
 
     // The device's driver ("pulseaudio", "alsa", "dummy").
     const std::string& driver() const { return driver_; }
@@ -33,10 +40,17 @@ class MixerAudioBackend : public AudioBackend {
   private:
     MixerAudioBackend() = default;
     void* chunk(const AudioClip& clip);
+    void startWaitingMusic();
+    struct WaitingMusic {
+        std::string name;
+        float volume = 0, fadeIn = 0;
+    };
     std::string driver_;
     std::unordered_map<std::string, void*> chunks_;  // Mix_Chunk*, null for clips that failed
     std::vector<int> voiceOnChannel_;
     int nextVoice_ = 1;
+    void* music_ = nullptr;  // Mix_Music* of the theme playing or fading out
+    std::optional<WaitingMusic> waiting_;
 };
 
 }  // namespace platform
