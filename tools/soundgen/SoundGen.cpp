@@ -1,5 +1,6 @@
-// soundgen: synthesises the game's sound effects into assets/sounds/ (22050 Hz mono 16-bit).
-// The same seed writes the same bytes, so the committed files can be rebuilt and compared.
+// soundgen: synthesises the game's sound effects into assets/sounds/ (22050 Hz mono 16-bit) and
+// its two music themes into assets/music/ (22050 Hz mono OGG Vorbis). The same seed writes the
+// same bytes, so the committed files can be rebuilt and compared. Usage: soundgen [ASSET_ROOT]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Music.h"
+#include "Ogg.h"
 #include "Wav.h"
 #include "platform/core/Application.h"
 #include "platform/core/Random.h"
@@ -16,6 +19,8 @@ namespace {
 constexpr int rate = 22050;
 constexpr float twoPi = 6.2831853f;
 constexpr std::uint64_t seed = 20261223;
+// Vorbis quality of the themes: about 40 kilobits a second, plenty for synthesised tones.
+constexpr float musicQuality = 0.1f;
 
 using Samples = std::vector<float>;
 
@@ -155,10 +160,10 @@ Samples star() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path out =
-        argc > 1 ? argv[1] : std::filesystem::path(TOPPLE_SOURCE_ASSET_DIR) / "sounds";
+    const std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::path(TOPPLE_SOURCE_ASSET_DIR);
     std::error_code ec;
-    std::filesystem::create_directories(out, ec);
+    std::filesystem::create_directories(root / "sounds", ec);
+    std::filesystem::create_directories(root / "music", ec);
     const platform::Application run({.seed = seed});  // the random source the sounds draw from
     std::vector<std::pair<std::string, std::function<Samples()>>> sounds = {
         {"fire", fire},
@@ -173,8 +178,19 @@ int main(int argc, char** argv) {
         {"star", star},
     };
     for (const auto& [name, make] : sounds) {
-        const auto file = out / (name + ".wav");
+        const auto file = root / "sounds" / (name + ".wav");
         if (!soundgen::writeWav(file, make(), rate)) {
+            std::fprintf(stderr, "soundgen: cannot write %s\n", file.string().c_str());
+            return 1;
+        }
+        std::printf("soundgen: wrote %s\n", file.string().c_str());
+    }
+    // After the effects, so that they draw the same random numbers as before the music came.
+    const std::pair<const char*, Samples (*)(int)> themes[] = {{"menu", soundgen::menuTheme},
+                                                               {"stage", soundgen::stageTheme}};
+    for (const auto& [name, make] : themes) {
+        const auto file = root / "music" / (std::string(name) + ".ogg");
+        if (!soundgen::writeOgg(file, make(rate), rate, musicQuality)) {
             std::fprintf(stderr, "soundgen: cannot write %s\n", file.string().c_str());
             return 1;
         }
