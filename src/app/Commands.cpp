@@ -30,8 +30,10 @@
 #include "platform/services/GamesServerClient.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/ProgressStore.h"
+#include "platform/window/WindowControl.h"
 #include "platform/window/WindowRunner.h"
 #include "progress/Constantes.h"
+#include "progress/GameSettings.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/ReplayRecorder.h"
 
@@ -62,10 +64,11 @@ bool assetsFound() {
     return false;
 }
 
-// The game's own keys for the window a run ends with, which the next run opens at.
+// The game's own keys for the window a run ends with, which the next run opens at; full screen is
+// the player's setting (SETTING_FULLSCREEN), which the older key stood for before it.
 constexpr const char* windowWidthKey = "window.width";
 constexpr const char* windowHeightKey = "window.height";
-constexpr const char* windowFullscreenKey = "window.fullscreen";
+constexpr const char* oldFullscreenKey = "window.fullscreen";
 
 struct WindowState {
     int width = 0, height = 0;
@@ -76,8 +79,11 @@ struct WindowState {
 // What the last window run left, where it is usable; else the portrait default.
 WindowState rememberedWindow(const RunOptions& options) {
     const auto& store = platform::ProgressStore::current();
+    const bool fullscreen = store.hasKey(GameSettings::FULLSCREEN)
+                                ? GameSettings::inForce().fullscreen
+                                : store.getString(oldFullscreenKey, "false") == "true";
     WindowState s{store.getInt(windowWidthKey, options.width), store.getInt(windowHeightKey, options.height),
-                  store.getString(windowFullscreenKey, "false") == "true"};
+                  fullscreen};
     if (s.width < 64 || s.height < 64 || s.width > 8192 || s.height > 8192)
         s.width = options.width, s.height = options.height;
     return s;
@@ -93,7 +99,7 @@ void rememberWindow(const WindowState& s) {
         store.setInt(windowWidthKey, s.width);
         store.setInt(windowHeightKey, s.height);
     }
-    store.setString(windowFullscreenKey, s.fullscreen ? "true" : "false");
+    GameSettings::change(GameSettings::FULLSCREEN, s.fullscreen ? 1 : 0);
 }
 
 // Plain decimal digits only: no sign, no 0x, no exponent, nothing a reader would take as another number.
@@ -503,10 +509,18 @@ int CommandLine::playGame(const RunOptions& options, std::optional<std::filesyst
             }
             config.fullscreen = fullscreen || (!sizeGiven && last.fullscreen);
         }
-        config.fps = fps ? *fps : -1;
+        // The player's frame cap, unless --fps says otherwise for this run.
+        config.fps = fps ? *fps : GameSettings::inForce().fpsCap;
         config.dynamicResolution = !headless;  // a played window holds its frame rate on a slow machine
         config.drawOnlyChanges = !headless;    // a still screen costs its engine frames only
         windowed = window.open(app, config);   // hidden windows draw offscreen without a display
+        if (windowed && remember) {
+            // The settings screen shows the window as it opened; F11 is stored as the screen's switch is.
+            GameSettings::inForce().fullscreen = window.fullscreen();
+            platform::WindowControl::current().onFullscreenChanged = [](bool on) {
+                GameSettings::change(GameSettings::FULLSCREEN, on ? 1 : 0);
+            };
+        }
         if (windowed && remember) windowAtStart = windowNow(window);
         // On a 2x screen a point of the interface takes two pixels, unless --scale says otherwise.
         if (windowed && !headless && !uiScale) platform::Screen::setUiScale(window.displayScale());

@@ -2,10 +2,14 @@
 #include "progress/GameSettings.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/storage/ProgressStore.h"
+#include "platform/window/WindowControl.h"
 
 namespace topple {
 namespace {
@@ -37,9 +41,52 @@ GameSettings GameSettings::read(const ProgressStore& store) {
     s.effectsVolume = readInt(store, EFFECTS_VOLUME, 0, 100, s.effectsVolume);
     s.musicVolume = readInt(store, MUSIC_VOLUME, 0, 100, s.musicVolume);
     s.fullscreen = readInt(store, FULLSCREEN, 0, 1, 0) == 1;
-    s.fpsCap = readInt(store, FPS_CAP, 0, 1000, s.fpsCap);
+    s.fpsCap = readInt(store, FPS_CAP, -1, 1000, s.fpsCap);
     s.reduceMotion = readInt(store, REDUCE_MOTION, 0, 1, 0) == 1;
     return s;
+}
+
+namespace {
+struct Live {
+    std::optional<GameSettings> settings;
+};
+}  // namespace
+
+GameSettings& GameSettings::inForce() {
+    auto& live = platform::Application::running("the game's settings").values().get<Live>();
+    if (!live.settings) live.settings = read(ProgressStore::current());
+    return *live.settings;
+}
+
+bool GameSettings::change(std::string_view key, int value) {
+    GameSettings& s = inForce();
+    int stored = 0;
+    if (key == EFFECTS_VOLUME)
+        stored = s.effectsVolume = std::clamp(value, 0, 100);
+    else if (key == MUSIC_VOLUME)
+        stored = s.musicVolume = std::clamp(value, 0, 100);
+    else if (key == FULLSCREEN)
+        stored = (s.fullscreen = value != 0) ? 1 : 0;
+    else if (key == FPS_CAP)
+        stored = s.fpsCap = std::clamp(value, -1, 1000);
+    else if (key == REDUCE_MOTION)
+        stored = (s.reduceMotion = value != 0) ? 1 : 0;
+    else {
+        platform::Log::error("settings: " + std::string(key) + " is not a setting");
+        return false;
+    }
+    ProgressStore::current().setInt(key, stored);
+    if (key == FULLSCREEN)
+        platform::WindowControl::current().requestFullscreen(s.fullscreen);
+    else if (key == FPS_CAP)
+        platform::WindowControl::current().requestFrameCap(s.fpsCap);
+    else
+        s.apply();
+    return true;
+}
+
+void GameSettings::apply() const {
+    if (auto* audio = platform::AudioSystem::current()) audio->setEffectsVolume(effectsVolume / 100.0f);
 }
 
 nlohmann::json GameSettings::toJson() const {

@@ -22,13 +22,22 @@ struct GameSettings {
     int effectsVolume = 80;  // 0..100
     int musicVolume = 60;    // 0..100
     bool fullscreen = false;
-    int fpsCap = 0;  // frames a second at most; 0: none
+    int fpsCap = -1;  // frames a second at most; 0: none; -1: the display's refresh rate
     bool reduceMotion = false;
 
     // What the store holds; each unusable value says so in one log line and is clamped or passed over.
     static GameSettings read(const platform::ProgressStore& store);
     // The five values in force, under their keys.
     nlohmann::json toJson() const;
+
+    // The running game's settings: read from its store when first asked for, then kept as the
+    // settings screen changes them.
+    static GameSettings& inForce();
+    // Changes one setting (a key above), clamped to its range: stored at once and put in force
+    // (the effects' volume, the window). False, with one line, for a key that is not a setting.
+    static bool change(std::string_view key, int value);
+    // Puts the settings in force where a run plays them: the effects' volume, the window.
+    void apply() const;
 };
 
 }  // namespace topple

@@ -15,13 +15,14 @@ TEST(GameSettingsTest, BadValuesAreClampedOrPassedOverWithOneLineEach) {
         int effects, music, fps;
         bool line;
     } cases[] = {
-        {"", 0, nullptr, 80, 60, 0, false},  // nothing stored: the defaults
-        {GameSettings::EFFECTS_VOLUME, 35, nullptr, 35, 60, 0, false},
-        {GameSettings::EFFECTS_VOLUME, 250, nullptr, 100, 60, 0, true},
-        {GameSettings::MUSIC_VOLUME, -4, nullptr, 80, 0, 0, true},
-        {GameSettings::MUSIC_VOLUME, 0, "loud", 80, 60, 0, true},
+        {"", 0, nullptr, 80, 60, -1, false},  // nothing stored: the defaults (the display's rate)
+        {GameSettings::EFFECTS_VOLUME, 35, nullptr, 35, 60, -1, false},
+        {GameSettings::EFFECTS_VOLUME, 250, nullptr, 100, 60, -1, true},
+        {GameSettings::MUSIC_VOLUME, -4, nullptr, 80, 0, -1, true},
+        {GameSettings::MUSIC_VOLUME, 0, "loud", 80, 60, -1, true},
         {GameSettings::FPS_CAP, 144, nullptr, 80, 60, 144, false},
-        {GameSettings::FPS_CAP, -1, nullptr, 80, 60, 0, true},
+        {GameSettings::FPS_CAP, 0, nullptr, 80, 60, 0, false},  // no cap
+        {GameSettings::FPS_CAP, -7, nullptr, 80, 60, -1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + (c.text ? c.text : std::to_string(c.stored)));

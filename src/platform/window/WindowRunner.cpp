@@ -26,6 +26,7 @@
 #include "platform/render/detail/Interface.h"
 #include "platform/render/detail/WindowHandle.h"
 #include "platform/window/EventPump.h"
+#include "platform/window/WindowControl.h"
 #include "platform/window/WindowFit.h"
 #include "platform/window/detail/X11Placement.h"
 
@@ -115,11 +116,28 @@ struct WindowRunner::Impl {
         events.exposed = [this] {
             if (renderer()) renderer()->redraw();
         };
-        events.toggleFullscreen = [this] { setFullscreen(!fullscreen); };
+        events.toggleFullscreen = [this] {
+            setFullscreen(!fullscreen);
+            if (Application::exists()) WindowControl::current().fullscreenChanged(fullscreen);
+        };
         events.toggleOverlay = [this] {
             if (renderer()) renderer()->setOverlayVisible(!renderer()->overlayVisible());
         };
         EventPump::pump(app.system<InputSystem>(), handle->imgui, events);
+    }
+
+    // -1: the display's refresh rate (60 where it is unknown); 0: no cap.
+    int setFrameCap(int fps) {
+        if (fps < 0) {
+            SDL_DisplayMode mode{};
+            const int index = std::max(0, SDL_GetWindowDisplayIndex(handle->window));
+            fps = SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                        : 60;
+        }
+        period = fps > 0
+                     ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps))
+                     : Clock::duration::zero();
+        return fps;
     }
 
     void setFullscreen(bool on) {
@@ -144,6 +162,7 @@ struct WindowRunner::Impl {
     }
 
     void close() {
+        if (Application::exists()) WindowControl::current().detach();
         const detail::ForeignAllocations driver;  // the GL driver's and SDL's own
         if (renderer()) renderer()->releaseGl();
         if (handle->imgui) {
@@ -260,15 +279,7 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
     impl_->fullscreen = config.fullscreen;
     // Without vsync (Xvfb, or frames shown through X) nothing else holds the rate; with it the
     // cap at the same rate costs nothing.
-    int fps = config.fps;
-    if (fps < 0) {
-        SDL_DisplayMode mode{};
-        const int index = std::max(0, SDL_GetWindowDisplayIndex(h.window));
-        fps = SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    }
-    impl_->period =
-        fps > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps))
-                : Clock::duration::zero();
+    const int fps = impl_->setFrameCap(config.fps);
 
     IMGUI_CHECKVERSION();
     baking.join();
@@ -311,6 +322,16 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
     app.addSystem(std::move(renderer));
     impl_->closed = false;
     impl_->hasLastFrame = false;
+    // The game's settings reach the window through the run's control while it is open.
+    Impl* impl = impl_.get();
+    if (Application::exists())
+        WindowControl::current().attach(
+            [impl](bool on) { impl->setFullscreen(on); },
+            [impl](int cap) {
+                const int fps = impl->setFrameCap(cap);
+                Log::info("window: " + (fps > 0 ? "at most " + std::to_string(fps) + " frames a second"
+                                                : std::string("no frame cap")));
+            });
     const char* rasterisers = software ? std::getenv("LP_NUM_THREADS") : nullptr;
     Log::info("window: " + std::to_string(impl_->width) + "x" + std::to_string(impl_->height) + ", OpenGL " +
               version + " on " + rendererName +
