@@ -105,15 +105,21 @@ void MenuFocus::move(int dx, int dy) {
         if (i >= 0 && i < static_cast<long>(order.size())) focused_ = order[static_cast<std::size_t>(i)];
     } else {
         // Up and down: the nearest control in that direction, a step aside weighing more than a
-        // step along, so a column is followed where there is one.
-        const Vector2 from = centre(focused_->rectTransform()->screenRect());
+        // step along, so a column is followed where there is one. A control that lies under
+        // part of the focused one is not aside at all, so a row split in two below a wide
+        // control is not passed over; among such, the nearer centre wins.
+        const Rect fromRect = focused_->rectTransform()->screenRect();
+        const Vector2 from = centre(fromRect);
         Button* best = nullptr;
         float bestCost = 0;
         for (Button* b : order) {
-            const Vector2 to = centre(b->rectTransform()->screenRect());
+            const Rect toRect = b->rectTransform()->screenRect();
+            const Vector2 to = centre(toRect);
             const float along = (to.y - from.y) * static_cast<float>(dy);
             if (along < 1) continue;
-            const float cost = along + 3 * std::abs(to.x - from.x);
+            const float gap = std::max(
+                {0.0f, toRect.x - (fromRect.x + fromRect.width), fromRect.x - (toRect.x + toRect.width)});
+            const float cost = along + 3 * gap + 0.1f * std::abs(to.x - from.x);
             if (!best || cost < bestCost) best = b, bestCost = cost;
         }
         if (best) focused_ = best;
@@ -124,6 +130,7 @@ void MenuFocus::move(int dx, int dy) {
 void MenuFocus::keepInView(Button& button) {
     ScrollRect* s = scrollAround(button.gameObject());
     if (!s) return;
+    s->velocity = Vector2(0.0f);  // the keys take over from a drag that still carries on
     const Rect view = s->viewScreenRect(), r = button.rectTransform()->screenRect();
     const Canvas* canvas = nullptr;
     for (const Transform* t = &s->gameObject().transform(); t && !canvas; t = t->parent())

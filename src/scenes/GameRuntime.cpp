@@ -26,6 +26,7 @@
 #include "scenes/LevelReport.h"
 #include "scenes/ReplayRecorder.h"
 #include "scenes/ServicesReport.h"
+#include "shooting/Soundtrack.h"
 
 namespace topple {
 
@@ -81,9 +82,9 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
         return reports;
     });
     app_->addReportSection("prefs", [this] { return prefsJson(*progress_); });
-    // Read once as the run starts, so a bad stored value is named once.
-    app_->addReportSection("settings",
-                           [settings = GameSettings::read(*progress_)] { return settings.toJson(); });
+    // Read once as the run starts (see start()), so a bad stored value is named once; the
+    // settings screen changes them from there on.
+    app_->addReportSection("settings", [] { return GameSettings::inForce().toJson(); });
     app_->addReportSection("level", levelReport);
     app_->addReportSection("services", [this] { return servicesReport(*games_); });
     app_->addReportSection("extras", extrasReport);
@@ -144,12 +145,14 @@ GameRuntime::~GameRuntime() {
 }
 
 bool GameRuntime::start() {
+    GameSettings::inForce().apply();
     if (!app_->start(options_.scene.empty() ? std::string(bootSceneName) : options_.scene)) return false;
     // The first scene of the run carries the two persistent ad objects, whichever scene it is:
     // the controller the level scene finds by name, and the banner.
     platform::Scene& first = app_->activeScene();
     first.createObject("AdManager").addComponent<AdHelper>();
     first.createObject("Banner").addComponent<BannerScript>();
+    first.createObject("Music").addComponent<Soundtrack>().gameObject().dontDestroyOnLoad();
     return true;
 }
 

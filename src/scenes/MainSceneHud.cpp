@@ -9,11 +9,15 @@
 #include "destruction/ImpactRelay.h"
 #include "level/WatchReplay.h"
 #include "level/manager.h"
+#include "menus/BackKey.h"
+#include "menus/SettingsScreen.h"
 #include "platform/core/Scene.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "progress/Constantes.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SettingsLayout.h"
 #include "scenes/UnplayableStagePanel.h"
 
 namespace topple::hud {
@@ -169,9 +173,9 @@ void buildCompletionPicture(Scene& scene, Transform& root, manager& level) {
     level.imageVerte = &verte;
 }
 
-void buildSettingsPanel(Scene& scene, Transform& root, manager& level) {
+void buildSettingsPanel(Scene& scene, Transform& root, manager& level, SettingsScreen& settings) {
     GameObject* cover = nullptr;
-    Transform& s = dialog(scene, "Settingpanal", root, {440, 540}, cover);
+    Transform& s = dialog(scene, "Settingpanal", root, {440, 620}, cover);
     kit::label(scene, s,
                {.name = "Title",
                 .text = "Paused",
@@ -182,7 +186,7 @@ void buildSettingsPanel(Scene& scene, Transform& root, manager& level) {
                 .colour = ink});
     auto& sound = kit::button(scene, s,
                               {.name = "SoundButton",
-                               .position = {0, 120},
+                               .position = {0, 160},
                                .size = {320, 70},
                                .colour = {0.9f, 0.91f, 0.94f, 1},
                                .target = &level,
@@ -200,9 +204,17 @@ void buildSettingsPanel(Scene& scene, Transform& root, manager& level) {
     level.checkedSound =
         &seeThrough(kit::panel(scene, "checkedSound", box.transform(), {0.5f, 0.5f}, {0, 0}, {30, 30}, go));
     kit::button(scene, s,
+                {.name = "SettingsButton",
+                 .caption = "Settings",
+                 .position = {0, 75},
+                 .size = {320, 64},
+                 .colour = slate,
+                 .target = &settings,
+                 .method = "open"});
+    kit::button(scene, s,
                 {.name = "RestartButton",
                  .caption = "Restart",
-                 .position = {0, 35},
+                 .position = {0, -10},
                  .size = {320, 64},
                  .colour = warn,
                  .target = &level,
@@ -210,7 +222,7 @@ void buildSettingsPanel(Scene& scene, Transform& root, manager& level) {
     kit::button(scene, s,
                 {.name = "StagesButton",
                  .caption = "Stages",
-                 .position = {0, -50},
+                 .position = {0, -95},
                  .size = {320, 64},
                  .colour = blue,
                  .target = &level,
@@ -218,7 +230,7 @@ void buildSettingsPanel(Scene& scene, Transform& root, manager& level) {
     kit::button(scene, s,
                 {.name = "HomeButton",
                  .caption = "Home",
-                 .position = {-82, -165},
+                 .position = {-82, -210},
                  .size = {156, 64},
                  .colour = grey,
                  .target = &level,
@@ -226,7 +238,7 @@ void buildSettingsPanel(Scene& scene, Transform& root, manager& level) {
     kit::button(scene, s,
                 {.name = "CloseButton",
                  .caption = "Resume",
-                 .position = {82, -165},
+                 .position = {82, -210},
                  .size = {156, 64},
                  .colour = go,
                  .target = &level,
@@ -457,17 +469,24 @@ void buildDevNotice(Scene& scene, Transform& root, ImpactRelay& relay) {
 
 void buildHud(Scene& scene, manager& level, ImpactRelay& relay) {
     Transform& root = kit::canvas(scene, "Canvas").transform();
+    // The settings screen opens from the pause panel and lies over it, Escape closing it first;
+    // as it goes, the panel's sound switch shows what the screen left.
+    auto& settings = root.gameObject().addComponent<SettingsScreen>();
+    settings.closed = [&level] {
+        if (level.checkedSound) level.checkedSound->setActive(Constantes::getSoundOn());
+    };
     buildTopBar(scene, root, level);
     buildStageCard(scene, root, level);
     ShotHint& hint = buildHintControl(scene, root);
     buildDevNotice(scene, root, relay);
     buildCompletionPicture(scene, root, level);
-    buildSettingsPanel(scene, root, level);
+    buildSettingsPanel(scene, root, level, settings);
     buildOutOfShotsPanel(scene, root, level);
     buildCompletionPanel(scene, root, level);
     buildHintCount(scene, level, hint);
     buildFinishedPanel(scene, root, level);
     buildUnplayableStagePanel(scene, level, root);
+    buildSettingsScreen(scene, root, settings, scene.findObjectOfType<BackKey>());
     buildLoading(scene, root, level);
 }
 

@@ -10,6 +10,7 @@ class Transform;
 namespace topple {
 
 class ImpactRelay;
+class SettingsScreen;
 class manager;
 
 namespace hud {
@@ -20,8 +21,9 @@ void buildTopBar(platform::Scene& scene, platform::Transform& root, manager& lev
 void buildStageCard(platform::Scene& scene, platform::Transform& root, manager& level);
 // The badge that shows at the moment of completion, before the completion panel.
 void buildCompletionPicture(platform::Scene& scene, platform::Transform& root, manager& level);
-// Pause: sound switch, restart, stage list, home, resume.
-void buildSettingsPanel(platform::Scene& scene, platform::Transform& root, manager& level);
+// Pause: sound switch, the settings screen, restart, stage list, home, resume.
+void buildSettingsPanel(platform::Scene& scene, platform::Transform& root, manager& level,
+                        SettingsScreen& settings);
 // Out of shots: restart, a free row for the watch-video control, stage list and home.
 void buildOutOfShotsPanel(platform::Scene& scene, platform::Transform& root, manager& level);
 // Stars earned, shots used, next stage and replay.

@@ -1,5 +1,5 @@
 // Boot: one script and nothing to see. Home: the title, the star total, play, the stage list,
-// the games service's two controls (hidden until signed in), rating and the policy.
+// the games service's two controls (hidden until signed in), settings, rating and the policy.
 // Policy: what the game keeps and where, and the way back home.
 #include "scenes/MenuScenes.h"
 
@@ -8,12 +8,14 @@
 #include "menus/Menu0Script.h"
 #include "menus/MenuFocus.h"
 #include "menus/PolicyScript.h"
+#include "menus/SettingsScreen.h"
 #include "menus/UiManager.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "progress/Constantes.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SettingsLayout.h"
 
 namespace topple {
 
@@ -29,10 +31,12 @@ void buildHomeScene(Scene& scene) {
     auto& camera = cameraObject.addComponent<Camera>();
     camera.backgroundColor = {0.36f, 0.62f, 0.90f, 1};
     auto& home = cameraObject.addComponent<UiManager>();
+    // Made before its control is bound; its screen is laid out last, over everything else.
+    auto& settings = cameraObject.addComponent<SettingsScreen>();
 
-    // Top to bottom: title, stars, the two service controls, Play, Stages, a free row (for one
-    // more control), then the policy at the foot with Rate beside it; the top stays free for the
-    // games service's notice.
+    // Top to bottom: title, stars, the two service controls, Play, Stages, Extras beside Settings,
+    // then the policy at the foot between Quit and Rate; the top stays free for the games
+    // service's notice.
     Transform& root = kit::canvas(scene, "Canvas").transform();
     kit::label(
         scene, root,
@@ -104,11 +108,20 @@ void buildHomeScene(Scene& scene) {
                 {.name = "ExtrasButton",
                  .caption = "Extras",
                  .anchor = {0.5f, 0.42f},
-                 .position = {0, -220},
-                 .size = {320, 76},
+                 .position = {-82, -220},
+                 .size = {156, 70},
                  .colour = {0.85f, 0.45f, 0.18f, 1},
                  .target = &cameraObject.addComponent<ExtrasMenu>(),
                  .method = "extras"});
+    kit::button(scene, root,
+                {.name = "SettingsButton",
+                 .caption = "Settings",
+                 .anchor = {0.5f, 0.42f},
+                 .position = {82, -220},
+                 .size = {156, 70},
+                 .colour = {0.16f, 0.58f, 0.62f, 1},
+                 .target = &settings,
+                 .method = "open"});
     kit::button(scene, root,
                 {.name = "PolicyButton",
                  .caption = "Privacy policy",
@@ -165,6 +178,7 @@ void buildHomeScene(Scene& scene) {
     back.method = "askToQuit";
     cameraObject.addComponent<MenuFocus>();
     back.layers.push_back({&question, [&home] { home.stayInGame(); }});
+    buildSettingsScreen(scene, root, settings, &back);
 
     GameObject& loading = kit::overlay(scene, "Loading", root, {0.02f, 0.03f, 0.06f, 0.6f});
     kit::label(scene, loading.transform(), {.text = "Loading...", .size = {400, 80}, .fontSize = 44});

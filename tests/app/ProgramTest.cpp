@@ -85,7 +85,8 @@ TEST(ProgramTest, MalformedInputFileIsReportedAndTheRunGoesOn) {
                 << line["text"];
         }
     EXPECT_EQ(errors, 1);
-    EXPECT_EQ(j["sounds"], nlohmann::json::array());
+    // No effect played (the home screen's music may have begun).
+    for (const auto& sound : j["sounds"]) EXPECT_FALSE(sound.contains("clip")) << sound;
 }
 
 TEST(ProgramTest, AHeadlessStageFiresTheScriptedShotsAndReportsThem) {

@@ -53,8 +53,8 @@ TEST(KeyboardPadTest, TheHomeScreenIsWalkedInReadingOrderAndTheQuestionKeepsTheF
         if (auto* o = SceneManager::find(service)) o->setActive(false);
     EXPECT_EQ(order(),
               (std::vector<std::string>{"Canvas/PlayButton", "Canvas/StagesButton", "Canvas/ExtrasButton",
-                                        "Canvas/QuitButton", "Canvas/PolicyButton", "Canvas/RateButton",
-                                        "AdService/Banner"}));
+                                        "Canvas/SettingsButton", "Canvas/QuitButton", "Canvas/PolicyButton",
+                                        "Canvas/RateButton", "AdService/Banner"}));
     MenuFocus& focus = *MenuFocus::current();
     EXPECT_FALSE(focus.ringShown());
     const struct {
@@ -65,7 +65,7 @@ TEST(KeyboardPadTest, TheHomeScreenIsWalkedInReadingOrderAndTheQuestionKeepsTheF
         {Key::DownArrow, "Canvas/StagesButton"}, {Key::PadDown, "Canvas/ExtrasButton"},
         {Key::DownArrow, "Canvas/PolicyButton"}, {Key::RightArrow, "Canvas/RateButton"},
         {Key::PadLeft, "Canvas/PolicyButton"},   {Key::LeftArrow, "Canvas/QuitButton"},
-        {Key::UpArrow, "Canvas/ExtrasButton"},
+        {Key::UpArrow, "Canvas/ExtrasButton"},   {Key::RightArrow, "Canvas/SettingsButton"},
     };
     for (const auto& step : walk) {
         tapKey(run.app(), step.key);

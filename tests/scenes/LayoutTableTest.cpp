@@ -13,6 +13,7 @@
 
 #include "level/manager.h"
 #include "menus/ExtrasMenu.h"
+#include "menus/SettingsScreen.h"
 #include "menus/UiManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -35,6 +36,9 @@ UiManager& home() {
 }
 manager& level() {
     return *manager::instance;
+}
+SettingsScreen& settingsScreen() {
+    return *platform::SceneManager::findObjectOfType<SettingsScreen>();
 }
 void show(platform::GameObject* panel) {
     ASSERT_TRUE(panel);
@@ -84,6 +88,12 @@ const std::map<std::string, std::function<void(test::MenuRun&)>>& screens() {
         {"CupToss", [](test::MenuRun&) {}},
         {"Level", [](test::MenuRun&) {}},
         {"Paused", [](test::MenuRun&) { level().OpenSetttingPanal(); }},
+        {"HomeSettings", [](test::MenuRun&) { settingsScreen().open(); }},
+        {"PausedSettings",
+         [](test::MenuRun&) {
+             level().OpenSetttingPanal();
+             settingsScreen().open();
+         }},
         {"OutOfShots",
          [](test::MenuRun&) {
              show(level().bullet_end);
