@@ -128,13 +128,16 @@ int mixerVolume(float volume) {
 
 void MixerAudioBackend::playMusic(const std::string& name, float volume, float fadeIn, float fadeOut) {
     waiting_ = WaitingMusic{name, volume, fadeIn};
-    if (Mix_PlayingMusic() && !Mix_FadingMusic()) Mix_FadeOutMusic(std::max(1, milliseconds(fadeOut)));
+    // A theme still fading in fades out from where it got to; one fading out already goes on.
+    if (Mix_PlayingMusic() && Mix_FadingMusic() != MIX_FADING_OUT)
+        Mix_FadeOutMusic(std::max(1, milliseconds(fadeOut)));
     if (!Mix_PlayingMusic()) startWaitingMusic();
 }
 
 void MixerAudioBackend::stopMusic(float fadeSeconds) {
     waiting_.reset();
-    if (Mix_PlayingMusic()) Mix_FadeOutMusic(std::max(1, milliseconds(fadeSeconds)));
+    if (Mix_PlayingMusic() && Mix_FadingMusic() != MIX_FADING_OUT)
+        Mix_FadeOutMusic(std::max(1, milliseconds(fadeSeconds)));
 }
 
 void MixerAudioBackend::setMusicVolume(float volume) {
@@ -161,9 +164,14 @@ void MixerAudioBackend::startWaitingMusic() {
         return;
     }
     music_ = m;
+    musicName_ = next.name;
     Mix_VolumeMusic(mixerVolume(next.volume));
     if (Mix_FadeInMusic(m, -1, milliseconds(next.fadeIn)) != 0)
         Log::error("audio: cannot play " + file->string() + ": " + Mix_GetError());
+}
+
+std::string MixerAudioBackend::musicPlaying() const {
+    return music_ && Mix_PlayingMusic() ? musicName_ : std::string();
 }
 
 int MixerAudioBackend::playing() const {

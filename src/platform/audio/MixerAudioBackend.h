@@ -36,6 +36,8 @@ class MixerAudioBackend : public AudioBackend {
     const std::string& driver() const { return driver_; }
     // Voices playing now.
     int playing() const;
+    // The theme whose stream plays now (fading in or out too), or "".
+    std::string musicPlaying() const;
 
   private:
     MixerAudioBackend() = default;
@@ -50,6 +52,7 @@ class MixerAudioBackend : public AudioBackend {
     std::vector<int> voiceOnChannel_;
     int nextVoice_ = 1;
     void* music_ = nullptr;  // Mix_Music* of the theme playing or fading out
+    std::string musicName_;
     std::optional<WaitingMusic> waiting_;
 };
 

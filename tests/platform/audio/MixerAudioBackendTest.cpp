@@ -1,6 +1,10 @@
 // SDL2_mixer playback of the generated clips (SDL's dummy device where there is no sound card).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudioBackend.h"
@@ -48,4 +52,28 @@ TEST(MixerAudioBackend, EveryGameSoundIsThereAndShort) {
         EXPECT_GT(clip.duration(), 0.1f) << name;
         EXPECT_LT(clip.duration(), 1.0f) << name;
     }
+}
+
+TEST(MixerAudioBackend, StreamsAThemeAndFadesItOutBeforeTheNextOneEvenMidwayThroughItsFadeIn) {
+    auto backend = MixerAudioBackend::open();
+    if (!backend) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+    Log::clear();
+    // The device mixes on its own thread in real time: wait, a bounded while, for what a fade leads to.
+    const auto waitFor = [&](const std::string& theme) {
+        for (int k = 0; k < 400 && backend->musicPlaying() != theme; ++k) {
+            backend->update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return backend->musicPlaying();
+    };
+    backend->playMusic("menu", 0.6f, 0.05f, 0.05f);
+    EXPECT_EQ(backend->musicPlaying(), "menu") << "nothing played before it: it starts at once";
+    backend->playMusic("stage", 0.6f, 3.0f, 0.05f);
+    EXPECT_EQ(waitFor("stage"), "stage");
+    // Asked for another theme while this one still fades in (over 3 s), it goes after a short fade.
+    backend->playMusic("menu", 0.6f, 0.05f, 0.05f);
+    EXPECT_EQ(waitFor("menu"), "menu");
+    backend->stopMusic(0.05f);
+    EXPECT_EQ(waitFor(""), "");
+    EXPECT_TRUE(Log::lines().empty()) << Log::lines().front().text;
 }
