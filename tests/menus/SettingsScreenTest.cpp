@@ -96,6 +96,11 @@ TEST(SettingsScreenTest, EachControlShowsStoresAndAppliesItsSetting) {
     }
     run.tap(screen + "DoneButton");
     EXPECT_EQ(shownAt(run, screen + "DoneButton"), "(not shown)");
+    // Escape closes it too, and only it: the home screen asks nothing.
+    run.tap("Canvas/SettingsButton");
+    pressKey(run, Key::Escape);
+    EXPECT_EQ(shownAt(run, screen + "DoneButton"), "(not shown)");
+    EXPECT_EQ(SceneManager::find("Canvas/QuitQuestion"), nullptr);
 }
 
 TEST(SettingsScreenTest, StoredValuesShowAsTheyAreInForceAndTheVolumesStopAtTheirEnds) {
