@@ -482,6 +482,8 @@ int CommandLine::runGame() {
 }
 
 int CommandLine::playGame(const RunOptions& options, std::optional<std::filesystem::path>& watch) {
+    // The GL driver loads while the run is assembled and SDL connects to the display.
+    if (!headless) platform::WindowRunner::loadDriverEarly();
     GameRuntime runtime(options);
     if (!runtime.start()) return fail("--scene: no scene named '" + scene + "'");
     platform::Application& app = runtime.app();

@@ -3,6 +3,7 @@
 // then shows. The passes live in render/detail, one part per job.
 #include "platform/render/GLRenderer.h"
 
+#include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
@@ -337,8 +338,12 @@ GLRenderer::GLRenderer(std::shared_ptr<detail::WindowHandle> window, int width, 
     impl_->window.renderer = this;
     impl_->debugLines = detail::colliderOutlines;
     if (!impl_->ok) return;
-    // The interface's font texture and programs, made now so that the first frame has them.
-    if (impl_->window.imgui) ImGui_ImplOpenGL3_NewFrame();
+    // The interface's font texture and programs, made now so that the first frame has them. The
+    // atlas's own copy of the glyphs (10 MB) goes once the texture holds them.
+    if (impl_->window.imgui) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::GetIO().Fonts->ClearTexData();
+    }
     detail::setInterfaceGl([impl = impl_.get()](const std::function<void()>& job) { impl->gl.call(job); });
     impl_->presenter.makeContext();
     impl_->gl.start(impl_->window.window, impl_->window.context, "drawing", "topple-draw");

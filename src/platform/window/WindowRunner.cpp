@@ -6,6 +6,8 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <dlfcn.h>
+#include <link.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -53,6 +55,27 @@ void leaveCoresToTheEngine() {
     if (sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) < 6) return;
     ::setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&cores) - 3).c_str(), 0);
 }
+
+// Mesa's GLX library and its one driver file (every *_dri.so of Mesa is the same file, the
+// software rasteriser's included), opened as GLVND and Mesa's loader open them, so that their
+// own opening later only counts a reference. Both stay loaded: the window's context uses them.
+void loadMesaDriver() {
+    void* glx = dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (!glx) return;
+    std::string folder;
+    if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"); paths && *paths) {
+        folder = paths;
+        folder = folder.substr(0, folder.find(':'));
+    } else {
+        char origin[4096] = {};
+        if (dlinfo(glx, RTLD_DI_ORIGIN, origin) != 0) return;
+        folder = std::string(origin) + "/dri";
+    }
+    dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
+}
+
+// Where a window is coming, the driver is loading; joined when the program ends.
+std::jthread driverLoading;
 
 // The usable area of the display the window opens on (the first), without panels and docks.
 WindowFit::Size usableArea() {
@@ -191,6 +214,17 @@ WindowRunner::~WindowRunner() {
 
 bool WindowRunner::displayAvailable() {
     return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
+}
+
+void WindowRunner::loadDriverEarly() {
+    if (!displayAvailable() || driverLoading.joinable()) return;
+    // Before the thread starts: the environment is not to change while the driver's own set-up
+    // may read it.
+    leaveCoresToTheEngine();
+    driverLoading = std::jthread([] {
+        const detail::ForeignAllocations driver;
+        loadMesaDriver();
+    });
 }
 
 bool WindowRunner::open(Application& app, const WindowConfig& config) {
