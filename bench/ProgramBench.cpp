@@ -42,6 +42,7 @@ std::vector<Program> programs() {
 struct Ended {
     bool ok = false;
     double ms = 0;
+    double cpuMs = 0;  // user and system, every thread: what a busy machine cannot inflate
     double peakMb = 0;
 };
 
@@ -78,6 +79,8 @@ Ended runProgram(const Program& program, const std::vector<std::string>& args) {
     e.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     e.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     e.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    e.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     return e;
 }
 
@@ -87,12 +90,14 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void report(benchmark::State& state, const std::string& prefix, std::vector<double> ms) {
+void report(benchmark::State& state, const std::string& prefix, std::vector<double> ms,
+            const std::vector<double>& cpuMs) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
     state.counters[prefix + "median_ms"] = median(ms);
     state.counters[prefix + "min_ms"] = ms.front();
     state.counters[prefix + "max_ms"] = ms.back();
+    state.counters[prefix + "cpu_ms"] = median(cpuMs);
 }
 
 // Each iteration starts every program once, in turn, the order alternating; a first run of each,
@@ -114,7 +119,7 @@ void startUp(benchmark::State& state, const std::vector<std::string>& options, b
             state.SkipWithError(("cannot run " + all[k].path).c_str());
             return;
         }
-    std::vector<std::vector<double>> ms(all.size());
+    std::vector<std::vector<double>> ms(all.size()), cpu(all.size());
     long round = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < all.size(); ++i) {
@@ -125,10 +130,11 @@ void startUp(benchmark::State& state, const std::vector<std::string>& options, b
                 return;
             }
             ms[k].push_back(e.ms);
+            cpu[k].push_back(e.cpuMs);
         }
         ++round;
     }
-    for (size_t k = 0; k < all.size(); ++k) report(state, all[k].prefix, ms[k]);
+    for (size_t k = 0; k < all.size(); ++k) report(state, all[k].prefix, ms[k], cpu[k]);
 }
 
 // To the home screen's first frame in a window, shown, and the process gone.

@@ -113,6 +113,37 @@ TEST_F(ScrollListTest, ControlsOutsideTheViewportAreClippedFromDrawingAndHits) {
     }
 }
 
+TEST_F(ScrollListTest, OnlyTheCellsThatReachTheViewportAreListedWhereverTheListIsScrolled) {
+    const Rect viewport{0, 100, 600, 800};
+    const auto listed = [&] {
+        std::vector<int> out;
+        for (const auto& item : ui->drawList())
+            if (item.object->name().rfind("stage", 0) == 0)
+                out.push_back(std::stoi(item.object->name().substr(5)));
+        return out;
+    };
+    const auto meeting = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < 400; ++i) {
+            const Rect r = cell(i);
+            if (r.y <= viewport.y + viewport.height && r.y + r.height >= viewport.y) out.push_back(i);
+        }
+        return out;
+    };
+    EXPECT_EQ(listed(), meeting());
+    EXPECT_EQ(listed().size(), 40u) << "eight rows of five";
+    scroll->setVerticalNormalizedPosition(0);
+    app.runFrame();
+    EXPECT_EQ(listed(), meeting());
+    EXPECT_EQ(listed().back(), 399);
+    // The cells scrolled into view catch the pointer; the first ones, now far above, are gone.
+    const Vector2 last = cell(399).center();
+    press(last);
+    release();
+    EXPECT_EQ(clicked, std::vector<int>{399});
+    EXPECT_EQ(UISystem::raycast(last), SceneManager::find("stage399"));
+}
+
 TEST_F(ScrollListTest, DraggingScrollsAndDoesNotClick) {
     press({60, 840});
     move({60, 870});
