@@ -57,12 +57,29 @@ Verdict PlayVerifier::verify(const std::string& replay) const {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // Nothing else of the server's goes with the child: its listening socket and its players'
+    // connections are not close-on-exec, nor is a database connection another thread is just
+    // opening. A child that outlived a killed server would otherwise keep its port taken and
+    // its database sessions (and their locks) alive until it ends.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     const std::string programText = program_.string(), fileText = file.string();
     std::string command = "verify-play";
     char* argv[] = {const_cast<char*>(programText.c_str()), command.data(),
                     const_cast<char*>(fileText.c_str()), nullptr};
+    // The server blocks its stop signals for the thread that takes them and ignores SIGPIPE;
+    // the child starts with the defaults, as any program would.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int s : {SIGPIPE, SIGINT, SIGTERM}) sigaddset(&defaults, s);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, programText.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, programText.c_str(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (spawned != 0) {
