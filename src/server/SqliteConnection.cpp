@@ -5,9 +5,16 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <mutex>
+
 namespace topple::server {
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& file, std::string& error) {
+    // SQLite counts every allocation under one lock for the whole process, for statistics the
+    // server never reads; with many request threads that lock is where they queue. Turned off
+    // before SQLite's first use here (later it is refused, and changes nothing).
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     // The file holds the players' token hashes: readable by the server's user only.
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -34,17 +41,32 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& file
 }
 
 SqliteConnection::~SqliteConnection() {
+    for (auto& [sql, s] : statements_) sqlite3_finalize(s);
     sqlite3_close(db_);
+}
+
+sqlite3_stmt* SqliteConnection::statement(const std::string& sql) {
+    if (auto it = statements_.find(sql); it != statements_.end()) return it->second;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return nullptr;
+    }
+    // Bounded: the server's statements are a few dozen; anything beyond is not kept.
+    if (statements_.size() < 128) statements_.emplace(sql, s);
+    return s;
 }
 
 bool SqliteConnection::exec(const std::string& sql, const std::vector<SqlValue>& params,
                             std::vector<SqlRow>* rows) {
     cleared();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_stmt* stmt = statement(sql);
+    if (!stmt) {
         failed(SqlFault::other, sqlite3_errmsg(db_));
         return false;
     }
+    const bool kept = statements_.contains(sql);
     for (std::size_t i = 0; i < params.size(); ++i) {
         const int at = static_cast<int>(i) + 1;
         if (const auto* n = std::get_if<long long>(&params[i]))
@@ -77,7 +99,13 @@ bool SqliteConnection::exec(const std::string& sql, const std::vector<SqlValue>&
                                                                     : SqlFault::other,
                sqlite3_errmsg(db_));
     }
-    sqlite3_finalize(stmt);
+    // A statement left unreset would hold its read snapshot open and keep the journal growing.
+    if (kept) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    } else {
+        sqlite3_finalize(stmt);
+    }
     return ok;
 }
 

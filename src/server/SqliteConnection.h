@@ -3,10 +3,12 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "server/SqlConnection.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace topple::server {
 
@@ -26,7 +28,12 @@ class SqliteConnection : public SqlConnection {
 
   private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
+    // The statement for `sql`, prepared once per connection: the server runs the same few
+    // statements again and again, and parsing them again would cost more than running them.
+    sqlite3_stmt* statement(const std::string& sql);
+
     sqlite3* db_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 }  // namespace topple::server
