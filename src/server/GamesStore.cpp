@@ -54,6 +54,10 @@ const std::vector<Migration>& migrations() {
         {2,
          {"ALTER TABLE plays ADD COLUMN play_id TEXT",
           "CREATE UNIQUE INDEX plays_play_id ON plays (play_id)"}},
+        // The board's pages read the name too: with it in the index they never visit the table.
+        {3,
+         {"CREATE INDEX players_board ON players (total_stars DESC, reached_at, id, name)",
+          "DROP INDEX players_rank"}},
     };
     return list;
 }
@@ -392,9 +396,12 @@ StoreStatus GamesStore::top(long long offset, long long count, std::vector<RankE
 
 StoreStatus GamesStore::rankOf(const PlayerRecord& p, long long& rank) {
     std::vector<SqlRow> rows;
-    if (run("SELECT COUNT(*) FROM players WHERE total_stars > ?1"
-            " OR (total_stars = ?2 AND (reached_at < ?3 OR (reached_at = ?4 AND id < ?5)))",
-            {p.stars, p.stars, p.reachedAt, p.reachedAt, p.id}, &rows) != StoreStatus::ok ||
+    // Three ranges of the board's index, each counted from its start: one condition with ORs
+    // would walk every player with as many stars, those ranked below too.
+    if (run("SELECT (SELECT COUNT(*) FROM players WHERE total_stars > ?1)"
+            " + (SELECT COUNT(*) FROM players WHERE total_stars = ?1 AND reached_at < ?2)"
+            " + (SELECT COUNT(*) FROM players WHERE total_stars = ?1 AND reached_at = ?2 AND id < ?3)",
+            {p.stars, p.reachedAt, p.id}, &rows) != StoreStatus::ok ||
         rows.empty())
         return StoreStatus::unavailable;
     rank = number(rows[0][0]) + 1;
