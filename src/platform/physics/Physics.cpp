@@ -101,6 +101,19 @@ std::vector<Collider*> Physics::overlapSphere(const Vector3& center, float radiu
     return cb.found;
 }
 
+std::vector<Collider*> Physics::overlapBox(const Vector3& center, const Vector3& halfExtents,
+                                           const Quaternion& rotation, unsigned layerMask) {
+    auto* w = detail::currentWorld();
+    if (!w || !(halfExtents.x > 0 && halfExtents.y > 0 && halfExtents.z > 0)) return {};
+    btBoxShape box(detail::toBt(halfExtents));
+    btCollisionObject query;
+    query.setCollisionShape(&box);
+    query.setWorldTransform(btTransform(detail::toBt(rotation), detail::toBt(center)));
+    OverlapCallback cb(&query, layerMask);
+    w->world().contactTest(&query, cb);
+    return cb.found;
+}
+
 void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
     if (!validLayer(a) || !validLayer(b)) {
         Log::error("Physics::ignoreLayerCollision: layers " + std::to_string(a) + " and " +

@@ -53,6 +53,9 @@ class Physics {
     // Solid colliders that overlap the sphere, each once.
     static std::vector<Collider*> overlapSphere(const Vector3& center, float radius,
                                                 unsigned layerMask = allLayers);
+    // Solid colliders that overlap the box of those half extents, turned by `rotation`, each once.
+    static std::vector<Collider*> overlapBox(const Vector3& center, const Vector3& halfExtents,
+                                             const Quaternion& rotation, unsigned layerMask = allLayers);
     // While ignored, bodies and colliders on layers a and b pass through each other: no contacts,
     // no trigger entries. A layer changed at run time counts from the next step. Rays and
     // overlaps still meet both. Layers outside 0 to 31 are one error line and change nothing. The

@@ -24,6 +24,7 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       drag_(other.drag_),
       angularDrag_(other.angularDrag_),
       solverIterations_(other.solverIterations_),
+      passesThroughDynamic_(other.passesThroughDynamic_),
       velocity_(other.velocity_),
       angularVelocity_(other.angularVelocity_) {}
 
@@ -80,6 +81,12 @@ void Rigidbody::setAngularDrag(float drag) {
     }
     angularDrag_ = drag;
     if (auto* w = detail::currentWorld()) w->bodyDampingChanged(*this);
+}
+
+void Rigidbody::setPassesThroughDynamic(bool on) {
+    if (on == passesThroughDynamic_) return;
+    passesThroughDynamic_ = on;
+    if (auto* w = detail::currentWorld()) w->bodyPassingChanged(*this);
 }
 
 void Rigidbody::setSolverIterations(int iterations) {

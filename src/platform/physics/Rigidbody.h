@@ -65,6 +65,12 @@ class Rigidbody : public Cloneable<Rigidbody> {
     // it, what it rests on goes, or game code pushes, moves or wakes it.
     bool isSleeping() const;
     void wakeUp();
+    // Off by default. On, the body and the triggers riding it pass through other dynamic bodies
+    // as if they were not there (no contact, no trigger entry) and meet only static colliders and
+    // kinematic bodies: a shot can fly clear of loose debris while still striking what stands.
+    // A change counts from the next step.
+    bool passesThroughDynamic() const { return passesThroughDynamic_; }
+    void setPassesThroughDynamic(bool on);
     // True while the body takes part in the simulation (enabled on an active object).
     bool isInWorld() const { return record_ != nullptr; }
 
@@ -82,6 +88,7 @@ class Rigidbody : public Cloneable<Rigidbody> {
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
     int solverIterations_ = defaultSolverIterations;
+    bool passesThroughDynamic_ = false;
     // Kept while the body is outside the world, applied when it enters.
     Vector3 velocity_{0.0f};
     Vector3 angularVelocity_{0.0f};

@@ -379,6 +379,28 @@ TEST(PhysicsWorldTest, OverlapSphereReturnsSolidCollidersInRangeOnly) {
     EXPECT_EQ(Physics::overlapSphere({1, 0, 0}, 1.2f).size(), 3u);
 }
 
+// A turned box meets what lies along its turned axes only: a long thin box along x, turned a
+// quarter about z, reaches up and down rather than sideways.
+TEST(PhysicsWorldTest, OverlapBoxMeetsSolidCollidersWithinItsTurnedExtents) {
+    PhysicsScene s;
+    GameObject& above = s.staticBox("above", {0, 3, 0});
+    s.staticBox("beside", {3, 0, 0});
+    s.staticBox("zone", {0, -3, 0}, Vector3(1.0f), true);
+    GameObject& below = s.sphere("below", {0, -3, 1.2f});
+    const Vector3 half(3.0f, 0.2f, 0.2f);
+    const auto along = Physics::overlapBox({0, 0, 0}, half, Quaternion(1, 0, 0, 0));
+    ASSERT_EQ(along.size(), 1u);
+    EXPECT_EQ(along[0]->gameObject().name(), "beside");
+    const Quaternion quarter = glm::angleAxis(glm::radians(90.0f), Vector3(0, 0, 1));
+    auto turned = Physics::overlapBox({0, 0, 0}, half, quarter);
+    ASSERT_EQ(turned.size(), 1u) << "the trigger zone is not a solid collider";
+    EXPECT_EQ(&turned[0]->gameObject(), &above);
+    turned = Physics::overlapBox({0, 0, 1.2f}, half, quarter);
+    ASSERT_EQ(turned.size(), 1u);
+    EXPECT_EQ(&turned[0]->gameObject(), &below);
+    EXPECT_TRUE(Physics::overlapBox({0, 0, 0}, {0, 1, 1}, Quaternion(1, 0, 0, 0)).empty()) << "a flat box";
+}
+
 TEST(PhysicsWorldTest, ForceModesChangeVelocityAsTheirUnitsSay) {
     struct Case {
         ForceMode mode;
@@ -810,6 +832,46 @@ TEST(PhysicsWorldTest, IgnoredLayersPassThroughEachOtherWhileQueriesStillMeetThe
     Physics::ignoreLayerCollision(5, 32);
     EXPECT_TRUE(Log::contains("must be 0 to 31", LogLevel::Error));
     EXPECT_TRUE(Physics::layersCollide(5, 32));
+}
+
+// A body that passes through dynamic bodies flies through loose ones, its riding trigger
+// included, and leaves a frozen one frozen; it still meets kinematic bodies and static colliders,
+// and once switched back it strikes a loose body like any other.
+TEST(PhysicsWorldTest, ABodyPassingThroughDynamicOnesMeetsOnlyWhatIsHeldInPlace) {
+    PhysicsScene s;
+    s.floor();
+    GameObject& resting = s.box("resting", {0, 0.5f, 0}, Vector3(1.0f), 5);
+    GameObject& loose = s.box("loose", {6, 0.5f, 0}, Vector3(1.0f), 5);
+    GameObject& held = s.box("held", {12, 0.5f, 0}, Vector3(1.0f), 5, /*kinematic=*/true);
+    s.simulate(1.0);  // the loose boxes come to rest and freeze
+    ASSERT_TRUE(resting.getComponent<Rigidbody>()->isSleeping());
+
+    GameObject& shot = s.scene().createObject("shot");
+    shot.transform().setPosition({-4, 1.0f, 0});
+    auto& body = shot.addComponent<Rigidbody>();
+    body.setUseGravity(false);
+    body.setPassesThroughDynamic(true);
+    shot.addComponent<SphereCollider>(0.8f).setTrigger(true);
+    shot.addComponent<BoxCollider>(Vector3(0.6f));
+    Recorder& log = s.record(shot);
+    body.setVelocity({10, 0, 0});
+    s.simulate(1.6);  // past both loose boxes, up to the held one
+    EXPECT_TRUE(resting.getComponent<Rigidbody>()->isSleeping()) << "a passing body wakes nothing";
+    ASSERT_EQ(log.triggerEnters.size(), 1u);
+    EXPECT_EQ(&log.triggerEnters[0]->gameObject(), &held);
+    EXPECT_NEAR(loose.transform().position().x, 6.0f, 1e-3f);
+
+    // Switched back: the same flight strikes the loose box.
+    body.setPassesThroughDynamic(false);
+    shot.transform().setPosition({2, 1.0f, 0});
+    body.setVelocity({10, 0, 0});
+    log.triggerEnters.clear();
+    log.collisions.clear();
+    s.simulate(0.5);
+    ASSERT_FALSE(log.triggerEnters.empty());
+    EXPECT_EQ(&log.triggerEnters[0]->gameObject(), &loose);
+    ASSERT_FALSE(log.collisions.empty());
+    EXPECT_EQ(log.collisions[0].gameObject, &loose);
 }
 
 TEST(PhysicsWorldTest, IgnoredLayersBelongToTheWorldThatIgnoredThem) {

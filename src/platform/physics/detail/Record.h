@@ -59,8 +59,11 @@ struct Record {
         object->setUserPointer(this);
         // A body switched between kinematic and dynamic is rebuilt as a new record.
         object->setUserIndex3(static_cast<int>(kind) | (kind != RecordKind::Body && body ? ridingFlag : 0) |
-                              (isKinematicBody() ? kinematicFlag : 0));
+                              (isKinematicBody() ? kinematicFlag : 0) |
+                              (body && body->passesThroughDynamic() ? passingFlag : 0));
     }
+    // The body (or the body a trigger rides) passes through dynamic bodies (Rigidbody).
+    void setPassing(bool on) { setFlag(passingFlag, on); }
     void setId(std::uint32_t newId) {
         id = newId;
         object->setUserIndex2(static_cast<int>(newId));
@@ -99,6 +102,15 @@ struct Record {
         return (o.getUserIndex3() & kinematicFlag) != 0;
     }
     static bool frozenIn(const btCollisionObject& o) { return (o.getUserIndex3() & frozenFlag) != 0; }
+    // Whether Bullet should look at the pair at all: not when one of them passes through dynamic
+    // bodies and the other is one. Both must have records.
+    static bool passesBy(const btCollisionObject& a, const btCollisionObject& b) {
+        const auto dynamic = [](const btCollisionObject& o) {
+            return kindIn(o) == RecordKind::Body && !kinematicBodyIn(o);
+        };
+        return ((a.getUserIndex3() & passingFlag) != 0 && dynamic(b)) ||
+               ((b.getUserIndex3() & passingFlag) != 0 && dynamic(a));
+    }
     // A body that has started two steps in a row asleep or frozen.
     static bool settledIn(const btCollisionObject& o) {
         return kindIn(o) == RecordKind::Body && stillIn(o) >= 2;
@@ -117,7 +129,8 @@ struct Record {
     static constexpr int stillMask = 3 << stillShift;
     static constexpr int movedFlag = 1 << 6;
     static constexpr int kinematicFlag = 1 << 7;
-    static constexpr int touchShift = 8;  // the bits above count touches
+    static constexpr int passingFlag = 1 << 8;
+    static constexpr int touchShift = 9;  // the bits above count touches
 
     static int stillIn(const btCollisionObject& o) { return (o.getUserIndex3() & stillMask) >> stillShift; }
     int flags() const { return object->getUserIndex3(); }

@@ -50,6 +50,9 @@ void RestingBodies::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& 
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (a->getUserPointer() && b->getUserPointer()) {
+        // A body that passes through the other strikes nothing: a shot flying clear of a pile
+        // leaves it frozen.
+        if (Record::passesBy(*a, *b)) return;
         if (Record::frozenIn(*a) && struck(*b)) thaw(*static_cast<Record*>(a->getUserPointer()));
         if (Record::frozenIn(*b) && struck(*a)) thaw(*static_cast<Record*>(b->getUserPointer()));
         // Rubble at rest on the ground or inside a fixed volume: neither side has moved since the

@@ -35,7 +35,8 @@ class LayerDispatcher : public btCollisionDispatcher {
         // Objects of ours carry a layer (0 to 31); anything else (index -1) collides with everything.
         const int la = a->getUserIndex(), lb = b->getUserIndex();
         if (la < 0 || la >= 32 || lb < 0 || lb >= 32) return true;
-        return world_.layersCollide(static_cast<unsigned>(la), static_cast<unsigned>(lb));
+        return world_.layersCollide(static_cast<unsigned>(la), static_cast<unsigned>(lb)) &&
+               !Record::passesBy(*a, *b);
     }
     btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                         btPersistentManifold* shared, ebtDispatcherQueryType type) override {
@@ -420,6 +421,13 @@ void WorldImpl::bodyGravityChanged(Rigidbody& rb) {
         b->setGravity(btVector3(0, 0, 0));
     }
     b->activate(true);
+}
+
+void WorldImpl::bodyPassingChanged(Rigidbody& rb) {
+    Record* r = rb.record_;
+    if (!r) return;
+    r->setPassing(rb.passesThroughDynamic());
+    for (auto& rider : r->riders) rider->setPassing(rb.passesThroughDynamic());
 }
 
 void WorldImpl::bodyDampingChanged(Rigidbody& rb) {

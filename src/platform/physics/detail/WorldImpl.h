@@ -50,6 +50,7 @@ class WorldImpl {
     void sceneUnloading(Scene& scene);
     void bodyGravityChanged(Rigidbody& rb);
     void bodyDampingChanged(Rigidbody& rb);
+    void bodyPassingChanged(Rigidbody& rb);
     void solverIterationsChanged() { iterationsDirty_ = true; }
     void setFreezesRestingBodies(bool on);
 
