@@ -25,6 +25,33 @@ void LevelSession::fireShot() {
     tell(Change::Shots);
 }
 
+int LevelSession::fireShot(const Shot& launch) {
+    shots_.push_back(launch);
+    shots_.back().firstContact.reset();
+    fireShot();
+    return static_cast<int>(shots_.size()) - 1;
+}
+
+void LevelSession::noteFirstContact(int shot, const FirstContact& contact) {
+    if (shot < 0 || shot >= static_cast<int>(shots_.size())) return;
+    auto& first = shots_[static_cast<size_t>(shot)].firstContact;
+    if (first) return;
+    first = contact;
+    tell(Change::ShotMet);
+}
+
+const char* LevelSession::kindName(FirstContact::Kind kind) {
+    switch (kind) {
+        case FirstContact::Kind::Piece:
+            return "piece";
+        case FirstContact::Kind::Rubble:
+            return "rubble";
+        case FirstContact::Kind::Ground:
+            return "ground";
+    }
+    return "ground";
+}
+
 void LevelSession::grantShots(int shots) {
     shotsLeft_ += shots;
     tell(Change::Shots);

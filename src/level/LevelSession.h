@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class LevelSession : public std::enable_shared_from_this<LevelSession> {
         ShotFlag,       // raised when a ball touches a piece, lowered 0.1 s later
         Stars,          // the stage was rated
         ShotsGranted,   // a rewarded video paid out
+        ShotMet,        // a ball met something for the first time
     };
     using Listener = std::function<void(Change)>;
 
@@ -39,6 +41,26 @@ class LevelSession : public std::enable_shared_from_this<LevelSession> {
         bool counted = true;  // its pieces count for completion (not a four-building stage's fourth)
     };
 
+    // What a ball met first: the contact that ended its flight. The point is where the ball's
+    // centre stood in the physics step that found the contact.
+    struct FirstContact {
+        enum class Kind { Piece, Rubble, Ground };
+        float t = 0;  // game time
+        platform::Vector3 point{0.0f};
+        float distance = 0;  // from the muzzle it left
+        Kind kind = Kind::Ground;
+    };
+    // "piece" (held by its building), "rubble" (a loose piece), "ground" (the ground, the
+    // scenery); "nothing" for a ball that has met nothing yet.
+    static const char* kindName(FirstContact::Kind kind);
+    // One ball fired: when, from where, with what velocity, and what it met first.
+    struct Shot {
+        float t = 0;  // game time
+        platform::Vector3 muzzle{0.0f};
+        platform::Vector3 velocity{0.0f};
+        std::optional<FirstContact> firstContact;
+    };
+
     void subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
 
     // Written by the level controller as it loads the stage.
@@ -48,8 +70,13 @@ class LevelSession : public std::enable_shared_from_this<LevelSession> {
     int stage() const { return stage_; }
     const std::vector<PlacedBuilding>& placedBuildings() const { return placed_; }
 
-    // Written by the cannon: one ball has left.
+    // Written by the cannon: one ball has left. With its launch, the ball joins shots() and the
+    // call returns its place there.
     void fireShot();
+    int fireShot(const Shot& launch);
+    // Written by the ball fired as shots()[shot]: its first contact; later ones change nothing.
+    void noteFirstContact(int shot, const FirstContact& contact);
+    const std::vector<Shot>& shots() const { return shots_; }
     // Written by the ad controller: a rewarded video's shots.
     void grantShots(int shots);
     int shotsLeft() const { return shotsLeft_; }
@@ -85,6 +112,7 @@ class LevelSession : public std::enable_shared_from_this<LevelSession> {
     std::vector<PlacedBuilding> placed_;
     int shotsLeft_ = 0;
     int shotsFired_ = 0;
+    std::vector<Shot> shots_;
     std::vector<platform::GameObject*> recorded_;
     int threshold_ = 0;
     bool shotFlag_ = false;

@@ -42,7 +42,18 @@ nlohmann::json levelReport() {
     r["starcount"] = cannon ? cannon->starcount() : 0;
     nlohmann::json shots = nlohmann::json::array();
     if (cannon)
-        for (const auto& s : cannon->shots()) shots.push_back({{"t", s.t}, {"velocity", vec(s.velocity)}});
+        for (const auto& s : cannon->shots()) {
+            nlohmann::json contact = {{"met", "nothing"}};
+            if (const auto& c = s.firstContact)
+                contact = {{"t", c->t},
+                           {"point", vec(c->point)},
+                           {"distance", c->distance},
+                           {"met", LevelSession::kindName(c->kind)}};
+            shots.push_back({{"t", s.t},
+                             {"muzzle", vec(s.muzzle)},
+                             {"velocity", vec(s.velocity)},
+                             {"firstContact", std::move(contact)}});
+        }
     r["shots"] = std::move(shots);
     r["recorded"] = level->session ? level->session->recordedPieces().size() : 0;
     r["threshold"] = level->completionlevelcheckcount();

@@ -32,6 +32,7 @@
 #include "scenes/MainSceneHud.h"
 #include "scenes/SceneKit.h"
 #include "shooting/BallFire.h"
+#include "shooting/BallFlight.h"
 #include "shooting/KeepUpright.h"
 #include "shooting/KeyAim.h"
 #include "shooting/SoundManager.h"
@@ -189,6 +190,8 @@ GameObject& buildBallTemplate(Scene& scene, LevelSession& session) {
     mesh.setSphere(1.0f);
     mesh.material.colour = {0.16f, 0.16f, 0.18f, 1};
     mesh.material.roughness = 0.3f;
+    // Its record of what it meets first hears each contact before the burst acts on it.
+    ball.addComponent<BallFlight>().session = &session;
     ball.addComponent<checkTrigger>().session = &session;
     scene.createObject("Trail", &ball.transform());
     const struct {

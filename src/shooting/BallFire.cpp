@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UISystem.h"
+#include "shooting/BallFlight.h"
 #include "shooting/SoundManager.h"
 
 namespace topple {
@@ -38,6 +39,11 @@ int BallFire::starcount() const {
     return session ? session->shotsFired() : 0;
 }
 
+const std::vector<LevelSession::Shot>& BallFire::shots() const {
+    static const std::vector<LevelSession::Shot> none;
+    return session ? session->shots() : none;
+}
+
 void BallFire::update() {
     LaunchProjectile();
 }
@@ -51,20 +57,10 @@ void BallFire::LaunchProjectile() {
     if (!cam) cam = platform::Camera::main();
     if (!cam || !shootPoint) return;
     using platform::Input;
-    // A pointer that has not moved since the stage opened is where the last menu tap was (or
-    // the corner of the screen), not where the player aims: no marker there.
-    if (!pointerSeen_) {
-        pointerSeen_ = startPointer_ && (*startPointer_ != Input::mousePosition() ||
-                                         Input::getMouseButton(0) || Input::getMouseButtonUp(0));
-        if (!startPointer_) startPointer_ = Input::mousePosition();
-    }
     // A press or release over a control (the pause button, a panel) belongs to that control.
     if (Input::getMouseButtonDown(0)) pressOnControl_ = platform::UISystem::pointerOverUI();
     const bool overControl = platform::UISystem::pointerOverUI();
-    if (!pointerSeen_ || overControl) {
-        if (curser) curser->setActive(false);
-        if (!pointerSeen_) return;
-    }
+    if (overControl && curser) curser->setActive(false);
     const platform::Ray ray = cam->screenPointToRay(platform::Input::mousePosition());
     const unsigned everyLayerButIgnoreRaycast = ~(1u << platform::GameObject::ignoreRaycastLayer);
     // The aim sees what moved this frame: the marker, falling pieces.
@@ -85,18 +81,24 @@ void BallFire::LaunchProjectile() {
     if (overControl || pressOnControl_) return;
 
     if (SoundManager::instance) SoundManager::instance->PlayBallFire();
+    BallFlight* flight = nullptr;
     if (bullerPrefabs) {
         platform::GameObject& ball = platform::SceneManager::instantiate(*bullerPrefabs);
         ball.transform().setPositionAndRotation(muzzle, platform::Quaternion(1, 0, 0, 0));
         ball.setActive(true);
         if (auto* body = ball.getComponent<platform::Rigidbody>()) body->setVelocity(v);
+        flight = ball.getComponent<BallFlight>();
     } else {
         platform::Log::error("BallFire: no ball template");
     }
-    shots_.push_back({platform::Time::time(), v});
     checkFire = false;
     invoke("fireenable", gateDelay);
-    session->fireShot();
+    LevelSession::Shot launch;
+    launch.t = platform::Time::time();
+    launch.muzzle = muzzle;
+    launch.velocity = v;
+    const int shot = session->fireShot(launch);
+    if (flight) flight->launch(shot, muzzle, v);
 }
 
 void BallFire::fireenable() {

@@ -2,9 +2,9 @@
 // reaches the aimed point one second later.
 #pragma once
 
-#include <optional>
 #include <vector>
 
+#include "level/LevelSession.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
@@ -15,8 +15,6 @@ class Camera;
 }
 
 namespace topple {
-
-class LevelSession;
 
 class BallFire : public platform::Cloneable<BallFire> {
   public:
@@ -49,21 +47,14 @@ class BallFire : public platform::Cloneable<BallFire> {
     static platform::Vector3 CalculateVelocity(const platform::Vector3& target,
                                                const platform::Vector3& origin, float time);
 
-    // Launches recorded in this level play, for the run report: game time and velocity.
-    struct Shot {
-        float t;
-        platform::Vector3 velocity;
-    };
-    const std::vector<Shot>& shots() const { return shots_; }
+    // The balls fired in this level play: the session's record of each.
+    const std::vector<LevelSession::Shot>& shots() const;
 
   private:
     void LaunchProjectile();
     void fireenable();
 
-    std::vector<Shot> shots_;
-    std::optional<platform::Vector2> startPointer_;  // where the pointer was when the stage opened
-    bool pointerSeen_ = false;                       // moved, pressed or released since then
-    bool pressOnControl_ = false;                    // the current press began over a UI control
+    bool pressOnControl_ = false;  // the current press began over a UI control
 };
 
 }  // namespace topple
