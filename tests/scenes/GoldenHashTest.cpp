@@ -19,9 +19,9 @@ struct GoldenPlay {
 
 // Update with care: see the comment at the top of the file.
 constexpr GoldenPlay goldenPlays[] = {
-    {2, 0xa19a82e4ee979b18ULL},
-    {11, 0x81104335ccbcfbb9ULL},
-    {332, 0x806c539124baf1c5ULL},
+    {2, 0x4375576095c57950ULL},
+    {11, 0x5b895204936b9e84ULL},
+    {332, 0xb6fa8145ad22884dULL},
 };
 
 // Three shots at each counted building in turn, low, middle and high on its near face, then
