@@ -9,41 +9,16 @@
 #include <fstream>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "platform/core/Log.h"
 #include "platform/services/AnalyticsLog.h"
 
 namespace fs = std::filesystem;
 using platform::AnalyticsLog;
 
-namespace {
-void removeFolder();
-
-const fs::path& folder() {
-    static const fs::path dir = [] {
-        std::error_code ec;
-        const char* scratch = std::getenv("TOPPLE_FUZZ_SCRATCH");
-        const fs::path base = scratch && *scratch                ? fs::path(scratch)
-                              : fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                                 : fs::temp_directory_path();
-        const fs::path d = base / ("topple-fuzz-analytics-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    // Registered once `dir` stands, so it runs before `dir` itself goes.
-    static const bool removedAtExit = std::atexit(removeFolder) == 0;
-    (void)removedAtExit;
-    return dir;
-}
-
-void removeFolder() {
-    std::error_code ec;
-    fs::remove_all(folder(), ec);
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::Log::setEcho(false);
-    const fs::path file = folder() / "analytics.jsonl";
+    const fs::path file = topple::fuzz::scratchFolder("analytics") / "analytics.jsonl";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

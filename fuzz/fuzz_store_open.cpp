@@ -11,45 +11,19 @@
 #include <fstream>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "platform/core/Log.h"
 #include "platform/storage/ProgressStore.h"
 
 namespace fs = std::filesystem;
 using platform::ProgressStore;
 
-namespace {
-// Removed as the run ends (libFuzzer ends a timed run with exit); scripts/fuzz also gives the
-// folder a parent of its own (TOPPLE_FUZZ_SCRATCH) that it removes, for a run that crashed.
-void removeFolder();
-
-const fs::path& folder() {
-    static const fs::path dir = [] {
-        std::error_code ec;
-        const char* scratch = std::getenv("TOPPLE_FUZZ_SCRATCH");
-        const fs::path base = scratch && *scratch                ? fs::path(scratch)
-                              : fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                                 : fs::temp_directory_path();
-        const fs::path d = base / ("topple-fuzz-store-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    // Registered once `dir` stands, so it runs before `dir` itself goes.
-    static const bool removedAtExit = std::atexit(removeFolder) == 0;
-    (void)removedAtExit;
-    return dir;
-}
-
-void removeFolder() {
-    std::error_code ec;
-    fs::remove_all(folder(), ec);
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::Log::setEcho(false);
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder(), ec)) fs::remove(entry.path(), ec);
-    const fs::path file = folder() / "progress.sqlite3";
+    for (const auto& entry : fs::directory_iterator(topple::fuzz::scratchFolder("store"), ec))
+        fs::remove(entry.path(), ec);
+    const fs::path file = topple::fuzz::scratchFolder("store") / "progress.sqlite3";
     {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

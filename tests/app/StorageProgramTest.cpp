@@ -28,6 +28,7 @@
 
 namespace fs = std::filesystem;
 using topple::test::runTopple;
+using topple::test::runToppleSeeingErrors;
 using topple::test::TempDir;
 using topple::testing::setAside;
 using topple::testing::SmallDisk;
@@ -154,20 +155,6 @@ TEST(StorageProgram, PrefsListShowsUnusableValuesAsStoredAndSaysSo) {
 
 namespace {
 
-// Runs `topple ARGS` and keeps what it says on standard error (its output is dropped).
-topple::test::ProgramResult runToppleSaying(const std::string& args) {
-    topple::test::ProgramResult result;
-    const std::string command = std::string(TOPPLE_BINARY) + " " + args + " 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 int lineCount(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -257,9 +244,9 @@ TEST(StorageProgram, ALockHeldTenSecondsHoldsNoFrameAndEveryValueIsSavedOrNamed)
     ASSERT_GT(locker, 0);
     const fs::path reportFile = dir / "report.json";
     // The closing line comes after the report is written: it is read from standard error.
-    const auto said = runToppleSaying("--headless --stage 0 --frames 400 --seed 1 --input " + input.string() +
-                                      d + " --report " + reportFile.string());
-    EXPECT_EQ(said.exitCode, 0) << said.out;
+    const auto said = runToppleSeeingErrors("--headless --stage 0 --frames 400 --seed 1 --input " +
+                                            input.string() + d + " --report " + reportFile.string());
+    EXPECT_EQ(said.exitCode, 0) << said.err;
     ::waitpid(locker, nullptr, 0);
     std::ifstream in(reportFile);
     const auto report = nlohmann::json::parse(in, nullptr, false);
@@ -268,7 +255,7 @@ TEST(StorageProgram, ALockHeldTenSecondsHoldsNoFrameAndEveryValueIsSavedOrNamed)
     EXPECT_LT(report["run"]["longestFrameMs"].get<double>(), 50.0) << report["run"].dump();
     std::string unsaved;
     int unsavedLines = 0;
-    std::istringstream lines(said.out);
+    std::istringstream lines(said.err);
     for (std::string text; std::getline(lines, text);) {
         if (text.find("progress store:") != std::string::npos &&
             text.find("not saved") != std::string::npos) {
@@ -292,29 +279,30 @@ TEST(StorageProgram, PrefsSetStoresWhatTheGameReadsAndRefusesInOneShortLine) {
     TempDir dir;
     const fs::path data = dir / "data";
     const std::string d = " --data-dir " + data.string();
-    auto said = runToppleSaying("prefs set currentlevel 5" + d);
-    EXPECT_EQ(said.exitCode, 0) << said.out;
-    EXPECT_NE(said.out.find("as an integer"), std::string::npos) << said.out;
+    auto said = runToppleSeeingErrors("prefs set currentlevel 5" + d);
+    EXPECT_EQ(said.exitCode, 0) << said.err;
+    EXPECT_NE(said.err.find("as an integer"), std::string::npos) << said.err;
     EXPECT_EQ(prefsList(d).value("currentlevel", -1), 5);
-    said = runToppleSaying("prefs set STARS_LEVEL12 three" + d);
+    said = runToppleSeeingErrors("prefs set STARS_LEVEL12 three" + d);
     EXPECT_EQ(said.exitCode, 2);
-    EXPECT_NE(said.out.find("reads 'STARS_LEVEL12' as a 32-bit integer"), std::string::npos) << said.out;
-    EXPECT_EQ(lineCount(said.out), 1) << said.out;
-    said = runToppleSaying("prefs set SOUND_ON 0 --int" + d);
+    EXPECT_NE(said.err.find("reads 'STARS_LEVEL12' as a 32-bit integer"), std::string::npos) << said.err;
+    EXPECT_EQ(lineCount(said.err), 1) << said.err;
+    said = runToppleSeeingErrors("prefs set SOUND_ON 0 --int" + d);
     EXPECT_EQ(said.exitCode, 2);
-    EXPECT_EQ(lineCount(said.out), 1) << said.out;
-    EXPECT_EQ(runToppleSaying("prefs set note hello" + d).exitCode, 0);  // a key of one's own takes text
+    EXPECT_EQ(lineCount(said.err), 1) << said.err;
+    EXPECT_EQ(runToppleSeeingErrors("prefs set note hello" + d).exitCode,
+              0);  // a key of one's own takes text
 
     const pid_t locker = holdWriteLock(data / "progress.sqlite3", 4);
     ASSERT_GT(locker, 0);
     const auto started = std::chrono::steady_clock::now();
-    said = runToppleSaying("prefs set currentlevel 9" + d);
+    said = runToppleSeeingErrors("prefs set currentlevel 9" + d);
     const auto took = std::chrono::steady_clock::now() - started;
     ::waitpid(locker, nullptr, 0);
     EXPECT_EQ(said.exitCode, 1);
-    EXPECT_EQ(lineCount(said.out), 1) << said.out;
-    EXPECT_NE(said.out.find("'currentlevel' was not saved"), std::string::npos) << said.out;
-    EXPECT_NE(said.out.find("another program holds it locked"), std::string::npos) << said.out;
+    EXPECT_EQ(lineCount(said.err), 1) << said.err;
+    EXPECT_NE(said.err.find("'currentlevel' was not saved"), std::string::npos) << said.err;
+    EXPECT_NE(said.err.find("another program holds it locked"), std::string::npos) << said.err;
     EXPECT_LT(took, std::chrono::seconds(4));
     EXPECT_EQ(prefsList(d).value("currentlevel", -1), 5) << "nothing was saved after saying so";
 }
