@@ -1,6 +1,7 @@
 // The editor's rules and its one worker: the proof runs `topple stage check --write` in a child
 // process (the bot needs a run of the engine of its own), read by a thread that counts the bot's
-// shots for the progress bar; the frame only reads what the thread publishes.
+// shots for the progress bar; the frame only reads what the thread publishes. An import's check is
+// the same child without --write.
 #include "editor/StageEditor.h"
 
 #include <fcntl.h>
@@ -11,11 +12,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "catalogue/HandleStages.h"
 #include "level/CustomStage.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/TemporaryFolder.h"
 #include "platform/input/Input.h"
 #include "platform/storage/ProgressStore.h"
 #include "platform/ui/Button.h"
@@ -30,6 +33,7 @@ using platform::Log;
 
 struct StageEditor::Proof {
     fs::path file;
+    bool write = true;  // prove and write the proof; else check the proof the file has
     std::atomic<int> shots{0};
     std::atomic<bool> done{false};
     std::atomic<int> exitCode{-1};
@@ -56,8 +60,12 @@ struct StageEditor::Proof {
             close(fds[0]);
             close(fds[1]);
             const std::string path = file.string();
-            execl("/proc/self/exe", "topple", "stage", "check", path.c_str(), "--write", "--json",
-                  static_cast<char*>(nullptr));
+            if (write)
+                execl("/proc/self/exe", "topple", "stage", "check", path.c_str(), "--write", "--json",
+                      static_cast<char*>(nullptr));
+            else
+                execl("/proc/self/exe", "topple", "stage", "check", path.c_str(), "--json",
+                      static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -97,13 +105,17 @@ StageEditor::StageEditor() {
     registerMethod("cancelProof", &StageEditor::cancelProof);
     registerMethod("save", &StageEditor::save);
     registerMethod("home", &StageEditor::home);
+    registerMethod("openImport", &StageEditor::openImport);
+    registerMethod("closeImport", &StageEditor::closeImport);
+    registerMethod("confirmImport", &StageEditor::confirmImport);
 }
 
 StageEditor::~StageEditor() = default;
 
 fs::path StageEditor::stagesFolder() {
     const fs::path& store = platform::ProgressStore::current().file();
-    const fs::path folder = store.empty() ? fs::temp_directory_path() / "topple-stages" : store.parent_path();
+    const fs::path folder =
+        store.empty() ? platform::TemporaryFolder::base() / "topple-stages" : store.parent_path();
     return folder / "stages";
 }
 
@@ -251,6 +263,10 @@ void StageEditor::finishProof() {
     const bool cancelled = proof_->cancelled;
     const fs::path file = proof_->file;
     proof_.reset();
+    if (importing_) {
+        finishImport(code, cancelled, file);
+        return;
+    }
     std::string text;
     if (cancelled) {
         text = "Proof cancelled";
@@ -312,6 +328,110 @@ void StageEditor::playSaved(int index) {
     platform::SceneManager::loadScene("MainScene");
 }
 
+bool StageEditor::importOpen() const {
+    return importPanel && importPanel->activeSelf();
+}
+
+void StageEditor::openImport() {
+    if (proving() || !importPanel) return;
+    typedPath_.clear();
+    importPanel->setActive(true);
+    if (importPath) importPath->text = "_";
+}
+
+void StageEditor::closeImport() {
+    if (importPanel) importPanel->setActive(false);
+}
+
+void StageEditor::confirmImport() {
+    if (typedPath_.empty()) return;
+    closeImport();
+    std::string path = typedPath_;
+    // A path as a shell would take it: "~/" is the home folder.
+    if (path.rfind("~/", 0) == 0)
+        if (const char* home = std::getenv("HOME"); home && *home) path = std::string(home) + path.substr(1);
+    importFile(path);
+}
+
+void StageEditor::importFile(const fs::path& source) {
+    if (proving()) return;
+    std::string error;
+    const StageGround* ground = StageGround::standard();
+    auto file = ground ? StageFile::load(source, *ground, error) : std::nullopt;
+    if (!file) {
+        Log::error("editor: not imported: " + error);
+        if (status) status->text = "Not imported: " + (error.empty() ? source.filename().string() : error);
+        return;
+    }
+    Log::info("editor: importing " + source.filename().string());
+    if (!file->proof) {
+        draft_ = *file;
+        const std::string text = "\"" + draft_.title + "\" has no proof yet: prove it to save it";
+        Log::info("editor: " + text);
+        if (status) status->text = text;
+        refresh();
+        return;
+    }
+    // The copy the check reads is the copy that is kept: what was checked is what is saved.
+    std::error_code ec;
+    fs::create_directories(stagesFolder(), ec);
+    auto proof = std::make_shared<Proof>();
+    proof->file = stagesFolder() / ".importing.json";
+    proof->write = false;
+    if (!file->save(proof->file, error)) {
+        Log::error("editor: " + error);
+        if (status) status->text = "Not imported: the stages folder cannot be written";
+        return;
+    }
+    importing_ = std::move(file);
+    proof_ = std::move(proof);
+    Proof* running = proof_.get();
+    proof_->worker = std::thread([running] { running->run(); });
+    refresh();
+    if (status) status->text = "Checking its proof on this build";
+}
+
+void StageEditor::finishImport(int code, bool cancelled, const fs::path& checked) {
+    StageFile file = std::move(*importing_);
+    importing_.reset();
+    std::error_code ec;
+    std::string text;
+    if (cancelled) {
+        text = "Import cancelled";
+    } else if (code == 0) {
+        const fs::path kept = stagesFolder() / (file.digest() + ".json");
+        fs::rename(checked, kept, ec);
+        text = ec ? "Not imported: the stages folder cannot be written"
+                  : "Imported \"" + file.title + "\" to My stages";
+        refreshList();
+    } else {
+        // Offered as the stage being made: one Prove it away from a proof of this build.
+        file.proof.reset();
+        draft_ = file;
+        text = code == 1 ? "The bot cannot win \"" + file.title + "\" in its shots: change it, prove it again"
+                         : "Its proof does not replay on this build: prove it again to save it";
+    }
+    fs::remove(checked, ec);
+    Log::info("editor: " + text);
+    if (status) status->text = text;
+    refresh();
+}
+
+void StageEditor::typeIntoPath() {
+    using platform::Input;
+    using platform::Key;
+    for (const char c : Input::typedText())
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && typedPath_.size() < 4096) typedPath_ += c;
+    if (Input::getKeyDown(Key::Backspace) && !typedPath_.empty()) {
+        // One character, not one byte, of UTF-8.
+        while (!typedPath_.empty() && (static_cast<unsigned char>(typedPath_.back()) & 0xC0) == 0x80)
+            typedPath_.pop_back();
+        if (!typedPath_.empty()) typedPath_.pop_back();
+    }
+    if (importPath) importPath->text = typedPath_ + "_";
+    if (Input::getKeyDown(Key::Return)) confirmImport();
+}
+
 void StageEditor::home() {
     platform::SceneManager::loadScene("HomeSene");
 }
@@ -328,8 +448,16 @@ void StageEditor::update() {
             progressBar->setFillAmount(std::min(1.0f, static_cast<float>(proof_->shots) / draft_.shots));
         if (proof_->done) finishProof();
     }
-    if (!ground || proving()) return;
     using platform::Input;
+    if (!proving() && !Input::droppedFiles().empty()) {
+        closeImport();
+        importFile(Input::droppedFiles().front());
+    }
+    if (importOpen()) {
+        typeIntoPath();
+        return;
+    }
+    if (!ground || proving()) return;
     const platform::Vector2 pointer = Input::mousePosition();
     if (Input::getMouseButtonDown(0)) {
         dragging_ = -1;

@@ -1,13 +1,15 @@
 // The stage editor in the window: buildings picked from a sheet and dragged along the ground
 // (shown red where they may not stand), shots and background set, the stage tried at once,
 // proven by the bot in a process of its own (progress and Cancel), saved to the data folder's
-// stages/ once proven, and the saved stages listed with their stars and a way to play them.
+// stages/ once proven, the saved stages listed with their stars and a way to play them, and a
+// stage file imported from a typed path or a file dropped on the window, its proof checked first.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +46,8 @@ class StageEditor : public platform::Cloneable<StageEditor> {
     platform::Button* saveButton = nullptr;
     std::array<platform::Text*, listed> listLabels{};  // "My stages"
     std::array<platform::GameObject*, listed> listButtons{};
+    platform::GameObject* importPanel = nullptr;  // the path field and its controls
+    platform::Text* importPath = nullptr;
 
     StageEditor();
     ~StageEditor() override;
@@ -64,10 +68,18 @@ class StageEditor : public platform::Cloneable<StageEditor> {
     void save();
     void playSaved(int index);
     void home();
+    void openImport();
+    void closeImport();
+    void confirmImport();  // imports the file the path field names
+    // Reads the file; a proven one joins My stages once its proof replays on this build (checked
+    // in a process of its own, as a proof is made), an unproven one or one whose proof does not
+    // replay becomes the stage being made, to prove again.
+    void importFile(const std::filesystem::path& file);
 
     const StageFile& draft() const { return draft_; }
     bool proven() const { return draft_.proof.has_value(); }
-    bool proving() const { return proof_ != nullptr; }
+    bool proving() const { return proof_ != nullptr; }  // a proof or an import's check runs
+    bool importOpen() const;
     // Why building `index` may not stand where it is, or empty.
     std::string fault(std::size_t index) const;
     // The data folder's stages/.
@@ -79,12 +91,16 @@ class StageEditor : public platform::Cloneable<StageEditor> {
     void refresh();
     void refreshList();
     void finishProof();
+    void finishImport(int code, bool cancelled, const std::filesystem::path& checked);
+    void typeIntoPath();
     float toGround(float screenX) const;
 
     StageFile draft_;
     std::shared_ptr<Proof> proof_;  // shared only so that the component can be copied as others are
     int dragging_ = -1;
     std::vector<std::filesystem::path> saved_;
+    std::string typedPath_;
+    std::optional<StageFile> importing_;  // the file whose proof is being checked
 };
 
 }  // namespace topple

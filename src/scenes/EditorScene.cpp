@@ -1,11 +1,13 @@
 // Layout of the stage editor ("EditorScene"): the sheet of buildings at the top, the ground strip
-// with the cannon at its left, the stage's settings and actions, the proof's bar, "My stages".
+// with the cannon at its left, the stage's settings and actions, the proof's bar, "My stages" and
+// the import of a stage file.
 #include "scenes/EditorScene.h"
 
 #include <string>
 
 #include "editor/StageEditor.h"
 #include "editor/StageGround.h"
+#include "menus/BackKey.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -170,6 +172,58 @@ void buildEditorScene(Scene& scene) {
         play.onClick.addListener([&editor, k] { editor.playSaved(k); });
         editor.listButtons[static_cast<std::size_t>(k)] = &play.gameObject();
     }
+    small("ImportButton", "Import", {200, -786}, {150, 34}, "openImport", grey);
+
+    // The import: a path typed into the field, or a file dropped anywhere on the window.
+    GameObject& import = kit::panel(scene, "Import", root, {0.5f, 0.5f}, {0, 0}, {560, 250}, paper);
+    kit::label(scene, import.transform(),
+               {.name = "Title",
+                .text = "Import a stage file",
+                .anchor = {0.5f, 1},
+                .position = {0, -30},
+                .size = {520, 36},
+                .fontSize = 24,
+                .colour = ink});
+    GameObject& field =
+        kit::panel(scene, "Field", import.transform(), {0.5f, 1}, {0, -90}, {520, 44}, {1, 1, 1, 1});
+    editor.importPath = &kit::label(scene, field.transform(),
+                                    {.name = "Path",
+                                     .text = "_",
+                                     .size = {500, 40},
+                                     .fontSize = 18,
+                                     .colour = ink,
+                                     .alignment = TextAnchor::MiddleLeft});
+    kit::label(scene, import.transform(),
+               {.name = "Hint",
+                .text = "Type the file's path, or drop the file on the window",
+                .anchor = {0.5f, 1},
+                .position = {0, -140},
+                .size = {520, 28},
+                .fontSize = 16,
+                .colour = grey});
+    const auto importControl = [&](const char* name, const char* caption, float x, const char* method,
+                                   const Color& colour) {
+        kit::button(scene, import.transform(),
+                    {.name = name,
+                     .caption = caption,
+                     .anchor = {0.5f, 0},
+                     .position = {x, 44},
+                     .size = {170, 52},
+                     .colour = colour,
+                     .target = &editor,
+                     .method = method});
+    };
+    importControl("ImportFileButton", "Import", -100, "confirmImport", action);
+    importControl("CancelImportButton", "Cancel", 100, "closeImport", grey);
+    editor.importPanel = &import;
+    import.setActive(false);
+
+    // Escape closes the import or stops a proof, else goes home as the title bar's Back does.
+    auto& back = cameraObject.addComponent<BackKey>();
+    back.target = &editor;
+    back.method = "home";
+    back.layers.push_back({&import, [&editor] { editor.closeImport(); }});
+    back.layers.push_back({&progress, [&editor] { editor.cancelProof(); }});
 }
 
 }  // namespace topple

@@ -1,5 +1,6 @@
 // The stage editor in a window: two buildings picked from the sheet and a proof running with its
-// bar, then a proven stage saved and shown in "My stages" with its stars.
+// bar, then a proven stage saved and shown in "My stages" with its stars, and stage files dropped
+// on the window: a forged proof offered to prove again, a proven file joining "My stages".
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -66,4 +67,34 @@ TEST(StageEditorWindowTest, AProvenStageIsSavedAndListedInMyStages) {
         ++files;
     }
     EXPECT_EQ(files, 1);
+}
+
+TEST(StageEditorWindowTest, ADroppedFileJoinsMyStagesOnlyOnceItsProofReplays) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TempDir dir;
+    const std::string good = (dir / "lone.json").string(), forged = (dir / "forged.json").string();
+    ASSERT_EQ(topple::test::runTopple("stage new --buildings 3 --title Lone --out " + good).exitCode, 0);
+    ASSERT_EQ(topple::test::runTopple("stage check --write " + good).exitCode, 0);
+    json file;
+    std::ifstream(good) >> file;
+    file["proof"]["worldHash"] = "0123456789abcdef";
+    std::ofstream(forged) << file.dump(2);
+    // Each check runs the bot in a process of its own; the second drop waits for the first's verdict.
+    const std::string input = "{\"frame\": 5, \"drop\": " + json(forged).dump() +
+                              "}\n{\"t\": 3.5, \"drop\": " + json(good).dump() + "}\n";
+    const json r = report(dir, input, "--seconds 7", "imported.png");
+    ASSERT_FALSE(r.is_discarded());
+    EXPECT_TRUE(logged(r, "editor: Its proof does not replay on this build: prove it again to save it"))
+        << r["log"].dump(1);
+    EXPECT_TRUE(logged(r, "editor: Imported \"Lone\" to My stages")) << r["log"].dump(1);
+    EXPECT_TRUE(logged(r, "editor: my stage Lone   0/3 stars"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "data" / "stages"))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u) << "only the proven file is kept, no scratch copy";
+    json kept;
+    std::ifstream(dir / "data" / "stages" / names[0]) >> kept;
+    json original;
+    std::ifstream(good) >> original;
+    EXPECT_EQ(kept["proof"], original["proof"]);
 }

@@ -51,6 +51,14 @@ Vector2 Input::padStick() {
     return state().stick;
 }
 
+const std::string& Input::typedText() {
+    return state().typed;
+}
+
+const std::vector<std::string>& Input::droppedFiles() {
+    return state().dropped;
+}
+
 Vector2 Input::mousePosition() {
     return state().pointer;
 }

@@ -2,7 +2,9 @@
 // system everything reads as untouched: pointer at the origin, nothing held.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/input/Key.h"
@@ -36,6 +38,11 @@ class Input {
     static bool getKey(std::string_view name);
     static bool getKeyDown(std::string_view name);
     static bool anyKeyDown();
+
+    // Text typed during this frame (UTF-8, as the keyboard's layout makes it) and the paths of
+    // files dropped on the window: what a text field and a drop target read.
+    static const std::string& typedText();
+    static const std::vector<std::string>& droppedFiles();
 };
 
 }  // namespace platform

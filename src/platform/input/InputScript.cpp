@@ -14,8 +14,8 @@ namespace platform {
 namespace {
 using nlohmann::json;
 
-constexpr std::string_view actionNames[] = {"pointer", "press", "release", "aim",
-                                            "click",   "key",   "pad",     "stick"};
+constexpr std::string_view actionNames[] = {"pointer", "press", "release", "aim",  "click",
+                                            "key",     "pad",   "stick",   "text", "drop"};
 
 bool finiteNumber(const json& v) {
     return v.is_number() && std::isfinite(v.get<double>());
@@ -43,7 +43,8 @@ std::string readEntry(const json& j, InputScript::Entry& out) {
     int actions = 0;
     for (auto a : actionNames) actions += j.contains(a) ? 1 : 0;
     if (actions != 1)
-        return "needs exactly one action (pointer, press, release, aim, click, key, pad or stick)";
+        return "needs exactly one action (pointer, press, release, aim, click, key, pad, stick, text or "
+               "drop)";
 
     auto vector = [&](const char* name, std::size_t n) -> std::string {
         const json& v = j[name];
@@ -85,6 +86,19 @@ std::string readEntry(const json& j, InputScript::Entry& out) {
         out.action = press ? InputScript::Action::Press : InputScript::Action::Release;
         if (j[press ? "press" : "release"] != true)
             return press ? "\"press\" must be true" : "\"release\" must be true";
+        return {};
+    }
+    if (j.contains("text")) {
+        out.action = InputScript::Action::Text;
+        if (!j["text"].is_string()) return "\"text\" must be a string of what is typed";
+        out.path = j["text"].get<std::string>();
+        return {};
+    }
+    if (j.contains("drop")) {
+        out.action = InputScript::Action::Drop;
+        if (!j["drop"].is_string() || j["drop"].get<std::string>().empty())
+            return "\"drop\" must be the path of the file dropped on the window";
+        out.path = j["drop"].get<std::string>();
         return {};
     }
     if (j.contains("click")) {

@@ -15,7 +15,7 @@ namespace platform {
 
 class InputScript {
   public:
-    enum class Action { Pointer, Press, Release, Aim, Click, Key, Stick };
+    enum class Action { Pointer, Press, Release, Aim, Click, Key, Stick, Text, Drop };
 
     struct Entry {
         int line = 0;               // 1-based line of the file, for messages
@@ -23,7 +23,7 @@ class InputScript {
         std::optional<double> t;    // ... or once this much real time has passed
         Action action = Action::Press;
         Vector3 value{0.0f};   // pointer (x, y), stick (x, y) or aim point (x, y, z)
-        std::string path;      // click: object path
+        std::string path;      // click: object path; text: what is typed; drop: the file
         Key key = Key::Space;  // a key, or a pad button as its pad key
     };
 

@@ -61,6 +61,14 @@ void InputSystem::pushStick(float x, float y) {
     queue_.push_back({Event::Kind::Stick, {x, y}, 0, false});
 }
 
+void InputSystem::pushText(std::string_view utf8) {
+    if (!playback_) queuedText_ += utf8;
+}
+
+void InputSystem::pushDrop(std::string path) {
+    if (!playback_) queuedDrops_.push_back(std::move(path));
+}
+
 void InputSystem::pushScroll(float dx, float dy) {
     queue_.push_back({Event::Kind::Scroll, {dx, dy}, 0, false});
 }
@@ -88,6 +96,8 @@ void InputSystem::beginFrame() {
     state_.keyDown.fill(false);
     state_.keyUp.fill(false);
     state_.scroll = {0, 0};
+    state_.typed = std::exchange(queuedText_, {});
+    state_.dropped = std::exchange(queuedDrops_, {});
 
     std::vector<Event> events;
     events.swap(queue_);
@@ -247,6 +257,12 @@ void InputSystem::play(const InputScript::Entry& e, const std::string& source) {
             break;
         case InputScript::Action::Stick:
             apply({Event::Kind::Stick, {e.value.x, e.value.y}, 0, false});
+            break;
+        case InputScript::Action::Text:
+            state_.typed += e.path;
+            break;
+        case InputScript::Action::Drop:
+            state_.dropped.push_back(e.path);
             break;
     }
 }

@@ -26,6 +26,10 @@ struct InputState {
     std::array<bool, keyCount> keyHeld{}, keyDown{}, keyUp{};
     Vector2 stick{0.0f};  // a controller's left stick, -1..1 each way, y up
     Input::Device device = Input::Device::Pointer;
+    // Text typed and files dropped on the window during this frame (menus read them; a replay
+    // neither records nor plays them: no play depends on them).
+    std::string typed;
+    std::vector<std::string> dropped;
 };
 
 // One change of the input as a frame applies it: what a replay records and plays back.
@@ -85,6 +89,9 @@ class InputSystem : public EngineSystem {
     void pushGameButton(bool down);
     // A controller's left stick, each axis -1..1 (y up); a stick inside the dead zone reads 0.
     void pushStick(float x, float y);
+    // Text as the keyboard's layout makes it (UTF-8), and a file dropped on the window.
+    void pushText(std::string_view utf8);
+    void pushDrop(std::string path);
 
     // Reads a scripted input file; on a malformed file, one error line (file, line, fault) and
     // the run goes on without it. Each entry plays once it is due;
@@ -128,6 +135,8 @@ class InputSystem : public EngineSystem {
 
     InputState state_;
     std::vector<Event> queue_;
+    std::string queuedText_;
+    std::vector<std::string> queuedDrops_;
     std::vector<Key> tappedKeys_;  // scripted key presses, released at the next frame start
     struct Loaded {
         std::string source;

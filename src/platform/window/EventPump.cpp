@@ -92,6 +92,17 @@ void EventPump::pump(InputSystem* input, bool imgui, const WindowEvents& window)
                 if (input && !e.key.repeat) input->pushKey(SDL_GetKeyName(e.key.keysym.sym), down);
                 break;
             }
+            case SDL_TEXTINPUT:
+                // The overlay's own fields keep what is typed into them.
+                if (input && !(overlay && imgui && ImGui::GetIO().WantTextInput))
+                    input->pushText(e.text.text);
+                break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    if (input) input->pushDrop(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
             case SDL_CONTROLLERDEVICEADDED:
                 // Plugged in while the game runs, or there at the start: either way it plays.
                 if (!SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(e.cdevice.which)))

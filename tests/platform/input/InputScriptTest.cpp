@@ -169,6 +169,22 @@ TEST_F(InputScriptTest, KeysByNameAndEnumFromTheWindowFeed) {
     EXPECT_EQ(reports, 1);  // asked every frame, reported once
 }
 
+// What a text field and a drop target read: the frame's own, gone the next frame, and no part of
+// a recording (no play of a stage depends on them).
+TEST_F(InputScriptTest, TypedTextAndDroppedFilesLastOneFrameAndStayOutOfRecordings) {
+    input->startRecording();
+    input->pushText("ab");
+    input->pushText("\xc3\xa9");
+    input->pushDrop("/somewhere/stage.json");
+    app.runFrame();
+    EXPECT_EQ(Input::typedText(), "ab\xc3\xa9");
+    EXPECT_EQ(Input::droppedFiles(), std::vector<std::string>{"/somewhere/stage.json"});
+    app.runFrame();
+    EXPECT_TRUE(Input::typedText().empty());
+    EXPECT_TRUE(Input::droppedFiles().empty());
+    for (const auto& frame : input->stopRecording().frames) EXPECT_TRUE(frame.events.empty());
+}
+
 TEST_F(InputScriptTest, MalformedFileIsOneErrorLineNamingFileLineAndFaultAndPlaysNothing) {
     struct Case {
         std::string line;
@@ -192,6 +208,8 @@ TEST_F(InputScriptTest, MalformedFileIsOneErrorLineNamingFileLineAndFaultAndPlay
         {"{\"frame\": 1, \"click\": 3}", "\"click\" must be an object path"},
         {"{\"frame\": 1, \"key\": \"Hyper\"}", "unknown key 'Hyper'"},
         {"{\"frame\": 1, \"jump\": true}", "unknown field 'jump'"},
+        {"{\"frame\": 1, \"text\": 5}", "\"text\" must be a string"},
+        {"{\"frame\": 1, \"drop\": \"\"}", "\"drop\" must be the path of the file"},
     };
     int n = 0;
     for (const Case& c : cases) {
