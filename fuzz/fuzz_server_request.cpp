@@ -30,7 +30,8 @@ struct Fixture {
         settings.playsPerSecond = 1e9;
         settings.playBurst = 1e9;
         api = std::make_unique<GamesApi>(*store, nullptr, settings);
-        const ApiResponse r = api->handle({"POST", "/v1/players", {}, "", R"({"name": "Fuzz"})"});
+        const ApiResponse r =
+            api->handle({"POST", "/v1/players", {}, "", R"({"name": "Fuzz"})", "127.0.0.1"});
         if (r.status != 201) std::abort();
         token = r.body["token"].get<std::string>();
     }
