@@ -84,8 +84,8 @@ void Constantes::sendAnalyticsLog(int levelInt) {
         return;
     const auto result =
         platform::AnalyticsLog::current().logEvent("arrivee_level_" + std::to_string(levelInt));
-    // A separator, so the line reads "error: cannot open ..." and not as one run-together word.
-    if (!result) platform::Log::error("error: " + result.error);
+    // The word and the service's own description, joined as they are: the line's form is fixed.
+    if (!result) platform::Log::error("error" + result.error);
 }
 
 void Constantes::reportAchievementAndroid(std::string_view idAchievement, float progress) {
