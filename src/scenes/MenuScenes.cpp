@@ -3,6 +3,9 @@
 // Policy: what the game keeps and where, and the way back home.
 #include "scenes/MenuScenes.h"
 
+#include <filesystem>
+#include <string>
+
 #include "menus/BackKey.h"
 #include "menus/ExtrasMenu.h"
 #include "menus/Menu0Script.h"
@@ -12,6 +15,8 @@
 #include "menus/UiManager.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/services/GamesServerClient.h"
+#include "platform/storage/ProgressStore.h"
 #include "platform/ui/Button.h"
 #include "progress/Constantes.h"
 #include "scenes/SceneKit.h"
@@ -188,15 +193,22 @@ void buildHomeScene(Scene& scene) {
 }
 
 namespace {
-// Kept true to this build: every service is a local file, and the ad helper is a stand-in.
-constexpr const char* policyText =
-    "Topple keeps everything on this device.\n\n"
-    "Your progress, settings, achievements and leaderboard score are stored only in files in the "
-    "game's data folder, normally:\n~/.local/share/topple\n\n"
-    "The analytics log, the games service and your rating of the game are local files in that "
-    "folder too. Nothing is sent over a network.\n\n"
-    "The ad helper in this version shows no ads and collects nothing.\n\n"
-    "Deleting the data folder removes everything the game has stored.";
+// Kept true to this build, and to this run: the folder named is the one the run keeps its files in.
+std::string policyText() {
+    const std::filesystem::path store = ProgressStore::current().file();
+    const std::string folder = store.empty() ? std::string("none: this run keeps its data in memory only")
+                                             : store.parent_path().string();
+    const bool server = platform::GamesServerClient::current() != nullptr;
+    return std::string("Topple keeps everything on this computer.\n\n") +
+           "The banner and the videos are house adverts of Topple itself, from an ad service inside "
+           "the game. Nothing about you is sent anywhere" +
+           (server ? ", except your won plays, to the games server this run was started with."
+                   : ": this run uses no network.") +
+           "\n\nKept in the data folder: your progress and settings, the games profile "
+           "(achievements, scores, your rating), the analytics lines and the replays of your "
+           "plays. In this run the folder is:\n" +
+           folder + "\n\nDeleting that folder removes everything the game has stored.";
+}
 }  // namespace
 
 void buildPolicyScene(Scene& scene) {
@@ -212,11 +224,12 @@ void buildPolicyScene(Scene& scene) {
 
     Transform& root = kit::canvas(scene, "Canvas").transform();
     kit::titleBar(scene, root, "Privacy", colors::white, policy, "goParameters");
-    GameObject& page = kit::panel(scene, "Page", root, {0.5f, 1}, {0, -360}, {580, 520}, colors::white);
+    GameObject& page = kit::panel(scene, "Page", root, {0.5f, 1}, {0, -400}, {580, 600}, colors::white);
     kit::label(scene, page.transform(),
-               {.text = policyText,
-                .size = {520, 460},
-                .fontSize = 27,
+               {.name = "Text",
+                .text = policyText(),
+                .size = {530, 560},
+                .fontSize = 23,
                 .colour = ink,
                 .alignment = TextAnchor::UpperLeft});
 }
