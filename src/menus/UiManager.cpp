@@ -15,6 +15,7 @@
 namespace topple {
 
 platform::RunValue<bool> UiManager::alreadyCalled{false};
+platform::RunValue<bool> UiManager::stageWonThisRun{false};
 
 UiManager::UiManager() {
     registerMethod("SetLevels", &UiManager::SetLevels);
@@ -55,7 +56,8 @@ void UiManager::stayInGame() {
 
 void UiManager::start() {
     configureGamesService();
-    if (!alreadyCalled && platform::ProgressStore::current().getInt(Constantes::NUMBER_LAUNCH, 0) > 4) {
+    if (!alreadyCalled && platform::ProgressStore::current().getInt(Constantes::NUMBER_LAUNCH, 0) > 4 &&
+        stageWonThisRun) {
         startRoutine(requireRate());
         alreadyCalled = true;
     }
@@ -138,15 +140,17 @@ void UiManager::showAchievements() {
 }
 
 void UiManager::requestFunction() {
-    startRoutine(requireRate());
+    startRoutine(requireRate(true));
 }
 
-platform::Routine UiManager::requireRate() {
+platform::Routine UiManager::requireRate(bool askedByPlayer) {
     platform::ReviewClient client;  // kept by the routine while it runs
     platform::ReviewClient::Request request = client.requestReviewFlow();
     co_await request.operation;
     if (request.error() != 0) co_return;  // silent: the store had nothing to offer
-    const platform::AsyncOperation launch = client.launchReviewFlow(request.info());
+    platform::ReviewClient::ReviewInfo info = request.info();
+    info.askedByPlayer = askedByPlayer;
+    const platform::AsyncOperation launch = client.launchReviewFlow(info);
     co_await launch;
 }
 

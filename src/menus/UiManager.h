@@ -20,6 +20,9 @@ class UiManager : public platform::Cloneable<UiManager> {
   public:
     // The rating prompt has started in this run; never reset within it.
     static platform::RunValue<bool> alreadyCalled;
+    // A stage has been won in this run: the prompt waits for it, so that nobody is asked to rate
+    // a game before having played it.
+    static platform::RunValue<bool> stageWonThisRun;
 
     platform::Transform* AllLevels = nullptr;          // set in the scene, unused
     platform::GameObject* loading = nullptr;           // shown when a stage is about to start
@@ -63,8 +66,9 @@ class UiManager : public platform::Cloneable<UiManager> {
     // The same sign-in through the engine's generic social interface; nothing in the game calls
     // it, it is reachable by name.
     void AuthenticateUserIos();
-    // Requests a review flow and, without error, launches it; resumes on the main thread.
-    platform::Routine requireRate();
+    // Requests a review flow and, without error, launches it; resumes on the main thread. Asked
+    // by the player (the Rate control), a rating already given is shown, to change.
+    platform::Routine requireRate(bool askedByPlayer = false);
     void showServiceControls();
     // A reply that arrives after this screen is gone sets the flag but touches no control.
     std::shared_ptr<UiManager*> self_ = std::make_shared<UiManager*>(this);

@@ -182,12 +182,19 @@ TEST_F(HomeScreenWindowTest, TheLeaderboardAndTheRatingDialogueAreDrawnOverTheHo
     tap("Canvas/RateButton");
     const Picture dialogue = frames(2 * latency() + 2);
     keep(dialogue, "topple-rating.png");
+    // Empty stars until the pointer is over one; the tap then fills them all and thanks.
     for (int stars = 1; stars <= 5; ++stars) {
         const Rect star = rectOf("RatingDialogue/Panel/Star" + std::to_string(stars));
-        EXPECT_GT(count(dialogue, star, isGold), star.width * star.height / 5) << stars;
+        EXPECT_LT(count(dialogue, star, isGold), star.width * star.height / 20) << stars;
     }
     tap("RatingDialogue/Panel/Star5");
     EXPECT_EQ(GamesService::current().rating(), 5);
+    const Picture thanked = frames(2);
+    for (int stars = 1; stars <= 5; ++stars) {
+        const Rect star = rectOf("RatingDialogue/Panel/Star" + std::to_string(stars));
+        EXPECT_GT(count(thanked, star, isGold), star.width * star.height / 5) << stars;
+    }
+    tap("RatingDialogue/Panel/CloseButton");
     const Picture gone = frames(2);
     EXPECT_EQ(count(gone, rectOf("Canvas/PlayButton"), isGold), 0);
     EXPECT_GT(count(gone, play, isGreen), play.width * play.height / 2);

@@ -55,6 +55,7 @@ const std::vector<Row>& rows() {
         {"Constantes::isConnectedToGamesService", true,
          [] { return yes(Constantes::isConnectedToGamesService); }},
         {"UiManager::alreadyCalled", true, [] { return yes(UiManager::alreadyCalled); }},
+        {"UiManager::stageWonThisRun", true, [] { return yes(UiManager::stageWonThisRun); }},
         {"manager::buildingparts", true, [] { return std::to_string(manager::buildingparts); }},
         {"manager::instance", true, [] { return yes(manager::instance != nullptr); }},
         {"BallFire::instance", true, [] { return yes(BallFire::instance != nullptr); }},
@@ -155,6 +156,7 @@ Play playAndLeaveThingsBehind() {
     Constantes::FROM_HOME = false;
     Constantes::isConnectedToGamesService = true;
     UiManager::alreadyCalled = true;
+    UiManager::stageWonThisRun = true;
     manager::buildingparts = 999;
     platform::Canvas::setBottomInset(75);
     platform::SceneManager::registerScene("LeftBehind", [](platform::Scene&) {});

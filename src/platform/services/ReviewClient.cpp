@@ -25,12 +25,13 @@ ReviewClient::Request ReviewClient::requestReviewFlow() {
     const auto& settings = store.settings();
     const int error = settings.reviewRequestFails ? settings.reviewErrorCode : 0;
     if (error != 0) ++activity.failedRequests;
-    const bool rated = store.rating().has_value();
+    const int rating = store.rating().value_or(0);
     Request request;
     ServiceWorker::current().post(settings.latencyFrames,
-                                  [result = request.result_, op = request.operation, error, rated] {
+                                  [result = request.result_, op = request.operation, error, rating] {
                                       result->error = error;
-                                      result->info.alreadyRated = rated;
+                                      result->info.alreadyRated = rating > 0;
+                                      result->info.rating = rating;
                                       op.complete();
                                   });
     return request;
@@ -42,12 +43,13 @@ AsyncOperation ReviewClient::launchReviewFlow(const ReviewInfo& info) {
     const int latency = store.settings().latencyFrames;
     AsyncOperation done;
     auto& worker = ServiceWorker::current();
-    if (info.alreadyRated) {
+    if (info.alreadyRated && !info.askedByPlayer) {
         // The store keeps quiet once the player has rated: the flow is over with nothing shown.
         worker.post(latency, [done] { done.complete(); });
         return done;
     }
-    worker.post(latency, {}, [done, latency] {
+    const int rated = info.alreadyRated ? info.rating : 0;
+    worker.post(latency, {}, [done, latency, rated] {
         if (!Application::exists()) {  // no game to show the dialogue over: the flow is over
             done.complete();
             return;
@@ -64,7 +66,8 @@ AsyncOperation ReviewClient::launchReviewFlow(const ReviewInfo& info) {
                     w->post(latency / 2, [done] { done.complete(); });
                 else
                     done.complete();
-            });
+            },
+            rated);
     });
     return done;
 }

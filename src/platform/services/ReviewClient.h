@@ -15,6 +15,10 @@ class ReviewClient {
     // information the launch needs.
     struct ReviewInfo {
         bool alreadyRated = false;
+        int rating = 0;  // the stars given, when rated
+        // The player asked (the Rate control), rather than the game at a moment of its choosing:
+        // a player who has rated then sees the rating and may change it.
+        bool askedByPlayer = false;
     };
     class Request {
       public:
@@ -35,7 +39,7 @@ class ReviewClient {
     // Asks the store for a review flow; the games service's settings may make it fail.
     Request requestReviewFlow();
     // Runs the flow; the operation completes when the dialogue is gone, or at once (a few
-    // frames later) when the store decides not to show it.
+    // frames later) when the store decides not to show it (rated, and not asked by the player).
     AsyncOperation launchReviewFlow(const ReviewInfo& info);
 };
 

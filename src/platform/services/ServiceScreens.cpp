@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/RatingStars.h"
 #include "platform/services/ServiceOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -139,31 +140,64 @@ GameObject& ServiceScreens::notice(const std::string& message, float seconds) {
     return root;
 }
 
-GameObject& ServiceScreens::ratingDialogue(std::function<void(int)> chosen, std::function<void()> closed) {
+GameObject& ServiceScreens::ratingDialogue(std::function<void(int)> chosen, std::function<void()> closed,
+                                           int rated) {
     GameObject& root = screen("RatingDialogue", 0.55f);
     auto& overlay = root.addComponent<ServiceOverlay>();
     overlay.onClosed = std::move(closed);
     Transform& panel =
-        box("Panel", root.transform(), {0.5f, 0.5f}, {0, 0}, {520, 380}, colors::white).transform();
-    text("Title", panel, {0.5f, 1}, {0, -50}, {480, 50}, "Enjoying Topple?", 34, ink,
-         TextAnchor::MiddleCenter);
-    text("Question", panel, {0.5f, 1}, {0, -100}, {480, 40}, "Tap a star to rate it.", 22, muted,
-         TextAnchor::MiddleCenter);
-    auto choose = std::make_shared<std::function<void(int)>>(std::move(chosen));
+        box("Panel", root.transform(), {0.5f, 0.5f}, {0, 0}, {520, 400}, colors::white).transform();
+    Text& title = text("Title", panel, {0.5f, 1}, {0, -50}, {480, 50}, "", 34, ink, TextAnchor::MiddleCenter);
+    Text& question =
+        text("Question", panel, {0.5f, 1}, {0, -100}, {480, 40}, "", 22, muted, TextAnchor::MiddleCenter);
+    auto& row = panel.gameObject().addComponent<RatingStars>();
     for (int stars = 1; stars <= 5; ++stars) {
         auto& b = button("Star" + std::to_string(stars), panel, {0.5f, 0.5f},
-                         {static_cast<float>(stars - 3) * 88.0f, 10}, {80, 80}, "", gold);
+                         {static_cast<float>(stars - 3) * 88.0f, 16}, {80, 80}, "", row.empty);
         b.gameObject().getComponent<Image>()->sprite = "star";
-        b.onClick.addListener([choose, stars, &overlay] {
-            if (*choose) (*choose)(stars);
-            overlay.close();
-        });
+        row.stars[static_cast<std::size_t>(stars - 1)] = &b;
     }
-    button("NotNow", panel, {0.5f, 0}, {0, 56}, {220, 60}, "Not now", {0.32f, 0.36f, 0.44f, 1})
-        .onClick.addListener([choose, &overlay] {
-            if (*choose) (*choose)(0);
-            overlay.close();
+    GameObject& notNow =
+        button("NotNow", panel, {0.5f, 0}, {0, 56}, {220, 60}, "Not now", {0.32f, 0.36f, 0.44f, 1})
+            .gameObject();
+    GameObject& closeControl =
+        button("CloseButton", panel, {0.5f, 0}, {0, 56}, {220, 60}, "Close", closeBlue).gameObject();
+
+    auto starsText = [](int n) { return std::to_string(n) + (n == 1 ? " star" : " stars"); };
+    // Asking: empty stars that fill under the pointer. Rated: the rating shown, a tap on a star
+    // changes it. Thanked: the choice shown, nothing left to tap but Close.
+    auto ask = [&title, &question, &row, &notNow, &closeControl, starsText](int current) {
+        title.text = current ? "Your rating" : "Enjoying Topple?";
+        question.text = current ? "You rated " + starsText(current) + ". Tap a star to change it."
+                                : "Tap a star to rate it.";
+        row.chosen = current;
+        notNow.setActive(!current);
+        closeControl.setActive(current != 0);
+    };
+    auto thank = [&title, &question, &row, &notNow, &closeControl, starsText](int stars) {
+        title.text = "Thank you!";
+        question.text = "You rated Topple " + starsText(stars) + ".";
+        row.chosen = stars;
+        for (Button* b : row.stars) {
+            b->colors.disabled = b->colors.normal;
+            b->interactable = false;
+        }
+        notNow.setActive(false);
+        closeControl.setActive(true);
+    };
+    ask(rated);
+    auto choose = std::make_shared<std::function<void(int)>>(std::move(chosen));
+    for (int stars = 1; stars <= 5; ++stars)
+        row.stars[static_cast<std::size_t>(stars - 1)]->onClick.addListener([choose, stars, thank] {
+            if (*choose) (*choose)(stars);
+            thank(stars);
         });
+    notNow.getComponent<Button>()->onClick.addListener([choose, &overlay] {
+        if (*choose) (*choose)(0);
+        overlay.close();
+    });
+    closeControl.getComponent<Button>()->onClick.addListener([&overlay] { overlay.close(); });
+    row.update();  // the first frame already shows the stars as they stand
     return root;
 }
 

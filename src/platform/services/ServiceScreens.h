@@ -33,9 +33,12 @@ class ServiceScreens {
                             const std::string& emptyText, float rowHeight = 80);
     // A line of text at the top of the screen for `seconds`, kept across scene loads.
     static GameObject& notice(const std::string& text, float seconds);
-    // "RatingDialogue": five stars ("Panel/Star1".."Panel/Star5") and "Panel/NotNow". `chosen`
+    // "RatingDialogue": five stars ("Panel/Star1".."Panel/Star5"), empty and filling under the
+    // pointer, and "Panel/NotNow"; with `rated` (1 to 5) it shows that rating, which a star
+    // changes, and "Panel/CloseButton". A star tapped thanks the player, who closes it. `chosen`
     // gets the stars tapped, or 0 for "Not now"; `closed` runs once the dialogue is gone, however.
-    static GameObject& ratingDialogue(std::function<void(int stars)> chosen, std::function<void()> closed);
+    static GameObject& ratingDialogue(std::function<void(int stars)> chosen, std::function<void()> closed,
+                                      int rated = 0);
     // Local date and time of a unix time, as the screens show it.
     static std::string dateText(std::int64_t unixSeconds);
 
