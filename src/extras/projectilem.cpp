@@ -1,6 +1,7 @@
 // Aim, preview, facing and firing of the arc-preview launcher.
 #include "extras/projectilem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -42,13 +43,34 @@ Vector3 projectilem::CalculatePosInTime(const Vector3& vo, const Vector3& from, 
                    vo.z * time + from.z);
 }
 
+float projectilem::firstContact(const Vector3& vo, const Vector3& from) {
+    // Marched in short steps, each a ray from one predicted point to the next: the first solid
+    // thing met ends the flight (the ground at the latest). Shells in flight are not solid to it.
+    Vector3 at = from;
+    for (float t = previewStep; t <= longestFlight; t += previewStep) {
+        const Vector3 next = CalculatePosInTime(vo, from, t);
+        if (next.y < lowestPoint) return t;  // past the ground's edge, falling for good
+        const Vector3 step = next - at;
+        const float length = glm::length(step);
+        platform::RaycastHit hit;
+        if (length > 0 && platform::Physics::raycast({at, step / length}, hit, length))
+            return t - previewStep + previewStep * (hit.distance / length);
+        at = next;
+    }
+    return longestFlight;
+}
+
 void projectilem::Visualize(const Vector3& vo) {
     if (!lineVisual || !shootPoint) return;
     const Vector3 from = shootPoint->position();
-    lineVisual->positions.resize(static_cast<size_t>(std::max(lineSegment, 0)));
-    for (int i = 0; i < lineSegment; ++i)
-        lineVisual->positions[static_cast<size_t>(i)] =
-            CalculatePosInTime(vo, from, static_cast<float>(i) / static_cast<float>(lineSegment));
+    // The whole flight, from the shoot point to where the shell would first strike.
+    flight_ = firstContact(vo, from);
+    const int points = std::max(lineSegment, 0);
+    lineVisual->positions.resize(static_cast<size_t>(points));
+    for (int i = 0; i < points; ++i) {
+        const float share = points > 1 ? static_cast<float>(i) / static_cast<float>(points - 1) : 0.0f;
+        lineVisual->positions[static_cast<size_t>(i)] = CalculatePosInTime(vo, from, flight_ * share);
+    }
 }
 
 void projectilem::LaunchProjectile() {
@@ -71,6 +93,7 @@ void projectilem::LaunchProjectile() {
     }
     platform::GameObject& copy = platform::SceneManager::instantiate(projectile->gameObject());
     copy.transform().setPositionAndRotation(origin, platform::Quaternion(1, 0, 0, 0));
+    copy.setLayer(platform::GameObject::ignoreRaycastLayer);  // the next arcs pass through it
     copy.setActive(true);
     if (auto* body = copy.getComponent<platform::Rigidbody>()) body->setVelocity(vo_);
     shots_.push_back({platform::Time::time(), origin, vo_});

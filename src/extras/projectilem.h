@@ -1,6 +1,6 @@
 // The arc-preview launcher: takes the point under the pointer as its aim every frame and lobs
-// towards it, further the further that point is (the shell does not land on it), draws the first
-// part of the predicted flight, faces along the launch velocity and fires one copy per press.
+// towards it, further the further that point is (the shell does not land on it), draws the
+// predicted flight to its first contact, faces along the launch velocity and fires one copy per press.
 #pragma once
 
 #include <vector>
@@ -23,12 +23,15 @@ class projectilem : public platform::Cloneable<projectilem> {
     static constexpr float lift = 1.3f;
     static constexpr float previewGravity = -0.5f;
     static constexpr float directionThreshold = 1e-5f;
+    static constexpr float previewStep = 0.05f;    // seconds between the preview's contact probes
+    static constexpr float longestFlight = 30.0f;  // a preview that meets nothing ends here,
+    static constexpr float lowestPoint = -20.0f;   // or once it falls this low
 
     platform::Rigidbody* projectile = nullptr;  // the template copied for each shot
     platform::GameObject* cursor = nullptr;     // activated every frame, never moved or hidden here
     platform::Transform* shootPoint = nullptr;  // the launch origin
     platform::LineRenderer* lineVisual = nullptr;
-    int lineSegment = 10;  // points of the preview
+    int lineSegment = 10;  // points of the preview, spread over the whole predicted flight
     platform::Camera* cam = nullptr;
 
     void start() override;
@@ -44,6 +47,8 @@ class projectilem : public platform::Cloneable<projectilem> {
     // The target and launch velocity of the latest frame.
     const platform::Vector3& target() const { return target_; }
     const platform::Vector3& launchVelocity() const { return vo_; }
+    // Seconds from the launch to the predicted first contact, as the latest preview drew it.
+    float previewFlight() const { return flight_; }
 
     // A lob from origin in target's horizontal direction: the horizontal speed is the horizontal
     // distance times `time` (not divided by it), the vertical speed d.y / time + |g| * lift * time.
@@ -53,6 +58,9 @@ class projectilem : public platform::Cloneable<projectilem> {
     // Where a launch with vo from `from` is predicted after `time` seconds.
     static platform::Vector3 CalculatePosInTime(const platform::Vector3& vo, const platform::Vector3& from,
                                                 float time);
+    // Seconds until a launch with vo from `from` first meets a solid collider (or falls below
+    // lowestPoint), at most longestFlight.
+    static float firstContact(const platform::Vector3& vo, const platform::Vector3& from);
 
   private:
     void LaunchProjectile();
@@ -61,6 +69,7 @@ class projectilem : public platform::Cloneable<projectilem> {
     std::vector<Shot> shots_;
     platform::Vector3 target_{0.0f};
     platform::Vector3 vo_{0.0f};
+    float flight_ = 0;
 };
 
 }  // namespace topple

@@ -4,6 +4,7 @@
 #include "extras/Ball.h"
 #include "extras/CupLanding.h"
 #include "extras/DragLauncher.h"
+#include "extras/TeeReturn.h"
 #include "extras/Trajectory.h"
 #include "extras/projectilem.h"
 #include "platform/core/GameObject.h"
@@ -46,6 +47,8 @@ nlohmann::json cupReport(const DragLauncher& game, platform::Scene& scene) {
     if (game.ball) {
         r["ball"] = vec(game.ball->pos());
         r["held"] = game.ball->rb && game.ball->rb->isKinematic();
+        if (const auto* back = game.ball->gameObject().getComponent<TeeReturn>())
+            r["returns"] = back->returns();
     }
     if (const Trajectory* t = game.trajectory) {
         nlohmann::json dots = nlohmann::json::array();

@@ -13,6 +13,8 @@
 #include "extras/Cup.h"
 #include "extras/CupLanding.h"
 #include "extras/DragLauncher.h"
+#include "extras/RangeCamera.h"
+#include "extras/TeeReturn.h"
 #include "extras/Trajectory.h"
 #include "extras/projectilem.h"
 #include "menus/BackKey.h"
@@ -159,6 +161,7 @@ void buildRangeScene(Scene& scene) {
     camera.nearClipPlane = -80.0f;
     camera.farClipPlane = 120.0f;
     camera.transform().setPositionAndRotation(onPlane(10.5f, 16.0f), view);
+    auto& framing = camera.gameObject().addComponent<RangeCamera>();
     auto& menu = camera.gameObject().addComponent<ExtrasMenu>();
     camera.gameObject().addComponent<MenuFocus>();
     auto& back = camera.gameObject().addComponent<BackKey>();
@@ -199,13 +202,14 @@ void buildRangeScene(Scene& scene) {
     shellMesh.setSphere(0.6f);
     shellMesh.material.colour = {0.15f, 0.15f, 0.17f, 1};
     shell.addComponent<LifeTimer>(14.0f);
+    shell.setLayer(GameObject::ignoreRaycastLayer);  // not solid to the preview's contact probes
 
     auto& launch = launcher.addComponent<projectilem>();
     launch.projectile = &body;
     launch.cursor = &cursor;
     launch.shootPoint = &muzzle.transform();
     launch.lineVisual = &line;
-    launch.lineSegment = 10;
+    launch.lineSegment = 48;  // the whole flight, smooth enough to read as a curve
 
     // Targets: a stack of crates near, a small building of the game's own further on.
     for (int k = 0; k < 3; ++k) {
@@ -215,11 +219,15 @@ void buildRangeScene(Scene& scene) {
                           Vector3(1.6f), {0.72f, 0.52f, 0.30f, 1});
         crate.transform().setRotation(view);
         crate.addComponent<Rigidbody>().setMass(8.0f);
+        framing.keep.push_back(&crate);
     }
     GameObject& site = scene.createObject("BuildingSite");
     site.transform().setPositionAndRotation(onPlane(18.0f, 0), view);
     if (GameObject* model = Resources::load("Buildings/2"))
         SceneManager::instantiate(*model, &site.transform());
+    // The view holds the launcher with a strip of ground under it, the crates and the building.
+    framing.keep.push_back(&site);
+    framing.keepPoints = {onPlane(-2.0f, -1.0f), onPlane(-2.0f, 2.5f)};
 
     Transform& root = kit::canvas(scene, "Canvas").transform();
     backControls(scene, root, menu);
@@ -231,12 +239,13 @@ void buildRangeScene(Scene& scene) {
                 .size = {300, 60},
                 .fontSize = 36,
                 .colour = ink});
+    // In the sky the camera keeps free above the scene, under the title row.
     kit::label(scene, root,
                {.name = "Hint",
                 .text = "Point just beside the launcher: further out throws further. Press to fire.",
-                .anchor = {0.5f, 0},
-                .position = {0, 60},
-                .size = {560, 80},
+                .anchor = {0.5f, 1},
+                .position = {0, -122},
+                .size = {560, 70},
                 .fontSize = 24,
                 .colour = ink});
 }
@@ -252,7 +261,8 @@ void buildCupScene(Scene& scene) {
     camera.orthographicSize = 8.0f;
     camera.nearClipPlane = 1.0f;
     camera.farClipPlane = 40.0f;
-    camera.transform().setPosition({0, 0, -10});
+    // A little low, so the floor and a ball resting on it stand clear of the banner's strip.
+    camera.transform().setPosition({0, -1.5f, -10});
     auto& menu = camera.gameObject().addComponent<ExtrasMenu>();
     camera.gameObject().addComponent<MenuFocus>();
     auto& back = camera.gameObject().addComponent<BackKey>();
@@ -267,8 +277,9 @@ void buildCupScene(Scene& scene) {
         return o;
     };
     solid2D("Floor", nullptr, {0, -7.5f}, {30, 1}, {0.36f, 0.50f, 0.30f, 1});
-    solid2D("LeftWall", nullptr, {-5.3f, 0}, {1, 20}, wall);
-    solid2D("RightWall", nullptr, {5.3f, 0}, {1, 20}, wall);
+    // The walls stand on the floor and reach the ceiling: nothing of them shows under the floor.
+    solid2D("LeftWall", nullptr, {-5.3f, 0.5f}, {1, 16}, wall);
+    solid2D("RightWall", nullptr, {5.3f, 0.5f}, {1, 16}, wall);
     solid2D("Ceiling", nullptr, {0, 8.5f}, {30, 1}, wall);
     solid2D("Tee", nullptr, {-3.2f, -5.0f}, {1.6f, 0.3f}, {0.30f, 0.32f, 0.38f, 1});
 
@@ -298,6 +309,13 @@ void buildCupScene(Scene& scene) {
     ballMesh.setSphere(0.3f);
     ballMesh.material.colour = {0.95f, 0.95f, 0.97f, 1};
     auto& ball = ballObject.addComponent<Ball>();
+    auto& comeBack = ballObject.addComponent<TeeReturn>();
+    comeBack.ball = &ball;
+    comeBack.tee = ballObject.transform().position();
+    comeBack.floorY = -6.2f;  // the floor's top is at -7; a ball on it is half a ball above
+    // The cup's inside, a ball's width round its trigger: a ball resting there has landed.
+    comeBack.keepMin = Vector2(cup.transform().position()) + Vector2(-0.85f, -0.1f);
+    comeBack.keepMax = Vector2(cup.transform().position()) + Vector2(0.85f, 1.6f);
 
     GameObject& dots = scene.createObject("Dots");
     GameObject& dot = kit::decoration(scene, "Dot", nullptr, {0, 0, 0}, Vector3(0.5f),
@@ -334,12 +352,13 @@ void buildCupScene(Scene& scene) {
         {.name = "Text", .text = "In the cup!", .size = {340, 80}, .fontSize = 48, .colour = cupColour});
     banner.setActive(false);
     landing.banner = &banner;
+    // In the empty space over the cup, clear of the pole, the walls' tops and the banner.
     kit::label(scene, root,
                {.name = "Hint",
                 .text = "Press anywhere, drag back and let go",
-                .anchor = {0.5f, 0},
-                .position = {0, 50},
-                .size = {560, 50},
+                .anchor = {0.5f, 1},
+                .position = {0, -112},
+                .size = {440, 50},
                 .fontSize = 26,
                 .colour = ink});
 }

@@ -140,7 +140,7 @@ TEST(DragLaunchTest, APressInFlightHoldsTheBallWhereItIs) {
     c.seconds(0.4);
     const Vector3 flying = c.ball.pos();
     ASSERT_GT(flying.y, -3.0f);  // well off the tee, in the air
-    c.pointer({-4, 6});
+    c.pointer({-4, 3});          // open sky, clear of the controls along the top
     c.input.pushButton(true);
     c.frame();
     // The press frame's physics ran before the press was read: the ball stops there.
@@ -177,6 +177,31 @@ TEST(DragLaunchTest, AGoodThrowLandsInTheCupAndIsShown) {
     c.release();
     c.seconds(3.0);
     EXPECT_EQ(cup.landings, 1);
+}
+
+// A throw that misses is over once the ball has lain still, or been out of the room, for a
+// second: the ball is back on its tee, held, and the next throw starts from there.
+TEST(DragLaunchTest, AfterAMissTheBallComesBackToItsTee) {
+    struct Case {
+        const char* what;
+        Vector2 drag;
+    };
+    for (const Case c : {Case{"a weak throw left onto the floor", {0.9f, -0.3f}},
+                         Case{"a throw at the right wall, short of the cup", {-1.4f, -0.9f}}}) {
+        SCOPED_TRACE(c.what);
+        CupToss toss;
+        const Vector3 tee = toss.ball.pos();
+        toss.dragBy(Vector2(tee), c.drag);
+        toss.release();
+        toss.seconds(0.5);
+        EXPECT_GT(glm::length(toss.ball.pos() - tee), 0.3f) << "the ball left the tee";
+        toss.seconds(8.0);
+        EXPECT_NEAR(toss.ball.pos().x, tee.x, 1e-4f);
+        EXPECT_NEAR(toss.ball.pos().y, tee.y, 1e-4f);
+        EXPECT_TRUE(toss.rb.isKinematic());
+        EXPECT_EQ(extrasReport()["cup"]["returns"], 1);
+        EXPECT_EQ(extrasReport()["cup"]["landings"], 0);
+    }
 }
 
 namespace {

@@ -68,8 +68,8 @@ struct Range {
 };
 }  // namespace
 
-// A target 10 m along the launcher's plane: the arc of ten points starts at the shoot point and
-// passes 15 m on and 17.903 m up at half a second; the launcher faces along the launch.
+// A target 10 m along the launcher's plane: the arc starts at the shoot point and follows the
+// whole predicted flight, over its top and down again; the launcher faces along the launch.
 TEST(projectilemTest, ThePointerSetsTheTargetTheArcAndTheFacingEveryFrame) {
     Range r;
     const Vector3 along = platform::Camera::main()->transform().right();
@@ -78,9 +78,19 @@ TEST(projectilemTest, ThePointerSetsTheTargetTheArcAndTheFacingEveryFrame) {
     const Vector3 vo = r.launcher.launchVelocity();
     expectNear(vo, along * 30.0f + Vector3(0, 38.259f, 0), 5e-3f, "vo");
     const std::vector<Vector3> arc = r.launcher.lineVisual->worldPositions();
-    ASSERT_EQ(arc.size(), 10u);
+    ASSERT_EQ(arc.size(), static_cast<size_t>(r.launcher.lineSegment));
     expectNear(arc[0], r.muzzle(), 1e-5f, "first point");
-    expectNear(arc[5], r.muzzle() + along * 15.0f + Vector3(0, 17.903f, 0), 5e-3f, "t = 0.5");
+    const float flight = r.launcher.previewFlight();
+    EXPECT_GT(flight, 6.0f) << "the whole flight, not its first second";
+    for (size_t i = 0; i < arc.size(); ++i)
+        expectNear(arc[i],
+                   projectilem::CalculatePosInTime(
+                       vo, r.muzzle(), flight * static_cast<float>(i) / static_cast<float>(arc.size() - 1)),
+                   2e-3f, "point " + std::to_string(i));
+    float top = arc[0].y;
+    for (const Vector3& p : arc) top = std::max(top, p.y);
+    EXPECT_GT(top, r.muzzle().y + 70.0f);  // 38.259^2 / (2 * 9.81) above the muzzle
+    EXPECT_LT(arc.back().y, r.muzzle().y);
     EXPECT_NEAR(glm::dot(r.launcher.transform().forward(), glm::normalize(vo)), 1.0f, 1e-5f);
     EXPECT_TRUE(r.launcher.cursor->activeSelf());
     EXPECT_TRUE(r.shells().empty());
@@ -91,6 +101,8 @@ TEST(projectilemTest, ThePointerSetsTheTargetTheArcAndTheFacingEveryFrame) {
     EXPECT_NEAR(r.launcher.launchVelocity().z, 0, 1e-3f);
     EXPECT_NEAR(r.launcher.launchVelocity().y, 2 + 38.259f, 2e-3f);
     EXPECT_NEAR(r.launcher.transform().forward().y, 1.0f, 1e-5f);
+    // Its arc comes straight down again and ends on the ground (its top at y = 0).
+    EXPECT_NEAR(r.launcher.lineVisual->worldPositions().back().y, 0.0f, 0.05f);
     // The cursor is switched on again every frame, whoever switched it off.
     r.launcher.cursor->setActive(false);
     r.run.app().runFrame();
@@ -148,4 +160,47 @@ TEST(projectilemTest, AShellLobbedAtTheBuildingBreaksIt) {
     for (platform::Transform* piece : building.children())
         if (!piece->gameObject().getComponent<platform::Chunk>()->isAttached()) ++loose;
     EXPECT_GT(loose, 0);
+}
+
+// The camera frames the launcher, the crates and the building whole, and widens to keep a shell
+// in view for its whole flight, at either window shape; then it comes back.
+TEST(projectilemTest, TheCameraKeepsTheSceneAndTheShellInView) {
+    for (const platform::Vector2 size : {platform::Vector2(600, 1000), platform::Vector2(1280, 720)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)));
+        test::MenuRun run("RangeScene", {}, {}, size);
+        for (int k = 0; k < 120; ++k) run.app().runFrame();
+        platform::Camera& camera = *platform::Camera::main();
+        const float standing = camera.orthographicSize;
+        auto inView = [&](const Vector3& p) {
+            const Vector3 s = camera.worldToScreenPoint(p);
+            return s.x >= 0 && s.x <= size.x && s.y >= 0 && s.y <= size.y;
+        };
+        platform::GameObject* site = platform::SceneManager::find("BuildingSite");
+        for (platform::Transform* piece : site->transform().child(0)->children())
+            EXPECT_TRUE(inView(piece->position())) << piece->gameObject().name();
+        EXPECT_TRUE(inView(platform::SceneManager::find("Launcher")->transform().position()));
+
+        projectilem& launcher = *platform::SceneManager::activeScene().findObjectOfType<projectilem>();
+        auto& input = *run.app().system<platform::InputSystem>();
+        const Vector3 along = camera.transform().right();
+        const Vector3 aim = camera.worldToScreenPoint(launcher.shootPoint->position() + along * 0.8f);
+        input.pushPointer(aim.x, aim.y);
+        input.pushButton(true);
+        run.app().runFrame();
+        input.pushButton(false);
+        float widest = standing;
+        int flying = 0;
+        for (int k = 0; k < 600; ++k) {
+            run.app().runFrame();
+            for (const auto& o : platform::SceneManager::activeScene().objects())
+                if (o->name() == "Shell" && o->activeSelf() && o->transform().position().y > 1.0f) {
+                    EXPECT_TRUE(inView(o->transform().position())) << "frame " << k;
+                    ++flying;
+                }
+            widest = std::max(widest, camera.orthographicSize);
+        }
+        EXPECT_GT(flying, 200);
+        EXPECT_GT(widest, standing * 1.5f);
+        EXPECT_NEAR(camera.orthographicSize, standing, standing * 0.05f) << "back once it has landed";
+    }
 }

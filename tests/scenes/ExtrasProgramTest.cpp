@@ -43,8 +43,10 @@ TEST(ExtrasProgramTest, ARangeShotIsReportedWithTheVelocityItsTargetGives) {
                     3 * (target[axis].get<float>() - shot["from"][axis].get<float>()), 1e-3f);
     EXPECT_NEAR(shot["velocity"][1].get<float>(),
                 (target[1].get<float>() - shot["from"][1].get<float>()) / 3 + 38.259f, 1e-3f);
-    ASSERT_EQ(range["preview"].size(), 10u);
+    // The whole flight, from the shoot point down to where it first strikes.
+    ASSERT_EQ(range["preview"].size(), 48u);
     EXPECT_EQ(range["preview"][0], shot["from"]);
+    EXPECT_LT(range["preview"][47][1].get<float>(), shot["from"][1].get<float>());
 }
 
 TEST(ExtrasProgramTest, AScriptedThrowLandsInTheCupAndTheReportSaysSo) {

@@ -86,9 +86,19 @@ TEST_F(ExtrasWindowTest, TheRangeDrawsTheArcAlongThePreviewPoints) {
     keep(with, "topple-range.png");
     // Midpoints of the arc's segments, where the ribbon lies whatever its ends do.
     const std::vector<Vector3> arc = launcher->lineVisual->worldPositions();
-    ASSERT_EQ(arc.size(), 10u);
+    ASSERT_EQ(arc.size(), static_cast<size_t>(launcher->lineSegment));
+    // The arc comes down again into the picture, where the shell would strike.
+    const Vector3 end = Camera::main()->worldToScreenPoint(arc.back());
+    EXPECT_TRUE(end.x >= 0 && end.x <= with.width && end.y >= 0 && end.y <= with.height)
+        << end.x << " " << end.y;
+    // Midpoints of the segments in the picture (the top of the lob rises above it).
     std::vector<Vector3> middles;
-    for (size_t i = 1; i + 1 < arc.size(); ++i) middles.push_back((arc[i] + arc[i + 1]) * 0.5f);
+    for (size_t i = 1; i + 1 < arc.size(); ++i) {
+        const Vector3 m = (arc[i] + arc[i + 1]) * 0.5f;
+        const Vector3 s = Camera::main()->worldToScreenPoint(m);
+        if (s.x > 4 && s.x < with.width - 4 && s.y > 4 && s.y < with.height - 4) middles.push_back(m);
+    }
+    EXPECT_GE(middles.size(), 6u);
     launcher->lineVisual->setEnabled(false);
     const Picture without = frame();
     EXPECT_EQ(pointsChanged(with, without, middles), int(middles.size()));
