@@ -16,22 +16,27 @@ void AdCommon::setUp(AdService& service, std::function<void(const Initialization
     service.initialize(std::move(onInitialised));
 }
 
-void AdCommon::loadReward(AdService& service, const std::string& unit, std::atomic<RewardedAd*>& slot) {
+void AdCommon::loadReward(AdService& service, const std::string& unit, std::atomic<RewardedAd*>& slot,
+                          std::atomic<bool>* loading) {
     if (RewardedAd* held = slot.load()) {
         service.destroy(held);
         slot.store(nullptr);
     }
     Log::info("ads Loading the rewarded ad.");
     const AdRequest request;  // plain: no extras, no keywords
-    service.loadRewardedAd(unit, request, [&slot](RewardedAd* ad, const AdError* error) {
+    if (loading) loading->store(true);
+    service.loadRewardedAd(unit, request, [&slot, loading](RewardedAd* ad, const AdError* error) {
         if (!ad || error) {
             Log::error(std::string(" ads Rewarded ad failed to load an ad with error : ") +
                        (error ? error->toString() : std::string()));
+            if (loading) loading->store(false);
             return;
         }
         const auto info = ad->GetResponseInfo();
         Log::info("ads Rewarded ad loaded with response : " + (info ? info->toString() : std::string()));
+        // The video first: a reader that sees the load over finds it held.
         slot.store(ad);
+        if (loading) loading->store(false);
     });
 }
 

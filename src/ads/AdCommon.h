@@ -23,9 +23,10 @@ class AdCommon {
     static void setUp(platform::AdService& service,
                       std::function<void(const platform::InitializationStatus&)> onInitialised);
     // Destroys a held video first; the slot stays empty until a load succeeds. The completion
-    // handler, on the service's worker, only logs and publishes the video.
+    // handler, on the service's worker, only logs and publishes the video; `loading`, when given,
+    // is up from the request until the load has completed either way.
     static void loadReward(platform::AdService& service, const std::string& unit,
-                           std::atomic<platform::RewardedAd*>& slot);
+                           std::atomic<platform::RewardedAd*>& slot, std::atomic<bool>* loading = nullptr);
     // Shows the held video if it can be shown; a watched video raises `earned`. Silent otherwise.
     static void showReward(platform::AdService& service, std::atomic<platform::RewardedAd*>& slot,
                            std::atomic<bool>& earned);

@@ -48,7 +48,7 @@ void AdHelper::HandleInitCompleteAction(const InitializationStatus&) {
 }
 
 void AdHelper::loadReward() {
-    if (service_) AdCommon::loadReward(*service_, currentRewardAd, rewardedAd);
+    if (service_) AdCommon::loadReward(*service_, currentRewardAd, rewardedAd, &rewardLoading);
 }
 
 void AdHelper::showRewardAdd() {
@@ -64,6 +64,9 @@ void AdHelper::showInterstitiel() {
 }
 
 void AdHelper::update() {
+    // A video watched or skipped (or expired) is followed by a new load once it has left the
+    // screen, so the offer of more shots comes back; a failed load is not retried.
+    if (service_ && !service_->videoShowing() && rewardedVideoExpired()) loadReward();
     // A reward earned while no level play is linked waits for the next one.
     if (!rewardAddHint.load()) return;
     const std::shared_ptr<LevelSession> play = session.lock();

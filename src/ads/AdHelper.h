@@ -24,6 +24,8 @@ class AdHelper : public platform::Cloneable<AdHelper>, public RewardOffer {
     std::string currentRewardAd;                                      // chosen at set-up
     // Written by the service's worker (load completion) and cleared here; read every frame.
     std::atomic<platform::RewardedAd*> rewardedAd{nullptr};
+    // Up from a load's request to its completion (cleared by the service's worker).
+    std::atomic<bool> rewardLoading{false};
     // Raised by the reward handler on the worker, applied by the next frame's update.
     std::atomic<bool> rewardAddHint{false};
     // The level play a reward pays into, linked by the level start; it lapses with its scene.
@@ -43,6 +45,7 @@ class AdHelper : public platform::Cloneable<AdHelper>, public RewardOffer {
     // What the level controller asks every frame.
     bool hasRewardedVideo() const override { return rewardedAd.load() != nullptr; }
     bool canShowRewardedVideo() const override;
+    bool rewardedVideoLoading() const override { return rewardLoading.load(); }
 
   private:
     void addHint(LevelSession& play);

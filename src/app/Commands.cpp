@@ -466,22 +466,31 @@ int CommandLine::runGame() {
 
     for (;;) {
         std::optional<std::filesystem::path> watch;
-        const int code = playGame(options, watch);
+        std::optional<ShownCompletion> won;
+        const int code = playGame(options, watch, won);
         if (!watch) return code;
-        // The player asked to watch the play just won: it plays, then the game goes on where the
-        // player was, in the level scene on the stage the save game now names.
-        ReplayRun run;
-        run.file = *watch;
-        run.headless = headless;
-        playReplay(run);
-        if (headless) return code;
+        if (headless) {
+            // Nobody to watch it: the replay is checked, and the run ends.
+            ReplayRun run;
+            run.file = *watch;
+            run.headless = true;
+            playReplay(run);
+            return code;
+        }
+        // The player asked to watch the play just won: it shows, then the game comes back to
+        // that win's completion panel (Back), or shows it again.
+        WatchEnd end = WatchEnd::Again;
+        while (end == WatchEnd::Again) end = watchWin(*watch);
+        if (end == WatchEnd::Closed) return code;
         options.scene = "MainScene";
         options.stage.reset();
         options.inputFile.clear();
+        options.showCompletion = won;
     }
 }
 
-int CommandLine::playGame(const RunOptions& options, std::optional<std::filesystem::path>& watch) {
+int CommandLine::playGame(const RunOptions& options, std::optional<std::filesystem::path>& watch,
+                          std::optional<ShownCompletion>& won) {
     // The GL driver loads while the run is assembled and SDL connects to the display.
     if (!headless) platform::WindowRunner::loadDriverEarly();
     GameRuntime runtime(options);
@@ -566,6 +575,7 @@ int CommandLine::playGame(const RunOptions& options, std::optional<std::filesyst
     if (auto* recorder = ReplayRecorder::current()) {
         recorder->finish();
         watch = recorder->watchRequest();
+        won = recorder->watchedWin();
     }
     if (!reportFile.empty()) {
         std::string error;

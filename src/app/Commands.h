@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/ServerCommands.h"
+#include "level/ShownCompletion.h"
 
 namespace topple {
 struct RunOptions;
@@ -28,7 +29,9 @@ class CommandLine {
     int checkOptions();
     int runGame();
     // One run of the game; `watch` names a replay the player asked to watch as it ended.
-    int playGame(const RunOptions& options, std::optional<std::filesystem::path>& watch);
+    // `watch` names the replay the player asked to watch, and `won` the win it shows.
+    int playGame(const RunOptions& options, std::optional<std::filesystem::path>& watch,
+                 std::optional<ShownCompletion>& won);
     int catalogue();
     int prefs();
     int bot();

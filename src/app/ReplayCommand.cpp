@@ -5,19 +5,25 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <thread>
 
 #include "platform/core/Application.h"
 #include "platform/core/Hash.h"
 #include "platform/core/JsonText.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
 #include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/ReplayPlayer.h"
 #include "scenes/SceneKit.h"
+#include "scenes/WatchEndPanel.h"
+#include "scenes/WinWatch.h"
 
 namespace topple::app {
 namespace {
@@ -34,22 +40,27 @@ std::string speedText(double speed) {
     return buf;
 }
 
-// The playback's own line on screen, under the level's top bar: where it is and how to steer it.
-platform::Text& viewerLabel(platform::Scene& scene) {
+// The playback's own bar on screen, at the foot of the play above the banner, clear of the top
+// bar, the stage card and the Hint control in the other corner: where it is, and on a line of
+// its own, how to steer it.
+platform::Text& viewerLabel(platform::Scene& scene, const std::string& keys) {
     platform::GameObject& canvas = kit::canvas(scene, "ReplayCanvas", 100);
-    platform::GameObject& band = kit::panel(scene, "ReplayBand", canvas.transform(), {0.5f, 1}, {0, -104},
-                                            {580, 34}, {0, 0, 0, 0.55f});
-    kit::LabelDef def;
-    def.name = "ReplayStatus";
-    def.size = {570, 30};
-    def.fontSize = 17;
-    return kit::label(scene, band.transform(), def);
+    platform::GameObject& band =
+        kit::panel(scene, "ReplayBand", canvas.transform(), {0, 0}, {215, 50}, {410, 64}, {0, 0, 0, 0.6f});
+    // Looked at only: a recorded tap under it must reach what it reached in the play.
+    band.getComponent<platform::Image>()->raycastTarget = false;
+    kit::label(scene, band.transform(),
+               {.name = "ReplayKeys", .text = keys, .position = {0, -15}, .size = {400, 28}, .fontSize = 15});
+    return kit::label(scene, band.transform(),
+                      {.name = "ReplayStatus", .position = {0, 15}, .size = {400, 28}, .fontSize = 17});
 }
 
 // Plays in a window at the recorded pace times `speed`: Space pauses, the right arrow steps a
-// paused replay by a frame, the up and down arrows change the speed, Escape ends it. False when
-// the player ended it before the last frame.
-bool watch(ReplayPlayer& player, platform::WindowRunner& window, platform::Text& status) {
+// paused replay by one recorded frame, the up and down arrows change the speed, Escape ends it.
+// It ends by itself at the last frame, or once `done` says so after a frame. False when the
+// player ended it before.
+bool watch(ReplayPlayer& player, platform::WindowRunner& window, platform::Text& status,
+           const std::function<bool()>& done = {}) {
     auto& input = *player.app().system<platform::InputSystem>();
     double speed = 1;
     bool paused = false, step = false;
@@ -59,12 +70,11 @@ bool watch(ReplayPlayer& player, platform::WindowRunner& window, platform::Text&
         const long shown = std::min(player.framesPlayed() + 1, player.frameCount());
         const std::string where =
             "frame " + std::to_string(shown) + " / " + std::to_string(player.frameCount());
-        status.text = "REPLAY  " + where + "  " + speedText(speed) +
-                      "    Space pause  Right step  Up/Down speed  Esc end";
+        status.text = "REPLAY  " + where + "  " + speedText(speed) + (paused ? "  paused" : "");
         window.setTitle("Topple replay: " + where + (paused ? ", paused" : "") + ", " + speedText(speed));
     };
     describe();
-    while (!player.finished()) {
+    while (!player.finished() && !(done && done())) {
         for (platform::Key key : input.takeViewerKeys()) {
             if (key == platform::Key::Escape) return false;
             if (key == platform::Key::Space) paused = !paused;
@@ -95,7 +105,7 @@ bool watch(ReplayPlayer& player, platform::WindowRunner& window, platform::Text&
 void linger(ReplayPlayer& player, platform::WindowRunner& window, platform::Text& status,
             const std::string& verdict) {
     auto& input = *player.app().system<platform::InputSystem>();
-    status.text = verdict + "   Esc end";
+    status.text = verdict;
     window.setTitle("Topple replay: " + verdict);
     for (;;) {
         for (platform::Key key : input.takeViewerKeys())
@@ -105,6 +115,56 @@ void linger(ReplayPlayer& player, platform::WindowRunner& window, platform::Text
     }
 }
 }  // namespace
+
+WatchEnd watchWin(const std::filesystem::path& file) {
+    std::string error;
+    auto replay = ReplayPlayer::open(file, error);
+    if (!replay) {
+        std::cerr << "topple: watch " << file.string() << ": " << error << "\n";
+        return WatchEnd::Back;
+    }
+    ReplayPlayer player(std::move(*replay));
+    if (!player.start(error)) {
+        std::cerr << "topple: watch " << file.string() << ": " << error << "\n";
+        return WatchEnd::Back;
+    }
+    platform::WindowRunner window;
+    platform::WindowConfig config;
+    config.width = player.replay().width;
+    config.height = player.replay().height;
+    config.title = "Topple: your winning play";
+    if (!window.open(player.app(), config)) {
+        // No window to watch in: the play is still there, and the game goes on as from Back.
+        player.app().addSystem(std::make_unique<platform::NullRenderer>());
+        return WatchEnd::Back;
+    }
+    // The time before the first shot is aiming and thinking: it runs unseen.
+    WinWatch win(player);
+    window.renderer()->setDrawing(false);
+    while (!player.finished() && !win.shotFired()) {
+        if (!window.frameOf(player.app(), player.nextFrameSeconds())) return WatchEnd::Closed;
+        player.framePlayed();
+    }
+    window.renderer()->setDrawing(true);
+    platform::Text& status =
+        viewerLabel(player.app().activeScene(), "Space pause  Right step  Up/Down speed  Esc back");
+    if (!watch(player, window, status, [&win] { return win.over(); }))
+        return window.closedByPlayer() ? WatchEnd::Closed : WatchEnd::Back;
+    // The world stands on under the last words until the player chooses.
+    if (platform::GameObject* band = platform::SceneManager::find("ReplayCanvas")) band->setActive(false);
+    WatchEndPanel& end = WatchEndPanel::build(player.app().activeScene());
+    window.setTitle("Topple: that was your winning play");
+    // The rest of the recording no longer plays: the player's own pointer answers the panel.
+    player.app().system<platform::InputSystem>()->endPlayback();
+    for (;;) {
+        window.waitForNextFrame();
+        if (!window.frame(player.app())) return WatchEnd::Closed;
+        if (platform::Input::getKeyDown(platform::Key::Escape)) return WatchEnd::Back;
+        win.over();  // keeps the level's own panels away
+        if (end.choice == WatchEndPanel::Choice::Again) return WatchEnd::Again;
+        if (end.choice == WatchEndPanel::Choice::Back) return WatchEnd::Back;
+    }
+}
 
 int playReplay(const ReplayRun& run) {
     std::string error;
@@ -131,7 +191,7 @@ int playReplay(const ReplayRun& run) {
     bool whole = true;
     platform::Text* status = nullptr;
     if (windowed && !run.headless) {
-        status = &viewerLabel(player.app().activeScene());
+        status = &viewerLabel(player.app().activeScene(), "Space pause  Right step  Up/Down speed  Esc end");
         whole = watch(player, window, *status);
     } else if (windowed) {
         window.renderer()->setDrawing(false);

@@ -18,4 +18,11 @@ struct ReplayRun {
 // refused (not a replay, edited, or from another build).
 int playReplay(const ReplayRun& run);
 
+// How the player left a watched win: Back (or Escape, or no window to watch in), Watch again,
+// or the window closed.
+enum class WatchEnd { Back, Again, Closed };
+// Shows a won play in a window, from its first shot to a moment after its pieces came to rest,
+// at its own pace with the replay's controls, then "That was your winning play" and the choices.
+WatchEnd watchWin(const std::filesystem::path& file);
+
 }  // namespace topple::app

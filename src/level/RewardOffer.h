@@ -16,6 +16,8 @@ class RewardOffer {
     virtual bool canShowRewardedVideo() const = 0;
     // A video is held but can no longer be shown (watched or expired): the level start reloads.
     bool rewardedVideoExpired() const { return hasRewardedVideo() && !canShowRewardedVideo(); }
+    // A load asked for has not completed yet.
+    virtual bool rewardedVideoLoading() const = 0;
     virtual void loadReward() = 0;
     virtual void showRewardAdd() = 0;
     // Writes one log line and nothing else.

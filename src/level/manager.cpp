@@ -7,6 +7,7 @@
 
 #include "catalogue/HandleStages.h"
 #include "level/RewardOffer.h"
+#include "menus/UiManager.h"
 #include "menus/adjustCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -30,6 +31,7 @@ using platform::Vector3;
 
 platform::Instance<manager> manager::instance;
 platform::RunValue<int> manager::buildingparts{0};
+platform::RunValue<std::optional<ShownCompletion>> manager::showCompletion{std::nullopt};
 
 namespace {
 platform::ProgressStore& store() {
@@ -114,6 +116,8 @@ void manager::start() {
         session = ownSession_.get();
     }
     session->subscribe([this](LevelSession::Change change) { follow(change); });
+    shown_ = showCompletion.get();
+    showCompletion = std::nullopt;
     setActive(imageVerte, false);
     Log::debug("Start debut");
     if (GameObject* ads = SceneManager::find("AdManager")) {
@@ -128,7 +132,9 @@ void manager::start() {
     loadLevel();
     setLabel(total_stars, std::to_string(Constantes::getTotalStars()));
     showGoal();
-    if (unplayable_.empty()) {
+    if (shown_ && unplayable_.empty()) {
+        showAgain();
+    } else if (unplayable_.empty()) {
         if (stageCard) {
             // What three and two stars ask of this stage, for the first seconds of play.
             const StageModel& stage = stageModel();
@@ -161,8 +167,9 @@ void manager::loadLevel() {
     // catalogue's, and stay as they are.
     custom_ = CustomStage::playing.get();
     customModel_.reset();
-    int i = custom_ ? 0 : store().getInt(Constantes::PLAY_LEVEL, 0);
-    if (!custom_) Constantes::sendAnalyticsLog(i);
+    // A win shown again names its stage: "PlayLevel" has moved on to the next one, and no stage starts.
+    int i = custom_ ? 0 : shown_ ? shown_->stage : store().getInt(Constantes::PLAY_LEVEL, 0);
+    if (!custom_ && !shown_) Constantes::sendAnalyticsLog(i);
     if (!custom_ && !HandleStages::isStage(i)) {
         // 400 after the last stage, or a damaged save: play the nearest stage and store it, so
         // that completion, stars and labels all read the stage that is on screen.
@@ -291,6 +298,13 @@ void manager::fitCamera() {
 
 bool manager::rewardedVideoReady() const {
     return adHelper && adHelper->hasRewardedVideo() && adHelper->canShowRewardedVideo();
+}
+
+manager::VideoOffer manager::videoOffer() const {
+    if (rewardedVideoReady()) return VideoOffer::Ready;
+    if (adHelper && (adHelper->rewardedVideoLoading() || adHelper->rewardedVideoExpired()))
+        return VideoOffer::Coming;
+    return VideoOffer::None;
 }
 
 void manager::showGoal() {
@@ -495,6 +509,7 @@ void manager::checklevelcomplition() {
         setActive(imageVerte, true);
         setActive(stageCard, false);
         SetStarForCompleteion();
+        UiManager::stageWonThisRun = true;
         setCannonEnabled(false);
         iscomplete = true;
         invoke("levelCompleted", 2.0f);
@@ -620,6 +635,24 @@ void manager::levelCompleted() {
         return;
     }
     setActive(levelCompletionPanal, true);
+}
+
+void manager::showAgain() {
+    // The stage as it stood, under the panel the win opened; nothing is awarded or stored again.
+    completed = false;
+    iscomplete = true;
+    setCannonEnabled(false);
+    session->awardStars(shown_->stars);
+    setLabel(hitcount, std::to_string(shown_->shots));
+    if (Starparent)
+        for (int k = 0; k < shown_->stars; ++k)
+            if (auto* star = Starparent->transform().child(k)) star->gameObject().setActive(true);
+    if (shown_->lastStage && gameFinished) {
+        setLabel(finishedStars, std::to_string(Constantes::getTotalStars()));
+        setActive(gameFinished, true);
+    } else {
+        setActive(levelCompletionPanal, true);
+    }
 }
 
 void manager::destroyallbuilding() {

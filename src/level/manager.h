@@ -12,6 +12,7 @@
 #include "catalogue/StageModel.h"
 #include "level/CustomStage.h"
 #include "level/LevelSession.h"
+#include "level/ShownCompletion.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Instance.h"
@@ -38,6 +39,9 @@ class manager : public platform::Cloneable<manager> {
     static platform::Instance<manager> instance;
     // Piece count of the building template copied last; written by countchilds, read by the start.
     static platform::RunValue<int> buildingparts;
+    // Set before a level scene loads to open it on a completion already won (after the player
+    // watched that win) instead of a new play; the next start takes it and clears it.
+    static platform::RunValue<std::optional<ShownCompletion>> showCompletion;
 
     // The play this controller runs; the scene owns it and hands it over as it builds.
     LevelSession* session = nullptr;
@@ -132,6 +136,8 @@ class manager : public platform::Cloneable<manager> {
     const StageModel& stageModel() const;
     // The stage this level play loaded.
     int playedStage() const { return playedStage_; }
+    // The completion this scene opened on, when it shows a win again rather than a play.
+    const std::optional<ShownCompletion>& shownCompletion() const { return shown_; }
     // The settings panel holds the game's time while it shows.
     bool paused() const { return pausedScale_ >= 0; }
     // A ball still flying or a piece still moving: the last shot is still at work.
@@ -139,6 +145,11 @@ class manager : public platform::Cloneable<manager> {
     // Why this stage cannot be played (a building it names could not be placed); empty when it can.
     // Such a stage is never won and writes no progress.
     const std::string& unplayableReason() const { return unplayable_; }
+
+    // What the out-of-shots panel can offer: a video ready to show, one on its way (a load
+    // outstanding, or one about to follow a video watched or skipped), or none to be had.
+    enum class VideoOffer { Ready, Coming, None };
+    VideoOffer videoOffer() const;
 
     // Share of the pieces (percent) that must reach the ground to complete the stage.
     static int completionShare(const StageModel& stage);
@@ -166,6 +177,8 @@ class manager : public platform::Cloneable<manager> {
     int playedStage_ = 0;
     std::optional<CustomStage> custom_;
     std::optional<StageModel> customModel_;
+    std::optional<ShownCompletion> shown_;
+    void showAgain();
     float pausedScale_ = -1;  // the time scale to restore on leaving the pause, or -1
     void resume();
     void showGoal();

@@ -3,6 +3,7 @@
 
 #include "ads/AdHelper.h"
 #include "ads/BannerScript.h"
+#include "level/manager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/core/Log.h"
@@ -63,6 +64,7 @@ GameRuntime::GameRuntime(const RunOptions& options) : options_(options) {
     installServices(options);
     if (options.stage) progress_->setInt(Constantes::PLAY_LEVEL, *options.stage);
     if (options.customStage) CustomStage::playing = options.customStage;
+    if (options.showCompletion) manager::showCompletion = options.showCompletion;
     // A run that must leave no trace keeps no replays either.
     if (options.recordReplays && !options.inMemoryServices)
         app_->addSystem(std::make_unique<ReplayRecorder>(

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/CustomStage.h"
+#include "level/ShownCompletion.h"
 #include "platform/core/Application.h"
 #include "platform/core/Installed.h"
 #include "platform/services/AdService.h"
@@ -37,6 +38,8 @@ struct RunOptions {
     std::optional<int> stage;         // written under "PlayLevel" before the start
     // Played by the level scene instead of the catalogue's "PlayLevel" (a stage file).
     std::optional<CustomStage> customStage;
+    // The level scene opens on this win's completion panel, shown again (after watching it).
+    std::optional<ShownCompletion> showCompletion;
     bool sound = false;  // play through the sound device (falls back to silence)
     // The services keep nothing on disk: twins in memory, for runs that must leave no trace.
     bool inMemoryServices = false;

@@ -7,14 +7,18 @@
 #include "bot/planner/ShotHint.h"
 #include "catalogue/HandleStages.h"
 #include "destruction/ImpactRelay.h"
+#include "level/OutOfShotsPanel.h"
 #include "level/WatchReplay.h"
 #include "level/manager.h"
 #include "menus/BackKey.h"
 #include "menus/SettingsScreen.h"
+#include "menus/TapGuard.h"
 #include "platform/core/Scene.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "progress/Constantes.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SettingsLayout.h"
@@ -258,23 +262,24 @@ void buildOutOfShotsPanel(Scene& scene, Transform& root, manager& level) {
                 .size = {400, 60},
                 .fontSize = 40,
                 .colour = warn});
-    kit::label(scene, e,
-               {.name = "Hint",
-                .text = "Try again, or get 5 more shots",
-                .anchor = {0.5f, 1},
-                .position = {0, -108},
-                .size = {400, 40},
-                .fontSize = 22,
-                .colour = ink});
-    kit::button(scene, e,
-                {.name = "RestartButton",
-                 .caption = "Restart",
-                 .position = {0, 50},
-                 .size = {320, 70},
-                 .colour = blue,
-                 .target = &level,
-                 .method = "restartlevel"});
-    // The row below Restart is the watch-video control's; it shows only while a video is ready.
+    Text& hint = kit::label(scene, e,
+                            {.name = "Hint",
+                             .text = "",
+                             .anchor = {0.5f, 1},
+                             .position = {0, -112},
+                             .size = {400, 56},
+                             .fontSize = 22,
+                             .colour = ink});
+    auto& restart = kit::button(scene, e,
+                                {.name = "RestartButton",
+                                 .caption = "Restart",
+                                 .position = {0, 50},
+                                 .size = {320, 70},
+                                 .colour = blue,
+                                 .target = &level,
+                                 .method = "restartlevel"});
+    // The row below Restart is the watch-video control's; it shows only while a video is ready,
+    // and the panel closes up round it otherwise.
     GameObject& video = kit::button(scene, e,
                                     {.name = "WatchVideoButton",
                                      .caption = "+5 shots (video)",
@@ -286,29 +291,36 @@ void buildOutOfShotsPanel(Scene& scene, Transform& root, manager& level) {
                             .gameObject();
     video.setActive(false);
     level.wash_video = &video;
-    kit::button(scene, e,
-                {.name = "StagesButton",
-                 .caption = "Stages",
-                 .position = {-82, -135},
-                 .size = {156, 64},
-                 .colour = slate,
-                 .target = &level,
-                 .method = "goToStageSelection"});
-    kit::button(scene, e,
-                {.name = "HomeButton",
-                 .caption = "Home",
-                 .position = {82, -135},
-                 .size = {156, 64},
-                 .colour = grey,
-                 .target = &level,
-                 .method = "goback"});
+    auto& stages = kit::button(scene, e,
+                               {.name = "StagesButton",
+                                .caption = "Stages",
+                                .position = {-82, -135},
+                                .size = {156, 64},
+                                .colour = slate,
+                                .target = &level,
+                                .method = "goToStageSelection"});
+    auto& home = kit::button(scene, e,
+                             {.name = "HomeButton",
+                              .caption = "Home",
+                              .position = {82, -135},
+                              .size = {156, 64},
+                              .colour = grey,
+                              .target = &level,
+                              .method = "goback"});
+    auto& offer = cover->addComponent<OutOfShotsPanel>();
+    offer.level = &level;
+    offer.hint = &hint;
+    offer.panel = e.gameObject().getComponent<RectTransform>();
+    offer.above = {restart.rectTransform()};
+    offer.below = {stages.rectTransform(), home.rectTransform()};
+    cover->addComponent<TapGuard>();
     cover->setActive(false);
     level.bullet_end = cover;
 }
 
 void buildCompletionPanel(Scene& scene, Transform& root, manager& level) {
     GameObject* cover = nullptr;
-    Transform& d = dialog(scene, "LevelCompletionPanal", root, {460, 480}, cover);
+    Transform& d = dialog(scene, "LevelCompletionPanal", root, {460, 600}, cover);
     kit::label(scene, d,
                {.name = "Title",
                 .text = "Stage complete!",
@@ -356,16 +368,16 @@ void buildCompletionPanel(Scene& scene, Transform& root, manager& level) {
     kit::button(scene, d,
                 {.name = "NextButton",
                  .caption = "Next stage",
-                 .position = {0, -110},
-                 .size = {320, 70},
+                 .position = {0, -112},
+                 .size = {320, 62},
                  .colour = go,
                  .target = &level,
                  .method = "nextLevel"});
     kit::button(scene, d,
                 {.name = "ReplayButton",
                  .caption = "Replay",
-                 .position = {82, -192},
-                 .size = {156, 60},
+                 .position = {82, -184},
+                 .size = {156, 56},
                  .colour = blue,
                  .target = &level,
                  .method = "replaylevel"});
@@ -374,11 +386,29 @@ void buildCompletionPanel(Scene& scene, Transform& root, manager& level) {
     kit::button(scene, d,
                 {.name = "WatchButton",
                  .caption = "Watch it",
-                 .position = {-82, -192},
-                 .size = {156, 60},
+                 .position = {-82, -184},
+                 .size = {156, 56},
                  .colour = blue,
                  .target = &watcher,
                  .method = "watch"});
+    kit::button(scene, d,
+                {.name = "StagesButton",
+                 .caption = "Stages",
+                 .position = {-82, -248},
+                 .size = {156, 56},
+                 .colour = slate,
+                 .target = &level,
+                 .method = "goToStageSelection"});
+    kit::button(scene, d,
+                {.name = "HomeButton",
+                 .caption = "Home",
+                 .position = {82, -248},
+                 .size = {156, 56},
+                 .colour = grey,
+                 .target = &level,
+                 .method = "goback"});
+    // A tap meant as a shot, landing as the panel appears, must not restart or leave the stage.
+    cover->addComponent<TapGuard>();
     cover->setActive(false);
     level.levelCompletionPanal = cover;
 }
@@ -442,6 +472,7 @@ void buildFinishedPanel(Scene& scene, Transform& root, manager& level) {
                  .colour = grey,
                  .target = &level,
                  .method = "goback"});
+    cover->addComponent<TapGuard>();
     cover->setActive(false);
     level.gameFinished = cover;
 }

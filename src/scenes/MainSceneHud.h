@@ -24,9 +24,9 @@ void buildCompletionPicture(platform::Scene& scene, platform::Transform& root, m
 // Pause: sound switch, the settings screen, restart, stage list, home, resume.
 void buildSettingsPanel(platform::Scene& scene, platform::Transform& root, manager& level,
                         SettingsScreen& settings);
-// Out of shots: restart, a free row for the watch-video control, stage list and home.
+// Out of shots: restart, the watch-video control while a video is ready, stage list and home.
 void buildOutOfShotsPanel(platform::Scene& scene, platform::Transform& root, manager& level);
-// Stars earned, shots used, next stage and replay.
+// Stars earned, shots used, next stage, watch it, replay, stage list and home.
 void buildCompletionPanel(platform::Scene& scene, platform::Transform& root, manager& level);
 // After the last stage: the star total and the way to the stage list.
 void buildFinishedPanel(platform::Scene& scene, platform::Transform& root, manager& level);

@@ -86,6 +86,8 @@ void ReplayRecorder::sceneLoaded(platform::Scene& scene) {
     if (scene.name() != levelSceneName) return;
     auto* input = platform::Application::current().system<platform::InputSystem>();
     if (!input || input->playingBack()) return;
+    // A win shown again after watching it is no play: its replay is the one watched.
+    if (manager::showCompletion.get()) return;
     platform::Application& app = platform::Application::current();
     platform::Replay play;
     play.build = platform::buildId();
@@ -177,7 +179,22 @@ std::optional<std::filesystem::path> ReplayRecorder::finish() {
 
 void ReplayRecorder::watchNow() {
     if (watch_) return;  // a second tap while the run winds down
+    const manager* level = manager::instance;
+    if (level && level->shownCompletion()) {
+        // The panel of a win already watched: the same replay again.
+        watchedWin_ = level->shownCompletion();
+        watch_ = watchedWin_->replay;
+        platform::Application::current().quit();
+        return;
+    }
+    if (level && level->isComplete())
+        watchedWin_ = ShownCompletion{level->playedStage(),
+                                      std::max(level->starsAwarded(), 0),
+                                      level->session ? level->session->shotsFired() : 0,
+                                      level->gameFinished && level->gameFinished->activeSelf(),
+                                      {}};
     watch_ = finish();
+    if (watchedWin_ && watch_) watchedWin_->replay = *watch_;
     if (!watch_) {
         platform::Log::error("replay: there is no replay of this play to watch");
         return;

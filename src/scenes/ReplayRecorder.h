@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "level/ReplayKeeper.h"
+#include "level/ShownCompletion.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/input/Replay.h"
 
@@ -39,6 +40,8 @@ class ReplayRecorder : public platform::EngineSystem, public ReplayKeeper {
     // can show it (watchRequest() names it); one error line when it cannot be kept.
     void watchNow() override;
     const std::optional<std::filesystem::path>& watchRequest() const { return watch_; }
+    // The win the player asked to watch: its stage, stars and shots, for the panel to come back to.
+    const std::optional<ShownCompletion>& watchedWin() const { return watchedWin_; }
     // The replay files written by this run, oldest first.
     const std::vector<std::filesystem::path>& written() const { return written_; }
     // The running application's recorder, or null.
@@ -62,6 +65,7 @@ class ReplayRecorder : public platform::EngineSystem, public ReplayKeeper {
     std::optional<platform::Replay> play_;  // the play being recorded: all but its input and end
     std::vector<std::filesystem::path> written_;
     std::optional<std::filesystem::path> watch_;
+    std::optional<ShownCompletion> watchedWin_;
     bool winSent_ = false;  // the play in progress was won and handed to the games server
 };
 

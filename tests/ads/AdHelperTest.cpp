@@ -76,7 +76,7 @@ TEST(AdHelperTest, AWatchedVideoGivesFiveShotsOnceWithLabelPanelAndCannonInTheSa
     }
 }
 
-TEST(AdHelperTest, ClosingTheVideoEarlyEarnsNothingAndTheNextLevelStartReloadsTheUsedVideo) {
+TEST(AdHelperTest, ClosingTheVideoEarlyEarnsNothingAndANewVideoIsLoadedForTheOffer) {
     AdRun run;
     ASSERT_TRUE(run.waitForVideo());
     run.runOutOfShots();
@@ -84,25 +84,26 @@ TEST(AdHelperTest, ClosingTheVideoEarlyEarnsNothingAndTheNextLevelStartReloadsTh
     run.level().wachVideo();
     for (int k = 0; k < 20; ++k) run.app().runFrame();
     EXPECT_GT(run.service().videoSecondsLeft(), 0.0);
+    // Still on screen: the video being shown is not destroyed under it.
+    EXPECT_EQ(run.count("destroy"), 0);
     run.service().closeVideo();
-    for (int k = 0; k < 120; ++k) run.app().runFrame();
-    EXPECT_EQ(run.level().leftBullets(), 0);
-    EXPECT_TRUE(run.level().bullet_end->activeSelf());
-    EXPECT_EQ(run.count("reward"), 0);
-    // Used, still held: no button, and a second show does nothing.
-    EXPECT_EQ(run.helper().rewardedAd.load(), first);
-    EXPECT_TRUE(run.helper().rewardedVideoExpired());
-    EXPECT_FALSE(run.level().wash_video->activeSelf());
-    run.helper().showRewardAdd();
-    EXPECT_FALSE(run.service().videoPlaying());
-
-    run.level().restartlevel();
-    run.app().runFrame();  // the load happens, the new level starts
     run.app().runFrame();
+    // Skipped: the used video goes and a new load starts; no button while it is on its way.
     EXPECT_EQ(run.count("destroy"), 1);
     EXPECT_EQ(run.helper().rewardedAd.load(), nullptr);
+    EXPECT_TRUE(run.helper().rewardedVideoLoading());
+    run.helper().showRewardAdd();
+    EXPECT_FALSE(run.service().videoPlaying());
+    run.app().runFrame();
+    EXPECT_FALSE(run.level().wash_video->activeSelf());
     ASSERT_TRUE(run.waitForVideo());
     EXPECT_NE(run.helper().rewardedAd.load(), first);
+    EXPECT_FALSE(run.helper().rewardedVideoLoading());
+    run.app().runFrame();
+    EXPECT_EQ(run.level().leftBullets(), 0);
+    EXPECT_TRUE(run.level().bullet_end->activeSelf());
+    EXPECT_TRUE(run.level().wash_video->activeSelf());
+    EXPECT_EQ(run.count("reward"), 0);
 }
 
 TEST(AdHelperTest, LoadRewardWhileAVideoIsHeldDestroysItBeforeTheNewLoad) {

@@ -43,6 +43,7 @@ void win(LevelRun& run, int shots) {
     run.level().checklevelcomplition();
     run.dropPieces(manager::instance->completionlevelcheckcount());
     run.runGameSeconds(2.2);
+    run.runGameSeconds(0.6);  // the panel takes taps once it has shown a moment
 }
 
 int clipsPlayed(const std::string& prefix) {

@@ -94,6 +94,7 @@ TEST(NewcomerWalkTest, BootHomeStagesPlayPauseOutOfShotsWinReplayNextAndTheLastS
     EXPECT_EQ(run.level().total_stars->text, "3");
     run.runGameSeconds(2.2);
     ASSERT_TRUE(shows("Canvas/LevelCompletionPanal/Panel/ReplayButton"));
+    run.runGameSeconds(0.6);  // the panel takes taps once it has shown a moment
 
     // Replay plays stage 1 again; a second win and "Next stage" plays stage 2.
     run.tap("Canvas/LevelCompletionPanal/Panel/ReplayButton");
@@ -102,7 +103,7 @@ TEST(NewcomerWalkTest, BootHomeStagesPlayPauseOutOfShotsWinReplayNextAndTheLastS
     test::useShots(*manager::instance->session, 2);
     run.level().checklevelcomplition();
     run.dropPieces(manager::instance->completionlevelcheckcount());
-    run.runGameSeconds(2.2);
+    run.runGameSeconds(2.8);
     run.tap("Canvas/LevelCompletionPanal/Panel/NextButton");
     run.app().runFrame();
     ASSERT_EQ(run.level().playedStage(), 1);
@@ -122,6 +123,7 @@ TEST(NewcomerWalkTest, BootHomeStagesPlayPauseOutOfShotsWinReplayNextAndTheLastS
     run.dropPieces(manager::instance->completionlevelcheckcount());
     run.runGameSeconds(2.2);
     ASSERT_TRUE(shows("Canvas/GameFinished/Panel/StagesButton"));
+    run.runGameSeconds(0.6);  // the panel takes taps once it has shown a moment
     EXPECT_FALSE(shows("Canvas/LevelCompletionPanal"));
     EXPECT_EQ(run.level().finishedStars->text, "6");
     run.tap("Canvas/GameFinished/Panel/StagesButton");

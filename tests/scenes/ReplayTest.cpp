@@ -11,9 +11,12 @@
 #include "platform/core/BuildId.h"
 #include "platform/core/Hash.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/input/Replay.h"
+#include "platform/ui/Text.h"
 #include "scenes/ReplayPlayer.h"
 #include "scenes/ReplayRecorder.h"
+#include "scenes/WinWatch.h"
 #include "support/LevelRun.h"
 #include "support/RunProgram.h"
 
@@ -259,6 +262,75 @@ TEST(ReplayWatchTest, WatchingTheStageJustWonKeepsItsReplayAndStopsTheRunForIt) 
     player.playToEnd();
     EXPECT_TRUE(player.matches());
     EXPECT_TRUE(manager::instance->levelCompletionPanal->activeSelf()) << "the playback shows the win too";
+}
+
+// Watching a win shows it from its first shot until a moment after its pieces have come to rest,
+// and the game then comes back to the completion panel of that same stage, with what the play
+// earned, from which the same win can be watched again.
+TEST(ReplayWatchTest, AWatchedWinStartsAtTheFirstShotAndComesBackToThatStagesCompletionPanel) {
+    TempDir keep;
+    fs::path kept;
+    ShownCompletion won;
+    {
+        LevelRun run(0, /*seed=*/3);
+        const Vector3 base = run.level().placedBuildings().at(0).copy->transform().position();
+        run.runGameSeconds(2);  // the player looks before the first shot
+        for (int shot = 0; shot < 6 && !run.level().levelCompletionPanal->activeSelf(); ++shot) {
+            run.pointAt(base + Vector3(0, 1.5f + 2.0f * static_cast<float>(shot), -4));
+            run.release();
+            run.runGameSeconds(3);
+        }
+        ASSERT_TRUE(run.level().levelCompletionPanal->activeSelf()) << "the shots did not win stage 1";
+        run.runGameSeconds(8);  // the player looks at the panel a while
+        run.tap("Canvas/LevelCompletionPanal/Panel/WatchButton");
+        ASSERT_TRUE(ReplayRecorder::current()->watchRequest());
+        ASSERT_TRUE(ReplayRecorder::current()->watchedWin());
+        won = *ReplayRecorder::current()->watchedWin();
+        EXPECT_EQ(won.stage, 0);
+        EXPECT_EQ(won.stars, run.level().starsAwarded());
+        EXPECT_EQ(won.shots, run.session().shotsFired());
+        kept = keep / won.replay.filename();
+        fs::copy_file(won.replay, kept);
+        won.replay = kept;
+    }
+    {
+        std::string error;
+        auto replay = ReplayPlayer::open(kept, error);
+        ASSERT_TRUE(replay) << error;
+        ReplayPlayer player(std::move(*replay));
+        ASSERT_TRUE(player.start(error)) << error;
+        WinWatch watch(player);
+        while (!player.finished() && !watch.shotFired()) player.playFrame();
+        // The frames skipped unseen are the looking before the first shot, and no more.
+        const double firstShotAt = platform::Time::timeAsDouble();
+        EXPECT_GT(firstShotAt, 2.0);
+        EXPECT_EQ(manager::instance->session->shotsFired(), 1);
+        long shown = 0;
+        while (player.playFrame() && !watch.over()) ++shown;
+        ASSERT_TRUE(manager::instance->isComplete());
+        EXPECT_FALSE(manager::instance->somethingMoving());
+        EXPECT_LT(player.framesPlayed(), player.frameCount()) << "it ends before the recording does";
+        EXPECT_GT(shown, 60);
+        EXPECT_FALSE(manager::instance->levelCompletionPanal->activeSelf())
+            << "the watch ends with its own words";
+    }
+    // Back: the level scene opens on that win, not on the next stage.
+    RunOptions options;
+    options.showCompletion = won;
+    LevelRun back(1, 3, options);
+    EXPECT_EQ(back.level().playedStage(), 0);
+    EXPECT_TRUE(back.level().levelCompletionPanal->activeSelf());
+    EXPECT_EQ(back.level().starsAwarded(), won.stars);
+    back.runGameSeconds(2);  // the stars arrive one by one
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(back.level().Starparent->transform().child(k)->gameObject().activeSelf(), k < won.stars)
+            << k;
+    EXPECT_EQ(back.level().hitcount->getComponent<platform::Text>()->text, std::to_string(won.shots));
+    EXPECT_EQ(back.store().getInt(Constantes::PLAY_LEVEL, 0), 1) << "the save still names the next stage";
+    back.tap("Canvas/LevelCompletionPanal/Panel/WatchButton");
+    EXPECT_TRUE(back.app().quitRequested());
+    EXPECT_EQ(ReplayRecorder::current()->watchRequest(), kept) << "the same win, watched again";
+    EXPECT_TRUE(ReplayRecorder::current()->written().empty()) << "showing a win again records no play";
 }
 
 // Through the program: the tap on Watch ends the run, the replay plays, and its verdict is said.

@@ -150,6 +150,14 @@ void InputSystem::playBack(InputRecording recording) {
     state_.keyDown.fill(false);
 }
 
+void InputSystem::endPlayback() {
+    if (!playback_) return;
+    playback_.reset();
+    const Vector2 pointer = state_.pointer;
+    state_ = {};
+    state_.pointer = pointer;
+}
+
 std::vector<Key> InputSystem::takeViewerKeys() {
     return std::exchange(viewerKeys_, {});
 }

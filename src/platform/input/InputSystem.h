@@ -115,6 +115,9 @@ class InputSystem : public EngineSystem {
     // takeViewerKeys(), for whoever watches the playback). Past its last frame, nothing is applied.
     void playBack(InputRecording recording);
     bool playingBack() const { return playback_.has_value(); }
+    // Ends a playback where it stands: from the next frame the live feed drives the run again,
+    // from a clean state (no button or key held over from the recording).
+    void endPlayback();
     // Keys that went down in the live feed while playing back, since the last call.
     std::vector<Key> takeViewerKeys();
     std::size_t playbackFramesLeft() const {
