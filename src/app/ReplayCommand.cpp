@@ -17,9 +17,9 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/Image.h"
 #include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
+#include "scenes/ReplayBar.h"
 #include "scenes/ReplayPlayer.h"
 #include "scenes/SceneKit.h"
 #include "scenes/WatchEndPanel.h"
@@ -40,19 +40,8 @@ std::string speedText(double speed) {
     return buf;
 }
 
-// The playback's own bar on screen, at the foot of the play above the banner, clear of the top
-// bar, the stage card and the Hint control in the other corner: where it is, and on a line of
-// its own, how to steer it.
 platform::Text& viewerLabel(platform::Scene& scene, const std::string& keys) {
-    platform::GameObject& canvas = kit::canvas(scene, "ReplayCanvas", 100);
-    platform::GameObject& band =
-        kit::panel(scene, "ReplayBand", canvas.transform(), {0, 0}, {215, 50}, {410, 64}, {0, 0, 0, 0.6f});
-    // Looked at only: a recorded tap under it must reach what it reached in the play.
-    band.getComponent<platform::Image>()->raycastTarget = false;
-    kit::label(scene, band.transform(),
-               {.name = "ReplayKeys", .text = keys, .position = {0, -15}, .size = {400, 28}, .fontSize = 15});
-    return kit::label(scene, band.transform(),
-                      {.name = "ReplayStatus", .position = {0, 15}, .size = {400, 28}, .fontSize = 17});
+    return ReplayBar::build(scene, keys);
 }
 
 // Plays in a window at the recorded pace times `speed`: Space pauses, the right arrow steps a
@@ -151,7 +140,7 @@ WatchEnd watchWin(const std::filesystem::path& file) {
     if (!watch(player, window, status, [&win] { return win.over(); }))
         return window.closedByPlayer() ? WatchEnd::Closed : WatchEnd::Back;
     // The world stands on under the last words until the player chooses.
-    if (platform::GameObject* band = platform::SceneManager::find("ReplayCanvas")) band->setActive(false);
+    if (platform::GameObject* band = platform::SceneManager::find(ReplayBar::name)) band->setActive(false);
     WatchEndPanel& end = WatchEndPanel::build(player.app().activeScene());
     window.setTitle("Topple: that was your winning play");
     // The rest of the recording no longer plays: the player's own pointer answers the panel.
