@@ -55,12 +55,14 @@ TEST(AdServiceThreadTest, TheVideoAndItsRewardCrossToTheMainThreadThroughTheCont
 }
 
 TEST(AdServiceThreadTest, LoadsFromTheMainThreadWhileTheWorkerPublishesAndOtherThreadsAsk) {
-    AdService service(wallClock());
+    ServiceWorker worker;
+    AdService service(wallClock(), &worker);
     std::vector<std::atomic<RewardedAd*>> slots(20);
-    std::atomic<int> failed{0};
+    std::atomic<int> failed{0}, elsewhere{0};
     for (auto& slot : slots)
-        service.loadRewardedAd("unit", {}, [&slot, &failed](RewardedAd* ad, const AdError* error) {
+        service.loadRewardedAd("unit", {}, [&](RewardedAd* ad, const AdError* error) {
             if (error) ++failed;
+            if (std::this_thread::get_id() != worker.threadId()) ++elsewhere;
             slot.store(ad);
         });
     // Readers on threads of their own ask about whatever has been published so far.
@@ -87,6 +89,7 @@ TEST(AdServiceThreadTest, LoadsFromTheMainThreadWhileTheWorkerPublishesAndOtherT
     for (auto& t : readers) t.join();
     EXPECT_TRUE(published());
     EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(elsewhere.load(), 0) << "handlers run on the services' one worker";
     for (auto& slot : slots) EXPECT_FALSE(service.canShowAd(slot.load()));
 }
 

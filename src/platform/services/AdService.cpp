@@ -51,7 +51,8 @@ AdSettings AdSettings::withEnvironment(AdSettings base) {
 }
 
 // The banner's inset belongs to the run (see Canvas): each starts without one.
-AdService::AdService(Settings settings) : settings_(settings), started_(std::chrono::steady_clock::now()) {}
+AdService::AdService(Settings settings, ServiceWorker* worker)
+    : settings_(settings), worker_(worker), started_(std::chrono::steady_clock::now()) {}
 
 AdService::~AdService() {
     stopWorker();
@@ -70,50 +71,32 @@ void AdService::record(nlohmann::json event) {
     history_.push_back(std::move(event));
 }
 
-void AdService::schedule(double delay, std::function<void()> run) {
-    // Caller holds mutex_.
-    jobs_.push_back({now() + std::max(0.0, delay), jobOrder_++, std::move(run)});
-    if (!worker_.joinable() && !stopping_) worker_ = std::thread([this] { workerLoop(); });
-    wake_.notify_all();
+ServiceWorker::Lane& AdService::lane() {
+    // Frame-clocked, the lane runs what each frame releases; on the wall clock, what is due.
+    if (!lane_ && !stopping_) {
+        if (!worker_) worker_ = ServiceWorker::find();
+        if (worker_)
+            lane_ = settings_.frameClock ? worker_->addLane() : worker_->addLane(started_);
+        else
+            Log::error("ads: no service worker in this run; the ad service answers nothing");
+    }
+    return lane_;
 }
 
-void AdService::workerLoop() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
-            return a.due != b.due ? a.due < b.due : a.order < b.order;
-        });
-        const double limit = settings_.frameClock ? released_ : now();
-        if (next != jobs_.end() && next->due <= limit) {
-            auto run = std::move(next->run);
-            jobs_.erase(next);
-            lock.unlock();
-            run();  // handlers run without the service's lock: they may call the service
-            lock.lock();
-            continue;
-        }
-        if (settings_.frameClock) {
-            caughtUp_ = releaseGeneration_;
-            done_.notify_all();
-            wake_.wait(lock);
-        } else if (next != jobs_.end()) {
-            wake_.wait_until(lock, started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                  std::chrono::duration<double>(next->due)));
-        } else {
-            wake_.wait(lock);
-        }
-    }
+void AdService::schedule(double delay, std::function<void()> run) {
+    if (stopping_) return;
+    lane().post(now() + std::max(0.0, delay), std::move(run));
 }
 
 void AdService::stopWorker() {
+    ServiceWorker::Lane lane;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        jobs_.clear();
-        wake_.notify_all();
-        done_.notify_all();
+        lane = lane_;
     }
-    if (worker_.joinable()) worker_.join();
+    // Outside the lock: a handler in progress may still call the service.
+    lane.close();
 }
 
 void AdService::applicationEnding() {
@@ -145,18 +128,12 @@ void AdService::beginFrame() {
             if (handler) handler();
         });
     }
-    if (settings_.frameClock && !stopping_ &&
-        std::any_of(jobs_.begin(), jobs_.end(), [t](const Job& j) { return j.due <= t; })) {
-        // Lock-step: every handler due by this frame has run before the frame goes on.
-        released_ = t;
-        const std::uint64_t generation = ++releaseGeneration_;
-        wake_.notify_all();
-        done_.wait(lock, [&] { return caughtUp_ >= generation || stopping_; });
-    }
-    std::deque<std::function<void()>> steps;
-    steps.swap(mainQueue_);
+    const ServiceWorker::Lane lane = stopping_ ? ServiceWorker::Lane() : this->lane();
+    const bool lockstep = settings_.frameClock;
     lock.unlock();
-    for (auto& step : steps) step();
+    // Lock-step: every handler due by this frame has run before the frame goes on.
+    if (lockstep) lane.release(t);
+    lane.runMainTasks();
     overlay().update(*this);
 }
 
@@ -183,7 +160,7 @@ void AdService::initialize(std::function<void(const InitializationStatus&)> onCo
 
 void AdService::executeInUpdate(std::function<void()> step) {
     std::lock_guard lock(mutex_);
-    mainQueue_.push_back(std::move(step));
+    lane().postToMain(std::move(step));
 }
 
 namespace {

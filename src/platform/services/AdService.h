@@ -1,24 +1,23 @@
 // The local ad service: request configuration, initialisation, a main-thread queue, rewarded
 // videos and banners, all served on this machine as house adverts of the game itself. Its
-// completion handlers run on a worker thread of its own, as a networked service's would.
+// completion handlers run on the run's service worker, on a lane of its own, as a networked
+// service's would run on a thread of the service.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/EngineSystem.h"
 #include "platform/services/AdTypes.h"
+#include "platform/services/ServiceWorker.h"
 
 namespace platform {
 
@@ -97,7 +96,9 @@ class AdService : public EngineSystem {
   public:
     using Settings = AdSettings;
 
-    explicit AdService(Settings settings = {});
+    // Handlers run on `worker`; without one, on the running application's, found at the first
+    // request.
+    explicit AdService(Settings settings = {}, ServiceWorker* worker = nullptr);
     ~AdService() override;
     AdService(const AdService&) = delete;
     AdService& operator=(const AdService&) = delete;
@@ -156,39 +157,26 @@ class AdService : public EngineSystem {
   private:
     friend class RewardedAd;
     friend class BannerView;
-    struct Job {
-        double due;
-        std::uint64_t order;
-        std::function<void()> run;
-    };
-    double now() const;  // the worker's clock, seconds
-    void schedule(double delay, std::function<void()> run);
-    void record(nlohmann::json event);  // caller holds mutex_
-    void workerLoop();
+    double now() const;                                      // the worker's clock, seconds
+    void schedule(double delay, std::function<void()> run);  // caller holds mutex_
+    ServiceWorker::Lane& lane();                             // caller holds mutex_
+    void record(nlohmann::json event);                       // caller holds mutex_
     void stopWorker();
     void finishVideo(bool watched);
     AdOverlay& overlay();
 
     Settings settings_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;  // jobs or the released time changed
-    std::condition_variable done_;  // the worker caught up with the released time
-    std::vector<Job> jobs_;
-    std::uint64_t jobOrder_ = 0;
-    double frameClock_ = 0;                // frames' real seconds (main thread writes, under mutex_)
-    double released_ = -1;                 // frame clock the worker may run up to
-    std::uint64_t releaseGeneration_ = 0;  // counts the frames that handed the worker its due jobs
-    std::uint64_t caughtUp_ = 0;           // the last of those the worker has finished
-    bool running_ = false;                 // the worker is inside a job
+    double frameClock_ = 0;  // frames' real seconds (main thread writes, under mutex_)
+    ServiceWorker* worker_;  // the one asked for, else found at the first request
+    ServiceWorker::Lane lane_;
     bool stopping_ = false;
-    std::deque<std::function<void()>> mainQueue_;
     std::vector<std::unique_ptr<RewardedAd>> videos_;
     std::vector<std::unique_ptr<BannerView>> banners_;
     nlohmann::json history_ = nlohmann::json::array();
     std::vector<nlohmann::json> requests_;
     RequestConfiguration configuration_;
     std::uint64_t responses_ = 0;
-    std::thread worker_;
     std::chrono::steady_clock::time_point started_;
 
     // Main-thread state of the video on screen.

@@ -1,5 +1,6 @@
 // The services' worker thread against the real thread: work runs there in the frame it is due,
-// replies run on the main thread in that same frame, and posting from many threads loses nothing.
+// replies run on the main thread in that same frame, posting from many threads loses nothing, and
+// the lanes that share the thread each keep their own clock and queue.
 #include "platform/services/ServiceWorker.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,67 @@ TEST(ServiceWorkerThreadTest, StoppingTheWorkerDropsWorkNotYetDue) {
         worker.beginFrame(2);
     }
     EXPECT_EQ(ran.load(), 1);
+}
+
+// A lane runs on the same thread as the services' work, only when its own owner releases it (or,
+// on the wall clock, when it is due), and keeps its own queue back to the main thread.
+TEST(ServiceWorkerThreadTest, LanesShareTheThreadEachOnItsOwnClock) {
+    ServiceWorker worker;
+    const ServiceWorker::Lane frames = worker.addLane();
+    const ServiceWorker::Lane wall = worker.addLane(std::chrono::steady_clock::now());
+    std::atomic<int> servicesRan{0}, laneRan{0}, wallRan{0}, mainRan{0};
+    std::atomic<bool> offThread{false};
+    const auto note = [&](std::atomic<int>& count) {
+        return [&] {
+            if (std::this_thread::get_id() != worker.threadId()) offThread = true;
+            ++count;
+        };
+    };
+    worker.post(1, note(servicesRan));
+    frames.post(0.5, note(laneRan), [&] { ++mainRan; });
+    worker.beginFrame(1);
+    EXPECT_EQ(servicesRan.load(), 1);
+    EXPECT_EQ(laneRan.load(), 0) << "the services' frame releases only their own work";
+    frames.release(0.25);
+    EXPECT_EQ(laneRan.load(), 0) << "not before its time";
+    frames.release(0.5);
+    EXPECT_EQ(laneRan.load(), 1);
+    worker.beginFrame(2);
+    EXPECT_EQ(mainRan.load(), 0) << "a lane's replies wait for its own main-thread turn";
+    frames.runMainTasks();
+    EXPECT_EQ(mainRan.load(), 1);
+    // The wall clock's lane runs what is due with no release at all.
+    wall.post(0.0, note(wallRan));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (wallRan.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(wallRan.load(), 1);
+    EXPECT_FALSE(offThread.load());
+    // A closed lane drops what it holds and what comes later; the others go on.
+    frames.post(3, note(laneRan));
+    frames.close();
+    frames.post(3, note(laneRan));
+    frames.release(5);
+    EXPECT_EQ(frames.pending(), 0u);
+    EXPECT_EQ(laneRan.load(), 1);
+    worker.post(1, note(servicesRan));
+    worker.beginFrame(3);
+    EXPECT_EQ(servicesRan.load(), 2);
+}
+
+TEST(ServiceWorkerThreadTest, ALaneOutlivesItsWorkerAndThenDoesNothing) {
+    ServiceWorker::Lane lane;
+    std::atomic<int> ran{0};
+    {
+        ServiceWorker worker;
+        lane = worker.addLane();
+        lane.post(1, [&ran] { ++ran; });
+    }
+    lane.post(1, [&ran] { ++ran; });
+    lane.release(2);  // returns at once: no worker to wait for
+    lane.close();
+    lane.runMainTasks();
+    EXPECT_EQ(ran.load(), 0);
 }
 
 TEST(ServiceWorkerThreadTest, AReviewRequestCompletesOnTheWorkerWithTheStoresErrorCode) {
