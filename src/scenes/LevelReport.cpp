@@ -1,12 +1,15 @@
 // Reads the level controller and the cannon of the running (or last) level play.
 #include "scenes/LevelReport.h"
 
+#include "bot/planner/ShotHint.h"
 #include "level/manager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/storage/ProgressStore.h"
 #include "progress/Constantes.h"
+#include "shooting/AimPreview.h"
 #include "shooting/BallFire.h"
 
 namespace topple {
@@ -55,6 +58,35 @@ nlohmann::json levelReport() {
                              {"firstContact", std::move(contact)}});
         }
     r["shots"] = std::move(shots);
+    nlohmann::json preview = nullptr;
+    if (cannon && cannon->preview)
+        if (const auto& drawn = cannon->preview->lastDrawn()) {
+            nlohmann::json points = nlohmann::json::array();
+            for (const auto& p : drawn->dots) points.push_back(vec(p));
+            nlohmann::json marker = nullptr;
+            if (drawn->contact)
+                marker = {{"point", vec(drawn->contact->point)},
+                          {"t", drawn->contact->t},
+                          {"met", LevelSession::kindName(drawn->contact->kind)}};
+            preview = {{"showing", cannon->preview->showing()},
+                       {"aim", vec(drawn->aim)},
+                       {"points", std::move(points)},
+                       {"marker", std::move(marker)},
+                       {"blocked", drawn->blocked}};
+        }
+    r["aimPreview"] = std::move(preview);
+    if (const auto* hint = platform::SceneManager::activeScene().findObjectOfType<ShotHint>()) {
+        nlohmann::json arc = nlohmann::json::array();
+        if (hint->showing() && hint->arc)
+            for (const auto& p : hint->arc->positions) arc.push_back(vec(p));
+        nlohmann::json contact = nullptr;
+        if (const auto& c = hint->predictedContact())
+            contact = {{"point", vec(c->point)}, {"t", c->t}, {"met", LevelSession::kindName(c->kind)}};
+        r["hint"] = {{"showing", hint->showing()},
+                     {"uses", hint->uses()},
+                     {"arc", std::move(arc)},
+                     {"firstContact", std::move(contact)}};
+    }
     r["recorded"] = level->session ? level->session->recordedPieces().size() : 0;
     r["threshold"] = level->completionlevelcheckcount();
     r["complete"] = level->isComplete();

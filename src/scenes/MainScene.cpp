@@ -31,6 +31,7 @@
 #include "platform/render/RenderSettings.h"
 #include "scenes/MainSceneHud.h"
 #include "scenes/SceneKit.h"
+#include "shooting/AimPreview.h"
 #include "shooting/BallFire.h"
 #include "shooting/BallFlight.h"
 #include "shooting/KeepUpright.h"
@@ -359,6 +360,25 @@ void buildMainScene(Scene& scene) {
     marker.getComponent<MeshRenderer>()->material.selfLit = 0.7f;
     marker.setActive(false);  // shown once the pointer first meets a surface
     cannon.curser = &marker;
+    // The path shown while aiming: small bright dots and the marker where the ball would meet
+    // something first, on the ignored layer like the aim marker so the aim's ray passes them.
+    GameObject& previewObject = scene.createObject("AimPreview");
+    auto& preview = previewObject.addComponent<AimPreview>();
+    auto previewPart = [&](const std::string& name, float size, const Color& colour) {
+        GameObject& o = kit::decoration(scene, name, &previewObject.transform(), {0, 0, 0}, Vector3(size),
+                                        colour, MeshShape::Sphere);
+        o.setLayer(GameObject::ignoreRaycastLayer);
+        auto& mesh = *o.getComponent<MeshRenderer>();
+        mesh.castShadows = false;
+        mesh.material.selfLit = 0.8f;
+        o.setActive(false);
+        return &o;
+    };
+    for (int k = 0; k < AimPreview::maxDots; ++k)
+        preview.dots.push_back(previewPart("Dot" + std::to_string(k), 0.7f, {1.0f, 1.0f, 1.0f, 1}));
+    preview.endMarker = previewPart("PathEnd", 2.2f, {1.0f, 0.95f, 0.55f, 1});
+    preview.reach = BallPath::reachOf(*cannon.bullerPrefabs);
+    cannon.preview = &preview;
     level.canon = &cannonObject;
     level.cannon = &cannon;
 

@@ -16,6 +16,8 @@ class Camera;
 
 namespace topple {
 
+class AimPreview;
+
 class BallFire : public platform::Cloneable<BallFire> {
   public:
     static constexpr float flightTime = 1.0f;
@@ -33,15 +35,23 @@ class BallFire : public platform::Cloneable<BallFire> {
     platform::GameObject* bullerPrefabs = nullptr;  // the ball template
     platform::GameObject* curser = nullptr;         // the aim marker
     platform::Transform* shootPoint = nullptr;      // the muzzle
+    AimPreview* preview = nullptr;                  // the path shown while aiming; optional
     bool checkFire = true;                          // the fire gate: written by this cannon only
     platform::Camera* cam = nullptr;
     platform::RaycastHit hit;  // where the latest frame's aim met the scene; written by this cannon only
 
     void start() override;
     void update() override;
+    void onDisable() override;
+    // Keyboard or pad aim shows the path while it moves and this long after (real seconds).
+    static constexpr float keyAimLinger = 1.0f;
 
     // Shots fired in this level play: the session's count.
     int starcount() const;
+
+    // Where the muzzle stands once the cannon has turned to aim at `target` and held it there:
+    // the barrel turns with the launch, and the launch starts at the barrel.
+    platform::Vector3 muzzleAimedAt(const platform::Vector3& target) const;
 
     // The launch velocity from origin that passes through target after `time` seconds under gravity.
     static platform::Vector3 CalculateVelocity(const platform::Vector3& target,
@@ -55,6 +65,8 @@ class BallFire : public platform::Cloneable<BallFire> {
     void fireenable();
 
     bool pressOnControl_ = false;  // the current press began over a UI control
+    platform::Vector2 lastPointer_{-1.0f};
+    float keyAimMovedAt_ = -1000.0f;  // real time the keys or the pad last moved the aim
 };
 
 }  // namespace topple

@@ -1,11 +1,13 @@
-// What each ball meets first, as the level session records it and the run report shows it, and
-// the cannon kept clear: rubble fallen onto it never stops a shot near the muzzle.
+// What each ball meets first, as the level session records it and the run report shows it; the
+// cannon kept clear (rubble fallen onto it never stops a shot near the muzzle); and the path shown
+// while aiming, which ends where the ball will meet something first.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "level/LevelSession.h"
 #include "scenes/LevelReport.h"
+#include "shooting/AimPreview.h"
 #include "shooting/BallPath.h"
 #include "support/LevelRun.h"
 
@@ -83,5 +85,70 @@ TEST(FirstContactTest, RubbleOnTheCannonNeverStopsAShotNearTheMuzzle) {
         EXPECT_NE(contact["met"], "nothing");
         EXPECT_EQ(contact["point"].size(), 3u);
         EXPECT_GT(contact["t"].get<double>(), shot["t"].get<double>());
+    }
+}
+
+// The path shown while the pointer is down ends in a marker where the ball fired along it then
+// meets something first, on a clear path and on one a building bars; the run report shows it.
+TEST(FirstContactTest, TheAimPathEndsWhereTheBallFiredAlongItMeetsSomethingFirst) {
+    enum Path { Clear, Blocked, Either };
+    struct Aim {
+        int stage;
+        int building;  // the target's building, or -1: the offset is a world point
+        Vector3 offset;
+        Path path;
+    };
+    const Aim aims[] = {
+        {0, 0, {-3, 4, -4}, Clear},         // the one building's face, from the high cannon
+        {0, -1, {-10, 0, -127.9f}, Clear},  // the ground in front of it
+        {333, 0, {7, 20, -4}, Either},      // the near factory's far stack
+        {333, 1, {-3, 3, -4}, Blocked},     // low at the second building: the factory bars it
+        {333, 3, {-3, 30, -4}, Either},     // high over everything at the far one
+        {12, 0, {3, 8, -4}, Either},
+    };
+    for (const Aim& a : aims) {
+        SCOPED_TRACE("stage " + std::to_string(a.stage) + " building " + std::to_string(a.building));
+        LevelRun run(a.stage);
+        run.runGameSeconds(0.5);
+        const Vector3 target = a.building < 0 ? a.offset
+                                              : run.level()
+                                                        .placedBuildings()
+                                                        .at(static_cast<size_t>(a.building))
+                                                        .copy->transform()
+                                                        .position() +
+                                                    a.offset;
+        run.pointAt(target);
+        run.app().runFrames(5);  // the barrel turns to the aim
+        const AimPreview* preview = run.cannon().preview;
+        ASSERT_NE(preview, nullptr);
+        EXPECT_FALSE(preview->showing()) << "no path before the pointer is down";
+        run.input().pushButton(true);
+        run.app().runFrame();
+        ASSERT_TRUE(preview->showing());
+        const auto drawn = preview->lastDrawn();
+        ASSERT_TRUE(drawn && drawn->contact);
+        EXPECT_GE(drawn->dots.size(), static_cast<size_t>(drawn->contact->t * 10.0f))
+            << "a dot every two metres";
+        if (a.path != Either) {
+            EXPECT_EQ(drawn->blocked, a.path == Blocked);
+        }
+        const nlohmann::json shown = levelReport()["aimPreview"];
+        EXPECT_TRUE(shown["showing"].get<bool>());
+        EXPECT_EQ(shown["points"].size(), drawn->dots.size());
+        EXPECT_EQ(shown["marker"]["met"], LevelSession::kindName(drawn->contact->kind));
+
+        run.input().pushButton(false);
+        run.app().runFrame();
+        EXPECT_FALSE(preview->showing()) << "the shot takes the path away";
+        ASSERT_EQ(run.session().shots().size(), 1u);
+        for (int frame = 0; frame < 150 && !run.session().shots()[0].firstContact; ++frame)
+            run.app().runFrame();
+        const auto& met = run.session().shots()[0].firstContact;
+        ASSERT_TRUE(met);
+        EXPECT_EQ(met->kind, drawn->contact->kind);
+        EXPECT_LT(glm::length(met->point - drawn->contact->point), 0.5f)
+            << describe(run.session().shots()[0]) << ", the path ended on "
+            << LevelSession::kindName(drawn->contact->kind) << " at (" << drawn->contact->point.x << ", "
+            << drawn->contact->point.y << ")";
     }
 }

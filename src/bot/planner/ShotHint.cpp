@@ -21,19 +21,23 @@ ShotHint::ShotHint() {
     registerMethod("showHint", &ShotHint::showHint);
 }
 
-std::vector<Vector3> ShotHint::arcThrough(const Vector3& muzzle, const Vector3& marker) {
+BallPath::Flight ShotHint::pathTo(const Vector3& muzzle, const Vector3& marker) {
+    const BallFire* cannon = BallFire::instance;
+    const BallPath::Reach reach =
+        cannon && cannon->bullerPrefabs ? BallPath::reachOf(*cannon->bullerPrefabs) : BallPath::Reach{};
     const Vector3 v = BallFire::CalculateVelocity(marker, muzzle, BallFire::flightTime);
-    const Vector3 g = platform::Physics::gravity();
-    std::vector<Vector3> points;
-    for (int i = 0; i <= arcPoints; ++i) {
-        const float t = BallFire::flightTime * static_cast<float>(i) / static_cast<float>(arcPoints);
-        points.push_back(muzzle + v * t + 0.5f * g * t * t);
+    // A little past the one second: a ball aimed at a surface meets it there or just beyond.
+    BallPath::Flight flight = BallPath::trace(reach, muzzle, v, BallFire::flightTime * 1.25f);
+    if (!flight.contact) {
+        const auto steps = static_cast<size_t>(BallFire::flightTime / platform::Time::fixedDeltaTime);
+        if (flight.points.size() > steps + 1) flight.points.resize(steps + 1);
     }
-    return points;
+    return flight;
 }
 
 void ShotHint::hide() {
     showing_ = false;
+    predicted_.reset();
     if (arc) arc->positions.clear();
 }
 
@@ -77,7 +81,9 @@ void ShotHint::showHint() {
     if (!showing_) ++uses_;
     showing_ = true;
     if (arc) {
-        arc->setPositions(arcThrough(cannon->shootPoint->position(), shot_->marker));
+        BallPath::Flight flight = pathTo(cannon->muzzleAimedAt(shot_->marker), shot_->marker);
+        predicted_ = flight.contact;
+        arc->setPositions(std::move(flight.points));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "bot/planner/ShotPlanner.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "shooting/BallPath.h"
 
 namespace platform {
 class LineRenderer;
@@ -24,7 +25,6 @@ class ShotHint : public platform::Cloneable<ShotHint> {
 
     platform::LineRenderer* arc = nullptr;  // the ghost arc, shown while the hint is up
     platform::Text* usedLabel = nullptr;    // on the completion panel
-    static constexpr int arcPoints = 48;
 
     void update() override;
     // Bound to the hint control: shows the arc of a shot that works from here.
@@ -34,9 +34,11 @@ class ShotHint : public platform::Cloneable<ShotHint> {
     bool showing() const { return showing_; }
     // The shot on offer: put the pointer over `target` and the ball flies along the arc to `marker`.
     const std::optional<ShotPlanner::Choice>& shot() const { return shot_; }
-    // The arc a ball fired from `muzzle` at `marker` flies in its one second.
-    static std::vector<platform::Vector3> arcThrough(const platform::Vector3& muzzle,
-                                                     const platform::Vector3& marker);
+    // The path a ball fired from `muzzle` at `marker` really takes, stepped as the physics world
+    // steps it through the world as it stands, and what it meets first: the arc ends there.
+    static BallPath::Flight pathTo(const platform::Vector3& muzzle, const platform::Vector3& marker);
+    // What the ball of the hint on show meets first; nothing while no hint shows.
+    const std::optional<BallPath::Contact>& predictedContact() const { return predicted_; }
 
   private:
     void hide();
@@ -48,6 +50,7 @@ class ShotHint : public platform::Cloneable<ShotHint> {
     int firstTries_ = 10;
     int uses_ = 0;
     bool showing_ = false;
+    std::optional<BallPath::Contact> predicted_;
 };
 
 }  // namespace topple

@@ -21,11 +21,12 @@ ShotHint& hintOf() {
 }
 }  // namespace
 
-// From a fresh stage of each kind (one building, two, three, four), the arc on offer ends where
-// the cannon aims with the pointer over the hint's spot, and a ball fired there strikes a piece:
-// the relay's shot flag rises and pieces come down.
-TEST(ShotHintTest, FiringAlongTheHintFromAFreshStageHitsTheBuilding) {
-    for (int stage : {5, 60, 104, 332}) {
+// From a fresh stage of each kind (one building, two, three, four), the arc on offer is the path
+// the hinted ball really takes: it leaves the barrel as the cannon will hold it and ends where the
+// ball first meets something. A ball fired there meets that, where the hint said, and strikes a
+// piece: the relay's shot flag rises and pieces come down.
+TEST(ShotHintTest, FiringAlongTheHintMeetsWhatTheHintShowedFirst) {
+    for (int stage : {5, 60, 104, 150, 332}) {
         SCOPED_TRACE(stage);
         LevelRun run(stage);
         run.runGameSeconds(0.5);
@@ -35,22 +36,29 @@ TEST(ShotHintTest, FiringAlongTheHintFromAFreshStageHitsTheBuilding) {
         ASSERT_TRUE(hint.shot().has_value());
         EXPECT_EQ(run.cannon().starcount(), 0) << "the hint never fires";
         const auto& arc = hint.arc->positions;
-        ASSERT_EQ(arc.size(), static_cast<size_t>(ShotHint::arcPoints + 1));
-        EXPECT_LT(glm::length(arc.front() - run.cannon().shootPoint->position()), 1e-3f);
-        EXPECT_LT(glm::length(arc.back() - hint.shot()->marker), 1e-2f);
+        ASSERT_GT(arc.size(), 2u);
+        const auto& predicted = hint.predictedContact();
+        ASSERT_TRUE(predicted) << "the hinted ball meets something";
+        EXPECT_EQ(predicted->kind, LevelSession::FirstContact::Kind::Piece);
+        EXPECT_LT(glm::length(arc.back() - predicted->point), 1e-4f) << "the arc ends at the first contact";
+        EXPECT_LT(glm::length(arc.front() - run.cannon().muzzleAimedAt(hint.shot()->marker)), 1e-3f);
 
         run.pointAt(hint.shot()->target);
+        run.app().runFrames(5);  // the barrel turns to the aim
+        EXPECT_LT(glm::length(arc.front() - run.cannon().shootPoint->position()), 0.15f);
         const Vector3 marker =
             run.cannon().curser->transform().position() - Vector3(0, BallFire::markerLift, 0);
-        EXPECT_LT(glm::length(marker - hint.shot()->marker), 0.05f) << "the cannon aims where the arc ends";
+        EXPECT_LT(glm::length(marker - hint.shot()->marker), 0.05f) << "the cannon aims where the hint aims";
         run.release();
         EXPECT_EQ(run.cannon().starcount(), 1);
-        bool struck = false;
-        for (int frame = 0; frame < 120 && !struck; ++frame) {
+        for (int frame = 0; frame < 120 && !run.session().shots()[0].firstContact; ++frame)
             run.app().runFrame();
-            struck = checkTrigger::instance && glm::length(checkTrigger::instance->pos) > 0;
-        }
-        EXPECT_TRUE(struck) << "the ball touched a piece";
+        const auto& met = run.session().shots()[0].firstContact;
+        ASSERT_TRUE(met);
+        EXPECT_EQ(met->kind, predicted->kind);
+        EXPECT_LT(glm::length(met->point - predicted->point), 0.5f) << "the ball meets what the hint showed";
+        EXPECT_TRUE(checkTrigger::instance && glm::length(checkTrigger::instance->pos) > 0)
+            << "the ball touched a piece";
         run.runGameSeconds(4.0);
         EXPECT_GT(manager::instance->session->recordedPieces().size(), 0u) << "pieces came down";
         EXPECT_FALSE(hint.showing()) << "a shot takes the arc away";
