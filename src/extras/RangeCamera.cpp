@@ -80,6 +80,11 @@ RangeCamera::Framing RangeCamera::framingOf(const std::vector<Vector3>& points) 
 
 void RangeCamera::update() {
     if (!camera_ || standing_.empty()) return;
+    if (aim) {
+        const Framing still = framingOf(standing_);
+        aim->transform().setPositionAndRotation(still.position, camera_->transform().rotation());
+        aim->orthographicSize = still.size;
+    }
     const Framing f = framingOf(framed());
     // Eased, so a shell's launch widens the view smoothly and its landing brings it back; wider
     // goes faster than back, so that a shell on its way up stays inside.

@@ -27,6 +27,9 @@ class RangeCamera : public platform::Cloneable<RangeCamera> {
     float sideMargin = 0.06f;                   // of the width, each side
     float follow = 3.0f;                        // how fast the view moves to its framing, per second
     float lookAhead = 0.4f;                     // seconds of a shell's flight framed ahead of it
+    // The camera the launcher aims through, kept at the standing framing: a pointer held still
+    // keeps its aim while the view widens after a shell.
+    platform::Camera* aim = nullptr;
 
     void start() override;
     void update() override;

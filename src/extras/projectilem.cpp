@@ -19,7 +19,7 @@ namespace topple {
 using platform::Vector3;
 
 void projectilem::start() {
-    cam = platform::Camera::main();
+    if (!cam) cam = platform::Camera::main();
     if (lineVisual)
         lineVisual->positions.assign(static_cast<size_t>(std::max(lineSegment, 0)), Vector3(0.0f));
 }

@@ -31,8 +31,8 @@ class projectilem : public platform::Cloneable<projectilem> {
     platform::GameObject* cursor = nullptr;     // activated every frame, never moved or hidden here
     platform::Transform* shootPoint = nullptr;  // the launch origin
     platform::LineRenderer* lineVisual = nullptr;
-    int lineSegment = 10;  // points of the preview, spread over the whole predicted flight
-    platform::Camera* cam = nullptr;
+    int lineSegment = 10;             // points of the preview, spread over the whole predicted flight
+    platform::Camera* cam = nullptr;  // aimed through: the main camera, unless the scene gives another
 
     void start() override;
     void update() override;

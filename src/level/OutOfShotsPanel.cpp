@@ -24,7 +24,7 @@ void OutOfShotsPanel::follow() {
     const manager::VideoOffer offer = level->videoOffer();
     const bool video = offer == manager::VideoOffer::Ready;
     if (hint)
-        hint->text = offer == manager::VideoOffer::Ready    ? "Watch a video for 5 more shots, or try again"
+        hint->text = offer == manager::VideoOffer::Ready    ? "Try again, or watch a video for 5 more shots"
                      : offer == manager::VideoOffer::Coming ? "A new video for 5 more shots is on its way"
                                                             : "No video to be had now: try again";
     const float shift = video ? 0.0f : videoRow * 0.5f;

@@ -204,7 +204,20 @@ void buildRangeScene(Scene& scene) {
     shell.addComponent<LifeTimer>(14.0f);
     shell.setLayer(GameObject::ignoreRaycastLayer);  // not solid to the preview's contact probes
 
+    // The launcher aims through a still twin of the camera, never drawn, that keeps the standing
+    // view while the drawn one widens after a shell.
+    GameObject& aimView = scene.createObject("AimView");
+    auto& aimCamera = aimView.addComponent<Camera>();
+    aimCamera.setOrthographic(true);
+    aimCamera.orthographicSize = camera.orthographicSize;
+    aimCamera.nearClipPlane = camera.nearClipPlane;
+    aimCamera.farClipPlane = camera.farClipPlane;
+    aimCamera.transform().setPositionAndRotation(camera.transform().position(), view);
+    aimCamera.setEnabled(false);
+    framing.aim = &aimCamera;
+
     auto& launch = launcher.addComponent<projectilem>();
+    launch.cam = &aimCamera;
     launch.projectile = &body;
     launch.cursor = &cursor;
     launch.shootPoint = &muzzle.transform();

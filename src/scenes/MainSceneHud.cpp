@@ -267,8 +267,8 @@ void buildOutOfShotsPanel(Scene& scene, Transform& root, manager& level) {
                              .text = "",
                              .anchor = {0.5f, 1},
                              .position = {0, -112},
-                             .size = {400, 56},
-                             .fontSize = 22,
+                             .size = {420, 56},
+                             .fontSize = 21,
                              .colour = ink});
     auto& restart = kit::button(scene, e,
                                 {.name = "RestartButton",

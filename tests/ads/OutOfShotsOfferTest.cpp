@@ -36,7 +36,7 @@ Shown shown() {
     return s;
 }
 
-constexpr const char* ready = "Watch a video for 5 more shots, or try again";
+constexpr const char* ready = "Try again, or watch a video for 5 more shots";
 constexpr const char* coming = "A new video for 5 more shots is on its way";
 constexpr const char* none = "No video to be had now: try again";
 
