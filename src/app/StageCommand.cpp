@@ -139,6 +139,7 @@ int stageCheck(const fs::path& path, bool json, bool write, std::uint64_t seed) 
                               {"shots", check.skilled.result.shots},
                               {"allowance", file->shots},
                               {"skilled", player(check.skilled)},
+                              {"aimed", player(check.aimed)},
                               {"naive", player(check.naive)},
                               {"proposedStars", {{"three", check.threeStars}, {"two", check.twoStars}}},
                               {"stars", {{"three", file->threeStars}, {"two", file->twoStars}}},
@@ -151,6 +152,8 @@ int stageCheck(const fs::path& path, bool json, bool write, std::uint64_t seed) 
                   << file->shots << " shots";
         if (check.skilled.result.won)
             std::cout << " (the skilled bot used " << check.skilled.result.shots << ")";
+        std::cout << "\naimed player: " << (check.aimed.result.won ? "won" : "lost") << " with "
+                  << check.aimed.result.shots << " shots";
         std::cout << "\nnaive player: " << (check.naive.result.won ? "won" : "lost") << " with "
                   << check.naive.result.shots << " shots\nproposed star limits: three stars at most "
                   << check.threeStars << " shots, two stars at most " << check.twoStars

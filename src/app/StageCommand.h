@@ -23,7 +23,7 @@ struct StageNewOptions {
 // with one line when the arguments or the file are refused.
 int stageNew(const StageNewOptions& options);
 
-// Proves the stage with the skilled bot and measures it with the naive player; with `write`, the
+// Proves the stage with the skilled bot and measures it with the aimed and naive players; with `write`, the
 // proof and the proposed star limits go into the file. 0 winnable within its shots, 1 not, 2
 // when the file is refused (its proof included, unless it is being proven again).
 int stageCheck(const std::filesystem::path& file, bool json, bool write, std::uint64_t seed);

@@ -21,9 +21,10 @@ std::vector<StageProof::Shot> proofShots(const std::vector<BotShot>& list) {
 }
 }  // namespace
 
-void proposeStars(int allowance, int skilledShots, bool naiveWon, int naiveShots, int& three, int& two) {
+void proposeStars(int allowance, int skilledShots, std::optional<int> aimedShots,
+                  std::optional<int> naiveShots, int& three, int& two) {
     three = std::clamp(skilledShots + std::max(1, (skilledShots + 3) / 4), 1, allowance);
-    two = naiveWon ? naiveShots : (three + allowance + 1) / 2;
+    two = aimedShots ? *aimedShots : naiveShots ? *naiveShots : (three + allowance + 1) / 2;
     two = std::clamp(two, three, allowance);
 }
 
@@ -47,9 +48,13 @@ StageCheck checkStage(const StageFile& file, std::uint64_t seed, const std::file
     StageCheck check;
     const CustomStage stage = file.toCustomStage();
     check.skilled = playCustomStage(stage, seed, scratch / "skilled", BotPlayer::Skilled, progress);
+    check.aimed = playCustomStage(stage, seed, scratch / "aimed", BotPlayer::Aimed);
     check.naive = playCustomStage(stage, seed, scratch / "naive", BotPlayer::Naive);
     check.winnable = check.skilled.result.won && check.skilled.result.shots <= file.shots;
-    proposeStars(file.shots, check.skilled.result.shots, check.naive.result.won, check.naive.result.shots,
+    const auto shotsIfWon = [](const BotPlay& p) {
+        return p.result.won ? std::optional(p.result.shots) : std::nullopt;
+    };
+    proposeStars(file.shots, check.skilled.result.shots, shotsIfWon(check.aimed), shotsIfWon(check.naive),
                  check.threeStars, check.twoStars);
     if (!check.winnable) return check;
     check.proof.build = platform::buildId();

@@ -2,6 +2,7 @@
 // game and the bot, and broken or forged files refused with their line and exit code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -98,6 +99,16 @@ TEST_P(StageSetTest, NewAndCheckAgreeWithTheBotPlayingTheFile) {
     EXPECT_TRUE(b["won"]);
     EXPECT_EQ(b["shots"], shots);
     EXPECT_EQ(b["worldHash"], c["worldHash"]);
+    // The aimed player the check measured is the one the bot plays, and its win sets two stars.
+    const json a =
+        json::parse(runStage(dir, "bot --stage-file s.json --json --player aimed").out)["stages"][0];
+    EXPECT_EQ(a["won"], c["aimed"]["won"]);
+    EXPECT_EQ(a["shots"], c["aimed"]["shots"]);
+    if (a["won"] == true) {
+        EXPECT_EQ(c["proposedStars"]["two"],
+                  std::clamp(a["shots"].get<int>(), c["proposedStars"]["three"].get<int>(),
+                             c["allowance"].get<int>()));
+    }
     // A proven file checks again, its proof replayed, and says so.
     const Result again = runStage(dir, "stage check s.json --json");
     ASSERT_EQ(again.exitCode, 0) << again.err;
