@@ -252,7 +252,9 @@ TEST(StorageProgram, ALockHeldTenSecondsHoldsNoFrameAndEveryValueIsSavedOrNamed)
     const auto report = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(report.is_object());
     EXPECT_EQ(report["level"]["complete"], true);
-    EXPECT_LT(report["run"]["longestFrameMs"].get<double>(), 50.0) << report["run"].dump();
+    // A frame that waited for the lock would last its whole 10 s, or at the least the store's
+    // 250 ms wait when opening; a busy machine stretches a frame to tens of milliseconds.
+    EXPECT_LT(report["run"]["longestFrameMs"].get<double>(), 200.0) << report["run"].dump();
     std::string unsaved;
     int unsavedLines = 0;
     std::istringstream lines(said.err);
