@@ -11,98 +11,14 @@
 #include <system_error>
 
 #include "platform/core/Hash.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/JsonText.h"
 
 namespace topple {
 namespace {
 using nlohmann::json;
 
-class Reader {
-  public:
-    std::string error;
-    bool ok() const { return error.empty(); }
-
-    bool fail(const std::string& field, const std::string& what) {
-        if (ok()) error = field + ": " + what;
-        return false;
-    }
-
-    bool onlyKeys(const json& obj, const std::string& path, std::initializer_list<const char*> keys) {
-        if (!ok()) return false;
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            bool known = false;
-            for (const char* k : keys) known = known || it.key() == k;
-            if (!known) return fail(path.empty() ? it.key() : path + "." + it.key(), "unknown field");
-        }
-        return true;
-    }
-
-    static std::string join(const std::string& path, const char* key) {
-        return path.empty() ? key : path + "." + key;
-    }
-
-    const json* field(const json& obj, const std::string& path, const char* key, bool required = true) {
-        if (!ok()) return nullptr;
-        const auto it = obj.find(key);
-        if (it == obj.end()) {
-            if (required) fail(join(path, key), "missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    bool integer(const json& obj, const std::string& path, const char* key, long long lo, long long hi,
-                 long long& out, bool required = true) {
-        const json* v = field(obj, path, key, required);
-        if (!v) return ok();
-        // Compared wide before narrowing: 4294967297 is not 1.
-        if (!v->is_number_integer() || (v->is_number_unsigned() && v->get<std::uint64_t>() > 1ull << 62) ||
-            v->get<long long>() < lo || v->get<long long>() > hi)
-            return fail(join(path, key),
-                        "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
-        out = v->get<long long>();
-        return true;
-    }
-
-    bool number(const json& obj, const std::string& path, const char* key, double lo, double hi, float& out,
-                bool required = true) {
-        const json* v = field(obj, path, key, required);
-        if (!v) return ok();
-        if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < lo ||
-            v->get<double>() > hi) {
-            std::ostringstream range;
-            range << "expected a number from " << lo << " to " << hi;
-            return fail(join(path, key), range.str());
-        }
-        out = v->get<float>();
-        return true;
-    }
-
-    bool text(const json& obj, const std::string& path, const char* key, std::string& out, bool required,
-              std::size_t minLength) {
-        const json* v = field(obj, path, key, required);
-        if (!v) return ok();
-        if (!v->is_string()) return fail(join(path, key), "expected a string");
-        const std::string s = v->get<std::string>();
-        if (s.size() < minLength || s.size() > StageFile::maxText)
-            return fail(join(path, key), "expected " + std::to_string(minLength) + " to " +
-                                             std::to_string(StageFile::maxText) + " bytes of text");
-        for (unsigned char c : s)
-            if (c < 0x20 || c == 0x7f) return fail(join(path, key), "holds a control character");
-        out = s;
-        return true;
-    }
-
-    bool hex64(const json& obj, const std::string& path, const char* key, std::uint64_t& out) {
-        const json* v = field(obj, path, key);
-        if (!v) return false;
-        const std::string s = v->is_string() ? v->get<std::string>() : std::string();
-        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 16);
-        if (s.size() != 16 || ec != std::errc() || end != s.data() + s.size())
-            return fail(join(path, key), "expected sixteen hex digits");
-        return true;
-    }
-};
+using Reader = platform::JsonReader;
 
 // A list of {"frame", "pointer"} in frame order, each at least `gap` + 1 frames after the last;
 // the last frame, or -1.
@@ -197,8 +113,8 @@ std::optional<StageFile> StageFile::parse(const json& j, std::string_view fileNa
     if (r.ok() && version != formatVersion)
         r.fail("version", "version " + std::to_string(version) + " is not known to this build (it reads " +
                               std::to_string(formatVersion) + ")");
-    r.text(j, "", "title", stage.title, true, 1);
-    r.text(j, "", "author", stage.author, false, 0);
+    r.text(j, "", "title", stage.title, true, 1, maxText);
+    r.text(j, "", "author", stage.author, false, 0, maxText);
     long long value = 0;
     if (r.integer(j, "", "background", 0, 3, value)) stage.background = static_cast<int>(value);
     if (r.integer(j, "", "shots", 1, maxShots, value)) stage.shots = static_cast<int>(value);

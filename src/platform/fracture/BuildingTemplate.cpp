@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/fracture/PieceShape.h"
@@ -19,101 +20,17 @@ using nlohmann::json;
 
 constexpr std::size_t maxHullPoints = 64;
 
-// Collects the first fault; every later check is skipped once one is found.
-class Reader {
-  public:
-    std::string error;
-    bool ok() const { return error.empty(); }
+using Reader = JsonReader;
 
-    bool fail(const std::string& field, const std::string& what) {
-        if (ok()) error = field + ": " + what;
+bool rotation(Reader& r, const json& obj, const std::string& path, const char* key,
+              std::array<float, 4>& out) {
+    if (!r.numbers(obj, path, key, out, "expected a unit quaternion [x, y, z, w]", -1.0001, 1.0001))
         return false;
-    }
-
-    // The object's keys must all be known; a typo in a field name is a fault, not a default.
-    bool onlyKeys(const json& obj, const std::string& path, std::initializer_list<const char*> keys) {
-        if (!ok()) return false;
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            bool known = false;
-            for (const char* k : keys) known = known || it.key() == k;
-            if (!known) return fail(path.empty() ? it.key() : path + "." + it.key(), "unknown field");
-        }
-        return true;
-    }
-
-    const json* field(const json& obj, const std::string& path, const char* key) {
-        if (!ok()) return nullptr;
-        const auto it = obj.find(key);
-        if (it == obj.end()) {
-            fail(path, "missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    bool string(const json& obj, const std::string& path, const char* key, std::string& out) {
-        const json* v = field(obj, path, key);
-        if (!v) return false;
-        if (!v->is_string()) return fail(path, "expected a string");
-        out = v->get<std::string>();
-        return true;
-    }
-
-    bool number(const json& obj, const std::string& path, const char* key, float& out, bool positive) {
-        const json* v = field(obj, path, key);
-        if (!v) return false;
-        if (!v->is_number() || !std::isfinite(v->get<double>()) || (positive && v->get<double>() <= 0))
-            return fail(path, positive ? "expected a positive number" : "expected a number");
-        out = v->get<float>();
-        if (!std::isfinite(out)) return fail(path, "number out of range");
-        return true;
-    }
-
-    template <std::size_t N>
-    bool numbers(const json& obj, const std::string& path, const char* key, std::array<float, N>& out,
-                 const char* expected, double lo, double hi, bool openLo = false) {
-        const json* v = field(obj, path, key);
-        if (!v) return false;
-        return numbersIn(*v, path, out, expected, lo, hi, openLo);
-    }
-
-    template <std::size_t N>
-    bool numbersIn(const json& v, const std::string& path, std::array<float, N>& out, const char* expected,
-                   double lo, double hi, bool openLo) {
-        if (!ok()) return false;
-        if (!v.is_array() || v.size() != N) return fail(path, expected);
-        for (std::size_t i = 0; i < N; ++i) {
-            if (!v[i].is_number()) return fail(path, expected);
-            const double d = v[i].get<double>();
-            if (!std::isfinite(d) || d < lo || d > hi || (openLo && d <= lo)) return fail(path, expected);
-            out[i] = static_cast<float>(d);
-        }
-        return true;
-    }
-
-    bool rotation(const json& obj, const std::string& path, const char* key, std::array<float, 4>& out) {
-        if (!numbers(obj, path, key, out, "expected a unit quaternion [x, y, z, w]", -1.0001, 1.0001))
-            return false;
-        const double len = std::sqrt(double(out[0]) * out[0] + double(out[1]) * out[1] +
-                                     double(out[2]) * out[2] + double(out[3]) * out[3]);
-        if (std::abs(len - 1) > 1e-3) return fail(path, "expected a unit quaternion [x, y, z, w]");
-        return true;
-    }
-
-    bool index(const json& v, const std::string& path, std::size_t count, int& out) {
-        if (!ok()) return false;
-        if (!v.is_number_integer() || v.get<std::int64_t>() < 0 ||
-            v.get<std::int64_t>() >= static_cast<std::int64_t>(count))
-            return fail(path, "expected an index below " + std::to_string(count));
-        out = v.get<int>();
-        return true;
-    }
-};
-
-std::string at(const std::string& base, std::size_t i, const char* key = nullptr) {
-    std::string s = base + "[" + std::to_string(i) + "]";
-    if (key) s += std::string(".") + key;
-    return s;
+    const double len = std::sqrt(double(out[0]) * out[0] + double(out[1]) * out[1] + double(out[2]) * out[2] +
+                                 double(out[3]) * out[3]);
+    if (std::abs(len - 1) > 1e-3)
+        return r.fail(Reader::join(path, key), "expected a unit quaternion [x, y, z, w]");
+    return true;
 }
 
 void readMaterial(Reader& r, const json& m, const std::string& path, BuildingMaterial& out) {
@@ -122,9 +39,9 @@ void readMaterial(Reader& r, const json& m, const std::string& path, BuildingMat
         return;
     }
     r.onlyKeys(m, path, {"name", "color", "density"});
-    r.string(m, path + ".name", "name", out.name);
-    r.numbers(m, path + ".color", "color", out.color, "expected 3 numbers from 0 to 1", 0, 1);
-    r.number(m, path + ".density", "density", out.density, true);
+    r.string(m, path, "name", out.name);
+    r.numbers(m, path, "color", out.color, "expected 3 numbers from 0 to 1", 0, 1);
+    r.positive(m, path, "density", out.density);
 }
 
 void readPiece(Reader& r, const json& p, const std::string& path, std::size_t materials, BuildingPiece& out) {
@@ -134,17 +51,17 @@ void readPiece(Reader& r, const json& p, const std::string& path, std::size_t ma
     }
     r.onlyKeys(p, path,
                {"name", "shape", "size", "points", "position", "rotation", "material", "mass", "ground"});
-    r.string(p, path + ".name", "name", out.name);
+    r.string(p, path, "name", out.name);
     std::string shape;
-    if (!r.string(p, path + ".shape", "shape", shape)) return;
+    if (!r.string(p, path, "shape", shape)) return;
     if (shape == "box") {
         out.shape = PieceShapeKind::Box;
         if (p.contains("points")) r.fail(path + ".points", "not allowed on a box");
-        r.numbers(p, path + ".size", "size", out.size, "expected 3 positive numbers", 0, 1e6, true);
+        r.numbers(p, path, "size", out.size, "expected 3 positive numbers", 0, 1e6, true);
     } else if (shape == "convex") {
         out.shape = PieceShapeKind::Convex;
         if (p.contains("size")) r.fail(path + ".size", "not allowed on a convex piece");
-        const json* pts = r.field(p, path + ".points", "points");
+        const json* pts = r.field(p, path, "points");
         if (!pts) return;
         if (!pts->is_array() || pts->size() < 4) {
             r.fail(path + ".points", "expected at least 4 points");
@@ -157,18 +74,18 @@ void readPiece(Reader& r, const json& p, const std::string& path, std::size_t ma
         }
         out.points.resize(pts->size());
         for (std::size_t i = 0; i < pts->size(); ++i)
-            r.numbersIn((*pts)[i], at(path + ".points", i), out.points[i], "expected 3 numbers", -1e6, 1e6,
-                        false);
+            r.numbersIn((*pts)[i], Reader::at(path + ".points", i), out.points[i], "expected 3 numbers", -1e6,
+                        1e6, false);
     } else {
         r.fail(path + ".shape", "expected \"box\" or \"convex\"");
         return;
     }
-    r.numbers(p, path + ".position", "position", out.position, "expected 3 numbers", -1e6, 1e6);
-    r.rotation(p, path + ".rotation", "rotation", out.rotation);
-    if (const json* m = r.field(p, path + ".material", "material"))
+    r.numbers(p, path, "position", out.position, "expected 3 numbers", -1e6, 1e6);
+    rotation(r, p, path, "rotation", out.rotation);
+    if (const json* m = r.field(p, path, "material"))
         r.index(*m, path + ".material", materials, out.material);
-    r.number(p, path + ".mass", "mass", out.mass, true);
-    if (const json* g = r.field(p, path + ".ground", "ground")) {
+    r.positive(p, path, "mass", out.mass);
+    if (const json* g = r.field(p, path, "ground")) {
         if (!g->is_boolean())
             r.fail(path + ".ground", "expected true or false");
         else
@@ -222,36 +139,36 @@ std::optional<BuildingTemplate> BuildingTemplate::parse(const nlohmann::json& j,
             r.fail("(root)", "expected an object");
         } else {
             std::string format;
-            if (r.string(j, "format", "format", format) && format != formatName)
+            if (r.string(j, "", "format", format) && format != formatName)
                 r.fail("format", "expected \"" + std::string(formatName) + "\"");
-            if (const json* v = r.field(j, "version", "version");
+            if (const json* v = r.field(j, "", "version");
                 v && (!v->is_number_integer() || v->get<std::int64_t>() != formatVersion))
                 r.fail("version", "expected " + std::to_string(formatVersion));
             r.onlyKeys(j, "",
                        {"format", "version", "name", "style", "seed", "strength", "placement", "materials",
                         "pieces", "bonds"});
-            r.string(j, "name", "name", t.name);
-            r.string(j, "style", "style", t.style);
-            if (const json* v = r.field(j, "seed", "seed")) {
+            r.string(j, "", "name", t.name);
+            r.string(j, "", "style", t.style);
+            if (const json* v = r.field(j, "", "seed")) {
                 if (!v->is_number_unsigned())
                     r.fail("seed", "expected a non-negative integer");
                 else
                     t.seed = v->get<std::uint64_t>();
             }
-            r.number(j, "strength", "strength", t.strength, true);
-            if (const json* pl = r.field(j, "placement", "placement")) {
+            r.positive(j, "", "strength", t.strength);
+            if (const json* pl = r.field(j, "", "placement")) {
                 if (!pl->is_object()) {
                     r.fail("placement", "expected an object");
                 } else {
                     r.onlyKeys(*pl, "placement", {"position", "rotation", "scale"});
-                    r.numbers(*pl, "placement.position", "position", t.placement.position,
-                              "expected 3 numbers", -1e6, 1e6);
-                    r.rotation(*pl, "placement.rotation", "rotation", t.placement.rotation);
-                    r.numbers(*pl, "placement.scale", "scale", t.placement.scale,
-                              "expected 3 positive numbers", 0, 1e6, true);
+                    r.numbers(*pl, "placement", "position", t.placement.position, "expected 3 numbers", -1e6,
+                              1e6);
+                    rotation(r, *pl, "placement", "rotation", t.placement.rotation);
+                    r.numbers(*pl, "placement", "scale", t.placement.scale, "expected 3 positive numbers", 0,
+                              1e6, true);
                 }
             }
-            if (const json* ms = r.field(j, "materials", "materials")) {
+            if (const json* ms = r.field(j, "", "materials")) {
                 if (!ms->is_array() || ms->empty())
                     r.fail("materials", "expected a non-empty array");
                 else if (ms->size() > maxMaterials)
@@ -259,10 +176,10 @@ std::optional<BuildingTemplate> BuildingTemplate::parse(const nlohmann::json& j,
                 else {
                     t.materials.resize(ms->size());
                     for (std::size_t i = 0; i < ms->size() && r.ok(); ++i)
-                        readMaterial(r, (*ms)[i], at("materials", i), t.materials[i]);
+                        readMaterial(r, (*ms)[i], Reader::at("materials", i), t.materials[i]);
                 }
             }
-            if (const json* ps = r.field(j, "pieces", "pieces")) {
+            if (const json* ps = r.field(j, "", "pieces")) {
                 if (!ps->is_array() || ps->empty())
                     r.fail("pieces", "expected a non-empty array");
                 else if (ps->size() > maxPieces)
@@ -270,10 +187,10 @@ std::optional<BuildingTemplate> BuildingTemplate::parse(const nlohmann::json& j,
                 else {
                     t.pieces.resize(ps->size());
                     for (std::size_t i = 0; i < ps->size() && r.ok(); ++i)
-                        readPiece(r, (*ps)[i], at("pieces", i), t.materials.size(), t.pieces[i]);
+                        readPiece(r, (*ps)[i], Reader::at("pieces", i), t.materials.size(), t.pieces[i]);
                 }
             }
-            if (const json* bs = r.field(j, "bonds", "bonds")) {
+            if (const json* bs = r.field(j, "", "bonds")) {
                 if (!bs->is_array())
                     r.fail("bonds", "expected an array");
                 else if (bs->size() > maxBonds)
@@ -281,7 +198,7 @@ std::optional<BuildingTemplate> BuildingTemplate::parse(const nlohmann::json& j,
                 std::set<std::pair<int, int>> seen;
                 for (std::size_t i = 0; r.ok() && i < bs->size(); ++i) {
                     const json& b = (*bs)[i];
-                    const std::string path = at("bonds", i);
+                    const std::string path = Reader::at("bonds", i);
                     if (!b.is_array() || b.size() != 2) {
                         r.fail(path, "expected a pair of piece indices");
                         break;
