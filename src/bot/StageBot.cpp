@@ -16,6 +16,7 @@
 #include "catalogue/HandleStages.h"
 #include "destruction/DifficultyCurve.h"
 #include "destruction/completionCollision.h"
+#include "level/LevelSession.h"
 #include "level/manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -253,6 +254,8 @@ nlohmann::json BotResult::toJson() const {
                         {"pieces", pieces},
                         {"recorded", recorded},
                         {"threshold", threshold}};
+    j["nearestFirstContact"] =
+        nearestContact ? nlohmann::json{{"distance", *nearestContact}, {"met", nearestContactMet}} : nullptr;
     j["played"] = notPlayed.empty();
     if (!notPlayed.empty()) j["notPlayed"] = notPlayed;
     return j;
@@ -431,6 +434,13 @@ BotPlay play(const RunOptions& options, int stage, int difficulty, std::uint64_t
     result.pieces = level ? level->totalPieces() : 0;
     result.recorded = recorded();
     result.threshold = level ? level->completionlevelcheckcount() : 0;
+    if (BallFire::instance)
+        for (const LevelSession::Shot& shot : BallFire::instance->shots())
+            if (const auto& c = shot.firstContact;
+                c && (!result.nearestContact || c->distance < *result.nearestContact)) {
+                result.nearestContact = c->distance;
+                result.nearestContactMet = LevelSession::kindName(c->kind);
+            }
     out.frames = platform::Time::frameCount();
     out.worldHash = platform::worldHash(app.activeScene());
     return out;

@@ -37,6 +37,10 @@ struct BotResult {
     int threshold = 0;
     // Empty when the stage was played; otherwise why not (a building that cannot be loaded).
     std::string notPlayed;
+    // The first contact of the stage's shots nearest the muzzle: metres, and what the ball met
+    // ("piece", "rubble", "ground"). Absent while no ball has met anything.
+    std::optional<float> nearestContact;
+    std::string nearestContactMet;
 
     nlohmann::json toJson() const;
 };

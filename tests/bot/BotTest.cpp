@@ -61,6 +61,21 @@ TEST(BotTest, TheAimedAndNaivePlayersAreSeededAndReportLikeTheSkilledOne) {
     EXPECT_EQ(runTopple("bot --player lucky --stages 3").exitCode, 2);
 }
 
+// Rubble never buries the cannon: over a spread of stages (333's first tower falls towards the
+// cannon), no ball the aimed player fires meets anything within 8 m of the muzzle. scripts/curve
+// holds the same over all 400 stages.
+TEST(BotTest, NoAimedShotMeetsAnythingNearTheMuzzle) {
+    const auto r = runTopple("bot --player aimed --stages 0,57,131,211,288,333,399 --jobs 2 --json");
+    ASSERT_EQ(r.exitCode, 0);
+    const auto j = nlohmann::json::parse(r.out);
+    for (const auto& s : j["stages"]) {
+        const auto& nearest = s["nearestFirstContact"];
+        ASSERT_FALSE(nearest.is_null()) << "stage " << s["stage"] << ": its balls met nothing";
+        EXPECT_GE(nearest["distance"].get<double>(), 8.0)
+            << "stage " << s["stage"] << ": a ball met " << nearest["met"] << " near the muzzle";
+    }
+}
+
 // The skilled bot's figures are what the difficulty curve is judged by: two runs over a spread
 // of stages, from the first to the heaviest and the last, must say exactly the same.
 TEST(BotTest, TheSkilledBotSaysTheSameTwiceOverASpreadOfStages) {
