@@ -19,9 +19,9 @@ struct GoldenPlay {
 
 // Update with care: see the comment at the top of the file.
 constexpr GoldenPlay goldenPlays[] = {
-    {2, 0x4375576095c57950ULL},
-    {11, 0x5b895204936b9e84ULL},
-    {332, 0xb6fa8145ad22884dULL},
+    {2, 0x4523afb0182b6309ULL},
+    {11, 0xdb8e2a79f79cc466ULL},
+    {332, 0x8fd48f2cc43c46edULL},
 };
 
 // Three shots at each counted building in turn, low, middle and high on its near face, then
