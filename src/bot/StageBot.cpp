@@ -256,6 +256,7 @@ nlohmann::json BotResult::toJson() const {
                         {"threshold", threshold}};
     j["nearestFirstContact"] =
         nearestContact ? nlohmann::json{{"distance", *nearestContact}, {"met", nearestContactMet}} : nullptr;
+    j["nearestRubbleContact"] = nearestRubble ? nlohmann::json(*nearestRubble) : nlohmann::json(nullptr);
     j["played"] = notPlayed.empty();
     if (!notPlayed.empty()) j["notPlayed"] = notPlayed;
     return j;
@@ -441,6 +442,12 @@ BotPlay play(const RunOptions& options, int stage, int difficulty, std::uint64_t
                 result.nearestContact = c->distance;
                 result.nearestContactMet = LevelSession::kindName(c->kind);
             }
+    if (BallFire::instance)
+        for (const LevelSession::Shot& shot : BallFire::instance->shots())
+            if (const auto& c = shot.firstContact;
+                c && c->kind == LevelSession::FirstContact::Kind::Rubble &&
+                (!result.nearestRubble || c->distance < *result.nearestRubble))
+                result.nearestRubble = c->distance;
     out.frames = platform::Time::frameCount();
     out.worldHash = platform::worldHash(app.activeScene());
     return out;

@@ -41,6 +41,8 @@ struct BotResult {
     // ("piece", "rubble", "ground"). Absent while no ball has met anything.
     std::optional<float> nearestContact;
     std::string nearestContactMet;
+    // The same among the contacts with rubble only: what a cannon buried under debris meets.
+    std::optional<float> nearestRubble;
 
     nlohmann::json toJson() const;
 };

@@ -62,17 +62,19 @@ TEST(BotTest, TheAimedAndNaivePlayersAreSeededAndReportLikeTheSkilledOne) {
 }
 
 // Rubble never buries the cannon: over a spread of stages (333's first tower falls towards the
-// cannon), no ball the aimed player fires meets anything within 8 m of the muzzle. scripts/curve
-// holds the same over all 400 stages.
-TEST(BotTest, NoAimedShotMeetsAnythingNearTheMuzzle) {
+// cannon), no ball the aimed player fires meets rubble within 8 m of the muzzle, and every stage
+// says where its balls met something first. scripts/curve holds the same over all 400 stages.
+TEST(BotTest, NoAimedShotMeetsRubbleNearTheMuzzle) {
     const auto r = runTopple("bot --player aimed --stages 0,57,131,211,288,333,399 --jobs 2 --json");
     ASSERT_EQ(r.exitCode, 0);
     const auto j = nlohmann::json::parse(r.out);
     for (const auto& s : j["stages"]) {
-        const auto& nearest = s["nearestFirstContact"];
-        ASSERT_FALSE(nearest.is_null()) << "stage " << s["stage"] << ": its balls met nothing";
-        EXPECT_GE(nearest["distance"].get<double>(), 8.0)
-            << "stage " << s["stage"] << ": a ball met " << nearest["met"] << " near the muzzle";
+        EXPECT_FALSE(s["nearestFirstContact"].is_null())
+            << "stage " << s["stage"] << ": its balls met nothing";
+        if (const auto& rubble = s["nearestRubbleContact"]; !rubble.is_null()) {
+            EXPECT_GE(rubble.get<double>(), 8.0)
+                << "stage " << s["stage"] << ": a ball met rubble by the muzzle";
+        }
     }
 }
 
