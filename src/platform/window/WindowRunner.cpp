@@ -74,7 +74,8 @@ void loadMesaDriver() {
     dlopen((folder + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
 }
 
-// Where a window is coming, the driver is loading; joined when the program ends.
+// Where a window is coming, the driver is loading; joined as the window opens, or when the
+// program ends.
 std::jthread driverLoading;
 
 // The usable area of the display the window opens on (the first), without panels and docks.
@@ -236,6 +237,9 @@ bool WindowRunner::open(Application& app, const WindowConfig& config) {
         return false;
     }
     leaveCoresToTheEngine();
+    // The driver loading early has had the run's assembly to do it in (about as long); it is
+    // done before SDL loads its own libraries, so the two never open libraries at once.
+    if (driverLoading.joinable()) driverLoading.join();
     // The interface's glyphs are rasterised on a thread of their own while SDL connects to the
     // display and loads the GL driver, which take longer; the window waits for them only once it
     // makes its ImGui context. Every return below joins the thread before the atlas goes.

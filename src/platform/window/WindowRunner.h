@@ -62,8 +62,8 @@ class WindowRunner {
     // Whether a display is there to open a window on (DISPLAY or WAYLAND_DISPLAY is set).
     static bool displayAvailable();
     // Starts loading Mesa's GL driver on a thread of its own, where a display is there to open a
-    // window on: the window opened soon after then finds it loaded (the driver is a quarter of a
-    // cold start). Elsewhere, or where Mesa is not installed, it does nothing.
+    // window on: the window opened soon after (which waits for it) then finds it loaded (the driver is a
+    // quarter of a cold start). Elsewhere, or where Mesa is not installed, it does nothing.
     static void loadDriverEarly();
 
     // Opens the window and its context and adds the GL renderer to app (add the input and
