@@ -120,6 +120,7 @@ TEST(ProgramTest, AHeadlessStageFiresTheScriptedShotsAndReportsThem) {
     EXPECT_EQ(level["buildings"][0]["anchor"], "buildingParent");
     EXPECT_FLOAT_EQ(level["cannon"]["position"][1].get<float>(), 19.73428f);
     int fires = 0;
-    for (const auto& sound : j["sounds"]) fires += sound["clip"] == "fire";
+    for (const auto& sound : j["sounds"])
+        fires += sound.value("clip", "") == "fire";  // music lines have no clip
     EXPECT_EQ(fires, 2);
 }
