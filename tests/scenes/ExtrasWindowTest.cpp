@@ -16,19 +16,13 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
+#include "support/PixelCount.h"
 #include "support/RunProgram.h"
 
 using namespace platform;
 
 namespace topple::test {
 namespace {
-int distance(std::uint32_t a, std::uint32_t b) {
-    int d = 0;
-    for (int shift = 8; shift < 32; shift += 8)
-        d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
-    return d;
-}
-
 // Of the given world points, those whose pixel (or one beside it) differs between two pictures.
 int pointsChanged(const Picture& a, const Picture& b, const std::vector<Vector3>& points) {
     int n = 0;

@@ -37,13 +37,6 @@ namespace topple::test {
 namespace {
 constexpr float playPlaneZ = -127.9f;
 
-int distance(std::uint32_t a, std::uint32_t b) {
-    int d = 0;
-    for (int shift = 8; shift < 32; shift += 8)
-        d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
-    return d;
-}
-
 Rect screenRectOf(const char* path) {
     GameObject* o = SceneManager::find(path);
     EXPECT_NE(o, nullptr) << path;

@@ -14,19 +14,12 @@
 #include "scenes/LevelReport.h"
 #include "shooting/AimPreview.h"
 #include "shooting/BallFire.h"
+#include "support/PixelCount.h"
 #include "support/RunProgram.h"
 
 using namespace platform;
 
 namespace topple::test {
-namespace {
-int distance(std::uint32_t a, std::uint32_t b) {
-    int d = 0;
-    for (int shift = 8; shift < 32; shift += 8)
-        d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
-    return d;
-}
-}  // namespace
 
 TEST(AimPreviewWindowTest, HoldingThePointerDownDrawsTheDottedPathToWhereTheBallWillMeetSomething) {
     TempDir dir;

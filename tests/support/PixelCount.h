@@ -2,6 +2,9 @@
 // at what a control or a panel drew.
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
+
 #include "platform/core/Rect.h"
 #include "platform/render/Picture.h"
 
@@ -19,6 +22,15 @@ template <class F>
 void forSampled(const platform::Rect& r, Sampling s, F f) {
     for (int y = int(r.y) + s.inset; y < int(r.y + r.height) - s.inset; y += s.step)
         for (int x = int(r.x) + s.inset; x < int(r.x + r.width) - s.inset; x += s.step) f(x, y);
+}
+
+// How far apart two pixels' colours are: the sum of the differences of their three colour
+// channels (the upper three bytes), 0 to 765.
+inline int distance(std::uint32_t a, std::uint32_t b) {
+    int d = 0;
+    for (int shift = 8; shift < 32; shift += 8)
+        d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+    return d;
 }
 
 // Sampled pixels of `r` for which `test` holds.

@@ -15,19 +15,12 @@
 #include "platform/window/WindowRunner.h"
 #include "scenes/GameRuntime.h"
 #include "shooting/BallFire.h"
+#include "support/PixelCount.h"
 #include "support/RunProgram.h"
 
 using namespace platform;
 
 namespace topple::test {
-namespace {
-int distance(std::uint32_t a, std::uint32_t b) {
-    int d = 0;
-    for (int shift = 8; shift < 32; shift += 8)
-        d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
-    return d;
-}
-}  // namespace
 
 TEST(ShotHintWindowTest, TappingTheHintDrawsItsArcFromTheCannon) {
     TempDir dir;
